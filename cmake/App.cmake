@@ -1,0 +1,17 @@
+# App: the shared library holding every module and the compiled QML module.
+get_property(ravo_modules GLOBAL PROPERTY RAVO_MODULES)
+file(GLOB_RECURSE app_qml RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/qml/*.qml)
+file(GLOB_RECURSE app_assets RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+
+qt_add_library(App SHARED src/app/app_entry_anchor.cpp)
+qt_add_qml_module(App
+  URI Ravo
+  VERSION 1.0
+  RESOURCE_PREFIX /
+  QML_FILES ${app_qml}
+  RESOURCES ${app_assets}
+  OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Ravo
+  NO_PLUGIN)
+target_link_libraries(App PUBLIC ${ravo_modules}
+  Qt6::Core Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Svg)
+ravo_warnings(App)

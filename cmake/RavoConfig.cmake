@@ -1,0 +1,26 @@
+# Build-time configuration: keys and built-in addresses never live in a source file.
+set(RAVO_SETTINGS_KEY "0a1b2c3d4e5f60718293a4b5c6d7e8f9" CACHE STRING
+    "32 lower-case hex characters: the key of encrypted settings values (crp:)")
+set(RAVO_CACHE_KEY "9e8d7c6b5a4938271605f4e3d2c1b0a9" CACHE STRING
+    "32 lower-case hex characters: the key of the transport's persistent cache")
+set(RAVO_API_BASE_URLS "" CACHE STRING
+    "Built-in API base URLs, separated by ';' (used when the settings hold none)")
+set(RAVO_SECURE_URL "" CACHE STRING
+    "Built-in secure URL: https://<server name>/<sha1 of the pinned certificate>")
+set(RAVO_APP_ID "com.ravo.vpn" CACHE STRING "Application identifier (prefixes the platform channel)")
+
+foreach(key RAVO_SETTINGS_KEY RAVO_CACHE_KEY)
+  if(NOT ${key} MATCHES "^[0-9a-f]+$" OR NOT "${${key}}" MATCHES "^................................$")
+    message(FATAL_ERROR "${key} must be 32 lower-case hexadecimal characters")
+  endif()
+endforeach()
+
+# Passed as compile definitions to the modules that link ravo_build_config.
+add_library(ravo_build_config INTERFACE)
+target_compile_definitions(ravo_build_config INTERFACE
+  RAVO_SETTINGS_KEY="${RAVO_SETTINGS_KEY}"
+  RAVO_CACHE_KEY="${RAVO_CACHE_KEY}"
+  RAVO_API_BASE_URLS="${RAVO_API_BASE_URLS}"
+  RAVO_SECURE_URL="${RAVO_SECURE_URL}"
+  RAVO_APP_ID="${RAVO_APP_ID}"
+  RAVO_VERSION="${PROJECT_VERSION}")

@@ -1,0 +1,11 @@
+// Shared test entry: every test binary gets a QCoreApplication so coroutines,
+// sockets and timers have an event loop.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
