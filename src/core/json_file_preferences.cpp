@@ -1,0 +1,98 @@
+#include "core/json_file_preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+// File layout: {"version": 1, "values": {"<key>": ["s"|"i"|"b", <value>]}}.
+// Integers are written as text so every 64-bit value survives JSON's doubles.
+
+namespace ravo {
+
+namespace {
+
+constexpr int formatVersion = 1;
+
+Preferences::Value decodeValue(const QString &key, const QJsonValue &json)
+{
+    const QJsonArray pair = json.toArray();
+    const QString tag = pair.at(0).toString();
+    const QJsonValue raw = pair.at(1);
+    if (pair.size() == 2) {
+        if (tag == u"s" && raw.isString())
+            return raw.toString();
+        if (tag == u"b" && raw.isBool())
+            return raw.toBool();
+        if (tag == u"i" && raw.isString()) {
+            bool ok = false;
+            const qint64 number = raw.toString().toLongLong(&ok);
+            if (ok)
+                return number;
+        }
+    }
+    throw PreferencesOpenError(QStringLiteral("bad value for key \"%1\"").arg(key).toStdString());
+}
+
+QJsonValue encodeValue(const Preferences::Value &value)
+{
+    if (const auto *text = std::get_if<QString>(&value))
+        return QJsonArray{QStringLiteral("s"), *text};
+    if (const auto *number = std::get_if<qint64>(&value))
+        return QJsonArray{QStringLiteral("i"), QString::number(*number)};
+    return QJsonArray{QStringLiteral("b"), std::get<bool>(value)};
+}
+
+QHash<QString, Preferences::Value> load(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw PreferencesOpenError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw PreferencesOpenError(QStringLiteral("%1 is not a preferences file").arg(path).toStdString());
+    const QJsonObject root = doc.object();
+    if (root.value(u"version").toInt() != formatVersion || !root.value(u"values").isObject())
+        throw PreferencesOpenError(QStringLiteral("%1 has an unknown layout").arg(path).toStdString());
+
+    QHash<QString, Preferences::Value> values;
+    const QJsonObject stored = root.value(u"values").toObject();
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        values.insert(it.key(), decodeValue(it.key(), it.value()));
+    return values;
+}
+
+} // namespace
+
+std::unique_ptr<JsonFilePreferences> JsonFilePreferences::open(const QString &path)
+{
+    return std::unique_ptr<JsonFilePreferences>(new JsonFilePreferences(path, load(path)));
+}
+
+JsonFilePreferences::JsonFilePreferences(QString path, QHash<QString, Value> values)
+    : Preferences(std::move(values)), m_path(std::move(path))
+{
+}
+
+QCoro::Task<bool> JsonFilePreferences::persist()
+{
+    QJsonObject stored;
+    for (auto it = values().cbegin(); it != values().cend(); ++it)
+        stored.insert(it.key(), encodeValue(it.value()));
+    const QJsonObject root{{QStringLiteral("version"), formatVersion}, {QStringLiteral("values"), stored}};
+
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    const bool ok = file.open(QIODevice::WriteOnly)
+                    && file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) >= 0
+                    && file.commit();
+    co_return ok;
+}
+
+} // namespace ravo

@@ -1,0 +1,69 @@
+#include "core/preferences.h"
+
+namespace ravo {
+
+namespace {
+const char *typeName(const Preferences::Value &value)
+{
+    switch (value.index()) {
+    case 0: return "text";
+    case 1: return "integer";
+    default: return "boolean";
+    }
+}
+} // namespace
+
+template<typename T>
+std::optional<T> Preferences::read(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend())
+        return std::nullopt;
+    if (const T *value = std::get_if<T>(&*it))
+        return *value;
+    throw PreferencesTypeError(QStringLiteral("preference \"%1\" holds a %2 value")
+                                   .arg(key, QLatin1String(typeName(*it)))
+                                   .toStdString());
+}
+
+std::optional<QString> Preferences::getString(const QString &key) const { return read<QString>(key); }
+std::optional<qint64> Preferences::getInt(const QString &key) const { return read<qint64>(key); }
+std::optional<bool> Preferences::getBool(const QString &key) const { return read<bool>(key); }
+
+QCoro::Task<bool> Preferences::setString(const QString &key, const QString &value)
+{
+    return write(key, Value(value));
+}
+
+QCoro::Task<bool> Preferences::setInt(const QString &key, qint64 value)
+{
+    return write(key, Value(value));
+}
+
+QCoro::Task<bool> Preferences::setBool(const QString &key, bool value)
+{
+    return write(key, Value(value));
+}
+
+QCoro::Task<bool> Preferences::remove(const QString &key)
+{
+    return write(key, std::nullopt);
+}
+
+QCoro::Task<bool> Preferences::write(const QString &key, std::optional<Value> value)
+{
+    // The in-memory copy changes before anything is awaited, so a read right after
+    // the call sees the new value.
+    if (value)
+        m_values.insert(key, std::move(*value));
+    else
+        m_values.remove(key);
+    co_return co_await persist();
+}
+
+QCoro::Task<bool> MemoryPreferences::persist()
+{
+    co_return true;
+}
+
+} // namespace ravo
