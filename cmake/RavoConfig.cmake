@@ -7,6 +7,9 @@ set(RAVO_API_BASE_URLS "" CACHE STRING
     "Built-in API base URLs, separated by ';' (used when the settings hold none)")
 set(RAVO_SECURE_URL "" CACHE STRING
     "Built-in secure URL: https://<server name>/<sha1 of the pinned certificate>")
+set(RAVO_BUILD_NUMBER "1" CACHE STRING "Build number reported as the package build")
+# Development aid: a regular expression of tool/test/bench folders to leave out of this build tree.
+set(RAVO_SKIP "^$" CACHE STRING "Regex of tool, test and bench folders not to build (development only)")
 set(RAVO_APP_ID "com.ravo.vpn" CACHE STRING "Application identifier (prefixes the platform channel)")
 
 foreach(key RAVO_SETTINGS_KEY RAVO_CACHE_KEY)
@@ -23,4 +26,5 @@ target_compile_definitions(ravo_build_config INTERFACE
   RAVO_API_BASE_URLS="${RAVO_API_BASE_URLS}"
   RAVO_SECURE_URL="${RAVO_SECURE_URL}"
   RAVO_APP_ID="${RAVO_APP_ID}"
-  RAVO_VERSION="${PROJECT_VERSION}")
+  RAVO_VERSION="${PROJECT_VERSION}"
+  RAVO_BUILD_NUMBER="${RAVO_BUILD_NUMBER}")

@@ -1,0 +1,161 @@
+#include "core/navigator.h"
+
+#include "core/registry.h"
+#include "util/logger.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace ravo {
+
+RouteEntry::RouteEntry(quint64 id, QString name, QString screen, Kind kind, QObject *parent)
+    : QObject(parent), m_id(id), m_name(std::move(name)), m_screen(std::move(screen)), m_kind(kind)
+{
+}
+
+Navigator::Navigator(Registry &registry, std::vector<RouteDef> routes, QString unknownRoute, QObject *parent)
+    : QObject(parent), m_registry(registry), m_routes(std::move(routes)), m_unknownRoute(std::move(unknownRoute))
+{
+}
+
+Navigator::~Navigator()
+{
+    for (RouteEntry *entry : m_stack)
+        delete entry;
+}
+
+void Navigator::registerFactory(const QString &controller, ControllerFactory factory)
+{
+    m_factories.insert(controller, std::move(factory));
+}
+
+const RouteDef &Navigator::resolve(const QString &path) const
+{
+    auto byPath = [](const QString &wanted) {
+        return [&wanted](const RouteDef &route) { return route.path == wanted; };
+    };
+    auto it = std::find_if(m_routes.cbegin(), m_routes.cend(), byPath(path));
+    if (it == m_routes.cend())
+        it = std::find_if(m_routes.cbegin(), m_routes.cend(), byPath(m_unknownRoute));
+    Q_ASSERT(it != m_routes.cend());
+    return *it;
+}
+
+RouteEntry *Navigator::push(const QString &path, const QVariantMap &params, const QVariantMap &arguments)
+{
+    const RouteDef &route = resolve(path);
+    auto *entry = new RouteEntry(m_nextId++, route.path, route.screen, RouteEntry::Kind::Page);
+    entry->m_params = params;
+    entry->m_arguments = arguments;
+    entry->m_screenProps = route.screenProps;
+    bindControllers(route, *entry);
+    m_stack.push_back(entry);
+    emit stackChanged();
+    return entry;
+}
+
+void Navigator::bindControllers(const RouteDef &route, const RouteEntry &entry)
+{
+    for (const RouteBinding &binding : route.bindings) {
+        const auto factory = m_factories.value(binding.controller);
+        if (!factory) {
+            qCDebug(lcApp) << "no controller factory for" << binding.controller;
+            continue;
+        }
+        m_registry.put(factory(entry), Registry::Scope{entry.id(), binding.kept});
+    }
+}
+
+void Navigator::pop(RouteEntry *entry, const QVariant &result)
+{
+    const auto it = std::find(m_stack.begin(), m_stack.end(), entry);
+    if (it == m_stack.end())
+        return;
+    m_stack.erase(it);
+    m_registry.routeClosed(entry->id());
+    emit stackChanged();
+    if (!entry->m_finished) {
+        entry->m_finished = true;
+        emit entry->finished(result);
+    }
+    entry->deleteLater();
+}
+
+QCoro::Task<QVariant> waitForResult(RouteEntry *entry)
+{
+    const auto result = co_await qCoro(entry, &RouteEntry::finished);
+    co_return result;
+}
+
+QCoro::Task<QVariant> Navigator::open(QString path, QVariantMap params, QVariantMap arguments)
+{
+    RouteEntry *entry = push(path, params, arguments);
+    co_return co_await waitForResult(entry);
+}
+
+QCoro::Task<QVariant> Navigator::replace(QString path, QVariantMap params, QVariantMap arguments)
+{
+    if (RouteEntry *top = current())
+        pop(top, {});
+    co_return co_await open(std::move(path), std::move(params), std::move(arguments));
+}
+
+void Navigator::replaceAll(const QString &path, const QVariantMap &params, const QVariantMap &arguments)
+{
+    while (RouteEntry *top = current())
+        pop(top, {});
+    push(path, params, arguments);
+}
+
+bool Navigator::back(const QVariant &result)
+{
+    if (m_stack.size() < 2)
+        return false;
+    pop(m_stack.back(), result);
+    return true;
+}
+
+void Navigator::popUntil(const std::function<bool(const RouteEntry &)> &keep)
+{
+    while (m_stack.size() > 1 && !keep(*m_stack.back()))
+        pop(m_stack.back(), {});
+}
+
+void Navigator::remove(RouteEntry *entry, const QVariant &result)
+{
+    pop(entry, result);
+}
+
+QCoro::Task<QVariant> Navigator::openDialog(std::optional<QString> name, QString screen, QObject *payload,
+                                            RouteEntry::Kind kind, bool dismissible)
+{
+    auto *entry = new RouteEntry(m_nextId++, name.value_or(QString()), std::move(screen), kind);
+    entry->m_payload = payload;
+    entry->m_dismissible = dismissible;
+    entry->setProperty("hasName", name.has_value());
+    m_stack.push_back(entry);
+    emit stackChanged();
+    co_return co_await waitForResult(entry);
+}
+
+void Navigator::go(const QString &path, const QVariantMap &params)
+{
+    push(path, params, {});
+}
+
+std::optional<QString> Navigator::currentName() const
+{
+    const RouteEntry *top = current();
+    if (!top || (top->kind() != RouteEntry::Kind::Page && !top->property("hasName").toBool()))
+        return std::nullopt;
+    return top->name();
+}
+
+QList<QObject *> Navigator::stackObjects() const
+{
+    return QList<QObject *>(m_stack.cbegin(), m_stack.cend());
+}
+
+} // namespace ravo

@@ -1,0 +1,55 @@
+#pragma once
+// The facilities as Qt and the desktop provide them.
+#include "platform/facilities.h"
+
+namespace ravo {
+
+class QtDeviceInfo final : public DeviceInfo
+{
+    Q_OBJECT
+public:
+    // sysRoot lets tests point at a fake /sys and /etc.
+    explicit QtDeviceInfo(QString sysRoot = QStringLiteral("/"), QObject *parent = nullptr);
+    QCoro::Task<DeviceDetails> read() override;
+
+private:
+    QString m_root;
+};
+
+class QtPackageInfo final : public PackageInfo
+{
+    Q_OBJECT
+public:
+    using PackageInfo::PackageInfo;
+    QCoro::Task<PackageDetails> read() override;
+};
+
+class QtStandardFolders final : public StandardFolders
+{
+    Q_OBJECT
+public:
+    using StandardFolders::StandardFolders;
+    QString applicationSupport() const override;
+    QString temporary() const override;
+    QString preferencesFile() const override;
+};
+
+class QtUrlLauncher final : public UrlLauncher
+{
+    Q_OBJECT
+public:
+    using UrlLauncher::UrlLauncher;
+    QCoro::Task<bool> canLaunch(QUrl url) override;
+    QCoro::Task<bool> launch(QUrl url) override;
+};
+
+class QtClipboard final : public Clipboard
+{
+    Q_OBJECT
+public:
+    using Clipboard::Clipboard;
+    void setText(const QString &text) override;
+    QString text() const override;
+};
+
+} // namespace ravo

@@ -1,0 +1,31 @@
+#include "util/url.h"
+
+namespace ravo {
+
+std::optional<QUrl> parseUri(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+bool isRouteUrl(const QString &text)
+{
+    const auto url = parseUri(text);
+    return url && url->scheme() == u"ravo";
+}
+
+bool isHttpUrl(const QString &text)
+{
+    const auto url = parseUri(text);
+    return url && (url->scheme() == u"http" || url->scheme() == u"https") && !url->host().isEmpty();
+}
+
+bool isSecureUrl(const QString &text)
+{
+    const auto url = parseUri(text);
+    return url && !url->authority().isEmpty() && url->path().startsWith(u'/');
+}
+
+} // namespace ravo

@@ -1,0 +1,19 @@
+#pragma once
+// Link classification shared by screens and the transport.
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace ravo {
+
+// The text as a URI, or absent when it does not parse.
+std::optional<QUrl> parseUri(const QString &text);
+// Scheme "ravo": a deep link whose path is a route.
+bool isRouteUrl(const QString &text);
+// Scheme http or https with a host part.
+bool isHttpUrl(const QString &text);
+// Any URI with an authority and an absolute path ("/" at least).
+bool isSecureUrl(const QString &text);
+
+} // namespace ravo
