@@ -1,0 +1,82 @@
+#pragma once
+// A result that arrives later from a callback and that any number of coroutines can
+// wait for (a shared future on the event loop). Waiters are resumed on a later
+// event-loop turn, never inside the callback that settles the result, so code that
+// settles from inside a protocol library callback does not re-enter it.
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ravo::http {
+
+template<typename T>
+class Deferred {
+    struct State {
+        std::optional<T> value;
+        std::exception_ptr error;
+        std::vector<std::coroutine_handle<>> waiters;
+        bool settled = false;
+    };
+
+public:
+    Deferred() : _state(std::make_shared<State>()) {}
+
+    bool isSettled() const { return _state->settled; }
+
+    void resolve(T value)
+    {
+        if (_state->settled)
+            return;
+        _state->value = std::move(value);
+        settle();
+    }
+
+    void reject(std::exception_ptr error)
+    {
+        if (_state->settled)
+            return;
+        _state->error = std::move(error);
+        settle();
+    }
+
+    template<typename E>
+    void fail(E error) { reject(std::make_exception_ptr(std::move(error))); }
+
+    struct Awaiter {
+        std::shared_ptr<State> state;
+        bool await_ready() const noexcept { return state->settled; }
+        void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
+        T await_resume() const
+        {
+            if (state->error)
+                std::rethrow_exception(state->error);
+            return *state->value;
+        }
+    };
+
+    Awaiter operator co_await() const { return Awaiter{_state}; }
+
+private:
+    void settle()
+    {
+        _state->settled = true;
+        auto waiters = std::move(_state->waiters);
+        _state->waiters.clear();
+        for (auto handle : waiters) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+        }
+    }
+
+    std::shared_ptr<State> _state;
+};
+
+// For results that carry no value.
+struct Done {};
+
+} // namespace ravo::http

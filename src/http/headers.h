@@ -1,0 +1,41 @@
+#pragma once
+// HTTP header fields in arrival order. Names are kept in lower case (HTTP/2 requires it,
+// and look-ups are case-insensitive anyway); a name may occur more than once.
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+#include <utility>
+
+namespace ravo::http {
+
+class Headers {
+public:
+    using Field = std::pair<QByteArray, QByteArray>;
+
+    Headers() = default;
+    Headers(std::initializer_list<Field> fields);
+
+    // Adds one more value for `name`.
+    void add(const QByteArray &name, const QByteArray &value);
+    // Replaces every value of `name` with this one.
+    void set(const QByteArray &name, const QByteArray &value);
+    void remove(const QByteArray &name);
+
+    // The first value of `name`, or none.
+    std::optional<QByteArray> value(const QByteArray &name) const;
+    QList<QByteArray> values(const QByteArray &name) const;
+    bool contains(const QByteArray &name) const { return value(name).has_value(); }
+
+    // Fields of `other` replace the fields of the same name here.
+    void merge(const Headers &other);
+
+    const QList<Field> &fields() const { return _fields; }
+    bool isEmpty() const { return _fields.isEmpty(); }
+    bool operator==(const Headers &) const = default;
+
+private:
+    QList<Field> _fields;
+};
+
+} // namespace ravo::http

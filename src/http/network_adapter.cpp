@@ -1,0 +1,203 @@
+#include "http/network_adapter.h"
+
+#include "http/body_stream.h"
+#include "http/cancel_token.h"
+#include "http/deferred.h"
+#include "http/transport_error.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace ravo::http {
+
+namespace {
+
+// One reply, from sending to the end of its body. Watches the phases of the request
+// for their timeouts: connecting, sending the body, then each wait for data.
+class ReplyStream : public BodyStream {
+public:
+    ReplyStream(QNetworkReply *reply, const Request &request)
+        : _reply(reply), _request(request),
+          _cancel(request.cancelToken, [this] { abort(TransportError::cancelled(_request.cancelToken->reason())); })
+    {
+        _timer.setSingleShot(true);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { onTimeout(); });
+        // Qt tells when TLS is up and when the request is out, not when TCP connected: a
+        // plain-HTTP request is in its connect phase until it is sent.
+        QObject::connect(reply, &QNetworkReply::encrypted, [this] {
+            if (_phase == Phase::Connect)
+                enter(_request.data.isEmpty() ? Phase::Receive : Phase::Send);
+        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, [this](qint64 sent, qint64 total) {
+            if (_request.onSendProgress && total > 0)
+                _request.onSendProgress(sent, total);
+            if (_phase != Phase::Receive)
+                enter(total > 0 && sent >= total ? Phase::Receive : Phase::Send);
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, [this] { enter(Phase::Receive); });
+        QObject::connect(reply, &QNetworkReply::readyRead, [this] { onData(); });
+        QObject::connect(reply, &QNetworkReply::finished, [this] { onData(); });
+        enter(Phase::Connect);
+    }
+
+    ~ReplyStream() override
+    {
+        QObject::disconnect(_reply, nullptr, nullptr, nullptr);
+        _reply->abort();
+        _reply->deleteLater();
+    }
+
+    QCoro::Task<Done> head() const
+    {
+        co_return co_await _head;
+    }
+
+    ResponseHead takeHead(std::shared_ptr<BodyStream> self) const
+    {
+        ResponseHead head;
+        head.statusCode = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        head.statusMessage = _reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        for (const auto &[name, value] : _reply->rawHeaderPairs())
+            head.headers.add(name, value);
+        head.body = std::move(self);
+        return head;
+    }
+
+    QCoro::Task<std::optional<QByteArray>> next() override
+    {
+        while (true) {
+            if (_failure)
+                throw *_failure;
+            if (_reply->bytesAvailable() > 0) {
+                arm(_request.receiveTimeout);
+                co_return _reply->readAll();
+            }
+            if (_reply->isFinished()) {
+                _timer.stop();
+                co_return std::nullopt;
+            }
+            _data = Deferred<Done>();
+            co_await _data;
+        }
+    }
+
+private:
+    enum class Phase { Connect, Send, Receive };
+
+    void arm(Timeout timeout)
+    {
+        if (timeout && timeout->count() > 0)
+            _timer.start(*timeout);
+        else
+            _timer.stop();
+    }
+
+    void enter(Phase phase)
+    {
+        _phase = phase;
+        switch (phase) {
+        case Phase::Connect: arm(_request.connectTimeout); break;
+        case Phase::Send: arm(_request.sendTimeout); break;
+        case Phase::Receive: arm(_request.receiveTimeout); break;
+        }
+    }
+
+    void onTimeout()
+    {
+        switch (_phase) {
+        case Phase::Connect: abort(TransportError::connectionTimeout(_request.connectTimeout)); break;
+        case Phase::Send: abort(TransportError::sendTimeout(_request.sendTimeout)); break;
+        case Phase::Receive: abort(TransportError::receiveTimeout(_request.receiveTimeout)); break;
+        }
+    }
+
+    void abort(TransportError error)
+    {
+        if (_failure || _reply->isFinished())
+            return;
+        _failure = std::move(error);
+        _timer.stop();
+        QObject::disconnect(_reply, nullptr, nullptr, nullptr);
+        _reply->abort();
+        _head.fail(*_failure);
+        _data.resolve(Done{});
+    }
+
+    void onData()
+    {
+        enter(Phase::Receive);
+        if (_reply->isFinished() && !_failure)
+            _failure = failureOf(_reply);
+        if (_failure)
+            _head.fail(*_failure);
+        else
+            _head.resolve(Done{});
+        _data.resolve(Done{});
+    }
+
+    // A reply that ended with an error but carries an HTTP status is a response, not
+    // a transport failure.
+    static std::optional<TransportError> failureOf(QNetworkReply *reply)
+    {
+        const auto error = reply->error();
+        if (error == QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return std::nullopt;
+        switch (error) {
+        case QNetworkReply::SslHandshakeFailedError:
+            return TransportError::tls(reply->errorString());
+        default:
+            return TransportError::connection(reply->errorString());
+        }
+    }
+
+    QNetworkReply *_reply;
+    Request _request;
+    QTimer _timer;
+    Phase _phase = Phase::Connect;
+    Deferred<Done> _head;
+    Deferred<Done> _data;
+    std::optional<TransportError> _failure;
+    CancelSubscription _cancel;
+};
+
+} // namespace
+
+NetworkAdapter::NetworkAdapter() : _manager(std::make_unique<QNetworkAccessManager>())
+{
+    _manager->setAutoDeleteReplies(false);
+}
+
+NetworkAdapter::~NetworkAdapter() = default;
+
+void NetworkAdapter::setProxy(const QNetworkProxy &proxy)
+{
+    _manager->setProxy(proxy);
+}
+
+void NetworkAdapter::setSslConfiguration(const QSslConfiguration &configuration)
+{
+    _sslConfiguration = configuration;
+}
+
+QCoro::Task<ResponseHead> NetworkAdapter::fetch(Request request)
+{
+    if (request.cancelToken && request.cancelToken->isCancelled())
+        throw TransportError::cancelled(request.cancelToken->reason());
+    QNetworkRequest networkRequest(request.url);
+    for (const auto &[name, value] : request.headers.fields())
+        networkRequest.setRawHeader(name, value);
+    if (_sslConfiguration)
+        networkRequest.setSslConfiguration(*_sslConfiguration);
+    QNetworkReply *reply = _manager->sendCustomRequest(networkRequest, request.method, request.data);
+    auto stream = std::make_shared<ReplyStream>(reply, request);
+    co_await stream->head();
+    co_return stream->takeHead(stream);
+}
+
+void NetworkAdapter::close()
+{
+    _manager->clearConnectionCache();
+}
+
+} // namespace ravo::http

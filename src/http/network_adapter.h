@@ -1,0 +1,31 @@
+#pragma once
+// Adapter on QNetworkAccessManager for the plain uses: public HTTPS (DNS-over-HTTPS
+// queries, diagnosis) and downloads through an explicit proxy.
+#include "http/adapter.h"
+
+#include <QNetworkProxy>
+#include <QSslConfiguration>
+
+class QNetworkAccessManager;
+
+namespace ravo::http {
+
+class NetworkAdapter : public Adapter {
+public:
+    NetworkAdapter();
+    ~NetworkAdapter() override;
+
+    // Proxy for every request (default: the application's proxy settings).
+    void setProxy(const QNetworkProxy &proxy);
+    // TLS settings, e.g. an extra trusted CA (default: the system's).
+    void setSslConfiguration(const QSslConfiguration &configuration);
+
+    QCoro::Task<ResponseHead> fetch(Request request) override;
+    void close() override;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> _manager;
+    std::optional<QSslConfiguration> _sslConfiguration;
+};
+
+} // namespace ravo::http
