@@ -1,0 +1,18 @@
+#include "models/ticket_resp.h"
+
+#include "models/record_reader.h"
+
+namespace ravo::models {
+
+TicketResp TicketResp::fromJson(const QJsonValue &value, const QString &path)
+{
+    const RecordReader in(value, path);
+    TicketResp resp;
+    resp._type = in.integer(u"type");
+    resp._content = in.text(u"content");
+    resp._createdAt = in.text(u"createdAt");
+    in.integer<qint64>(u"id"); // not kept, but part of every message
+    return resp;
+}
+
+} // namespace ravo::models

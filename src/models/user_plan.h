@@ -1,0 +1,60 @@
+#pragma once
+// A plan held by the user, from `users.plans`; the current one is also kept in the
+// settings store as storage text.
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace ravo::models {
+
+class UserPlan {
+public:
+    static UserPlan fromJson(const QJsonValue &value, const QString &path = QStringLiteral("UserPlan"));
+    // Reads the storage text written by toString(). Only a plan that was in force
+    // (state 0) is given back; any other or broken text gives none.
+    static std::optional<UserPlan> fromStorage(const QString &text);
+
+    // The eight fields joined by "|", dates as "yyyy-MM-dd HH:mm:ss.zzz[Z]" or "null".
+    QString toString() const;
+
+    // 0 "免費", 1 "PRO", 2 "PREMIUM", 3 "流量包", 4 "試用", 5 "LITE"
+    int type() const { return _type; }
+    // seconds; -1 = unlimited
+    qint64 duration() const { return _duration; }
+    // bytes; 0 = no data limit
+    qint64 dataQuota() const { return _dataQuota; }
+    qint64 dataUsed() const { return _dataUsed; }
+    int maxDevices() const { return _maxDevices; }
+    const std::optional<QDateTime> &dataNextResetAt() const { return _dataNextResetAt; }
+    const std::optional<QDateTime> &expiresAt() const { return _expiresAt; }
+    // 0 in force, 2 ended
+    int state() const { return _state; }
+
+    QString name() const;
+    bool hasDataLimit() const { return _dataQuota > 0; }
+    qint64 available() const { return _dataQuota >= _dataUsed ? _dataQuota - _dataUsed : 0; }
+    // Also true for a plan without a data limit and nothing used; callers ask only for
+    // high-speed nodes.
+    bool isDataExceed() const { return available() == 0; }
+    // share of the quota used; above 1 when over quota
+    double used() const { return _dataQuota > 0 ? double(_dataUsed) / double(_dataQuota) : 0.0; }
+    bool hasExpired(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    // a paying user: PRO, PREMIUM or LITE and not expired
+    bool curPayedUser(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+
+    bool operator==(const UserPlan &) const = default;
+
+private:
+    int _type = 0;
+    qint64 _duration = 0;
+    qint64 _dataQuota = 0;
+    qint64 _dataUsed = 0;
+    int _maxDevices = 0;
+    std::optional<QDateTime> _dataNextResetAt;
+    std::optional<QDateTime> _expiresAt;
+    int _state = 0;
+};
+
+} // namespace ravo::models

@@ -1,0 +1,44 @@
+#pragma once
+// The one error type for failures the service reports, or that derive from an HTTP
+// status. Header-only so the record readers (which reject malformed replies with it)
+// can use it without linking the RPC client.
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace ravo {
+
+class JrpcError : public std::exception {
+public:
+    // Code used when a reply does not follow the shape of its method: the service is at
+    // fault, as with an HTTP 500, and the screens show their usual service-error text.
+    static constexpr qint64 kMalformedReply = -500;
+
+    explicit JrpcError(qint64 code, std::optional<QString> message = std::nullopt)
+        : _code(code), _message(std::move(message)), _what(toString().toUtf8())
+    {
+    }
+
+    qint64 code() const { return _code; }
+    const std::optional<QString> &message() const { return _message; }
+
+    // "JrpcError [code]" or "JrpcError [code]: message".
+    QString toString() const
+    {
+        QString text = QStringLiteral("JrpcError [%1]").arg(_code);
+        if (_message)
+            text += QStringLiteral(": ") + *_message;
+        return text;
+    }
+
+    const char *what() const noexcept override { return _what.constData(); }
+
+private:
+    qint64 _code;
+    std::optional<QString> _message;
+    QByteArray _what;
+};
+
+} // namespace ravo
