@@ -1,0 +1,3 @@
+#include "proxy/log.h"
+
+Q_LOGGING_CATEGORY(lcProxy, "ravo.proxy")

@@ -1,0 +1,44 @@
+#pragma once
+// One accepted client of the proxy listener: picks the protocol from the first chunk, opens the
+// upstream connection, and relays both directions with back-pressure (a side is paused while
+// the other has unsent bytes) and half-close (each side's end is passed on to the other).
+#include "proxy/server/protocol_handler.h"
+
+namespace ravo::proxy {
+
+class ProxyHandler : public QObject
+{
+    Q_OBJECT
+public:
+    ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress, quint16 upstreamPort);
+    ~ProxyHandler() override;
+
+    // Takes charge of the client. The handler deletes itself when the connection is over.
+    void dispose();
+
+private:
+    enum class ProxyStatus { init, pending, running };
+    static const char *statusName(ProxyStatus status);
+
+    void _onData(const QByteArray &chunk);
+    void _onClientEnd();
+    QCoro::Task<> _addHandler(std::unique_ptr<ProtocolHandler> handler, QByteArray firstChunk);
+    void _subscribeUpstream();
+    void _dispose(const QByteArray &chunk);
+    void _onHandlerData(const QByteArray &chunk);
+    void _onHandlerEnd();
+    QCoro::Task<> _closeClient();
+    void _destroy();
+
+    std::unique_ptr<StreamSocket> m_client;
+    QHostAddress m_upstreamAddress;
+    quint16 m_upstreamPort;
+    std::unique_ptr<ProtocolHandler> m_handler;
+    ProxyStatus m_status = ProxyStatus::init;
+    QByteArray m_pending;
+    bool m_clientClosed = false;
+    bool m_handlerClosed = false;
+    bool m_destroyed = false;
+};
+
+} // namespace ravo::proxy

@@ -1,0 +1,216 @@
+#include "proxy/server/raw_socket.h"
+
+#include <QCoro/QCoroSignal>
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ravo::proxy {
+
+namespace {
+
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;
+#endif
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A peer that went away must turn into an error on write, never into SIGPIPE.
+void prepareDescriptor(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+#ifdef SO_NOSIGPIPE
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+}
+
+socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
+{
+    std::memset(&storage, 0, sizeof storage);
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        return sizeof(sockaddr_in6);
+    }
+    auto *in4 = reinterpret_cast<sockaddr_in *>(&storage);
+    in4->sin_family = AF_INET;
+    in4->sin_port = htons(port);
+    in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+    return sizeof(sockaddr_in);
+}
+
+} // namespace
+
+RawSocket::RawSocket(int fd)
+    : m_fd(fd)
+{
+    prepareDescriptor(fd);
+    m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    m_readNotifier->setEnabled(false);
+    m_writeNotifier->setEnabled(false);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &RawSocket::readable);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &RawSocket::writable);
+}
+
+RawSocket::~RawSocket()
+{
+    close();
+}
+
+QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress address, quint16 port)
+{
+    if (address.protocol() != QAbstractSocket::IPv4Protocol
+        && address.protocol() != QAbstractSocket::IPv6Protocol)
+        throw SocketError("Invalid address");
+    sockaddr_storage target;
+    const socklen_t length = toSockaddr(address, port, target);
+    const int fd = ::socket(target.ss_family, SOCK_STREAM, 0);
+    if (fd < 0)
+        throw SocketError(systemError(errno).toStdString());
+    auto socket = std::make_unique<RawSocket>(fd);
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<sockaddr *>(&target), length);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0 && errno != EINPROGRESS)
+        throw SocketError(systemError(errno).toStdString());
+    if (result < 0) {
+        socket->setWriteEvents(true);
+        co_await qCoro(socket.get(), &RawSocket::writable);
+        socket->setWriteEvents(false);
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
+            error = errno;
+        if (error != 0)
+            throw SocketError(systemError(error).toStdString());
+    }
+    co_return socket;
+}
+
+qint64 RawSocket::read(char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return EndOfStream;
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, data, size_t(size), 0);
+        if (n > 0)
+            return n;
+        if (n == 0)
+            return EndOfStream;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return fail();
+    }
+}
+
+qint64 RawSocket::write(const char *data, qint64 size)
+{
+    if (m_fd < 0) {
+        m_error = QStringLiteral("Socket has been closed");
+        return Failed;
+    }
+    for (;;) {
+        const ssize_t n = ::send(m_fd, data, size_t(size), kSendFlags);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return fail();
+    }
+}
+
+qint64 RawSocket::fail()
+{
+    m_error = systemError(errno);
+    return Failed;
+}
+
+void RawSocket::setReadEvents(bool on)
+{
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(on);
+}
+
+void RawSocket::setWriteEvents(bool on)
+{
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(on);
+}
+
+void RawSocket::shutdownWrite()
+{
+    setWriteEvents(false);
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_WR);
+}
+
+void RawSocket::shutdownRead()
+{
+    setReadEvents(false);
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RD);
+}
+
+void RawSocket::close()
+{
+    if (m_fd < 0)
+        return;
+    // Notifiers go first: the descriptor number may be reused as soon as it is closed.
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    m_readNotifier = m_writeNotifier = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+QHostAddress RawSocket::localAddress() const
+{
+    sockaddr_storage storage;
+    socklen_t size = sizeof storage;
+    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&storage), &size) < 0)
+        return {};
+    return QHostAddress(reinterpret_cast<sockaddr *>(&storage));
+}
+
+quint16 RawSocket::localPort() const
+{
+    sockaddr_storage storage;
+    socklen_t size = sizeof storage;
+    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&storage), &size) < 0)
+        return 0;
+    if (storage.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6 *>(&storage)->sin6_port);
+    return ntohs(reinterpret_cast<sockaddr_in *>(&storage)->sin_port);
+}
+
+void RawSocket::setNoDelay(bool on)
+{
+    int value = on ? 1 : 0;
+    if (m_fd >= 0)
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value);
+}
+
+} // namespace ravo::proxy

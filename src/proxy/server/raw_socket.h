@@ -1,0 +1,70 @@
+#pragma once
+// A non-blocking TCP socket on a plain descriptor. It reports read and write readiness and
+// leaves every byte and both directions to its owner: Qt's own sockets close both directions
+// as soon as the peer ends its sending side, which a proxy cannot afford, since the other
+// direction may still be carrying the response.
+#include <QCoro/QCoroTask>
+#include <QHostAddress>
+#include <QObject>
+
+#include <memory>
+#include <stdexcept>
+
+class QSocketNotifier;
+
+namespace ravo::proxy {
+
+// A failed socket operation; what() is the reason as logged and reported.
+class SocketError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class RawSocket : public QObject
+{
+    Q_OBJECT
+public:
+    // read() results that are not a byte count.
+    static constexpr qint64 EndOfStream = -1;
+    static constexpr qint64 Failed = -2;
+
+    // Takes ownership of a connected descriptor (an accepted one, for instance).
+    explicit RawSocket(int fd);
+    ~RawSocket() override;
+
+    // Opens a TCP connection; throws SocketError with the system's reason.
+    static QCoro::Task<std::unique_ptr<RawSocket>> connectTo(QHostAddress address, quint16 port);
+
+    // Bytes read (> 0), 0 when nothing is available now, EndOfStream once the peer has ended
+    // its sending side, or Failed (see errorString()).
+    qint64 read(char *data, qint64 size);
+    // Bytes the kernel accepted (0 when its buffer is full), or Failed.
+    qint64 write(const char *data, qint64 size);
+
+    void setReadEvents(bool on);
+    void setWriteEvents(bool on);
+    void shutdownWrite();
+    void shutdownRead();
+    void close();
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString errorString() const { return m_error; }
+    QHostAddress localAddress() const;
+    quint16 localPort() const;
+    void setNoDelay(bool on);
+
+signals:
+    void readable();
+    void writable();
+
+private:
+    qint64 fail();
+
+    int m_fd;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    QString m_error;
+};
+
+} // namespace ravo::proxy
