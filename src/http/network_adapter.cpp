@@ -136,12 +136,14 @@ private:
         _data.resolve(Done{});
     }
 
-    // A reply that ended with an error but carries an HTTP status is a response, not
-    // a transport failure.
+    // Qt reports an HTTP error status as a reply error too; that is a response, not a
+    // transport failure. Network-level errors (below 100) stay failures even after a
+    // status arrived: the body was cut short.
     static std::optional<TransportError> failureOf(QNetworkReply *reply)
     {
         const auto error = reply->error();
-        if (error == QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        const bool httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        if (error == QNetworkReply::NoError || (httpStatus && error >= QNetworkReply::ContentAccessDenied))
             return std::nullopt;
         switch (error) {
         case QNetworkReply::SslHandshakeFailedError:

@@ -1,0 +1,52 @@
+#pragma once
+// Runs a coroutine to its end in a nested event loop and hands back its value or
+// rethrows its exception. (QCoro::waitFor never returns when the task throws.)
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <optional>
+
+namespace ravo::test {
+
+namespace detail {
+template<typename T>
+QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr &error)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return std::nullopt;
+}
+
+inline QCoro::Task<bool> captureVoid(QCoro::Task<> task, std::exception_ptr &error)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return true;
+}
+} // namespace detail
+
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    std::exception_ptr error;
+    std::optional<T> result = QCoro::waitFor(detail::capture(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void await(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    QCoro::waitFor(detail::captureVoid(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace ravo::test

@@ -1,0 +1,86 @@
+#include "http_test_server.h"
+
+#include <QCoroAbstractSocket>
+#include <QCoroTimer>
+#include <QPointer>
+
+namespace ravo::test {
+
+HttpTestServer::HttpTestServer()
+{
+    _server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&_server, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket *socket = _server.nextPendingConnection()) {
+            ++_connections;
+            serve(socket);
+        }
+    });
+}
+
+HttpTestServer::~HttpTestServer()
+{
+    _server.close();
+}
+
+QString HttpTestServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_server.serverPort());
+}
+
+void HttpTestServer::respond(QTcpSocket &socket, int status, const QByteArray &body,
+                             const QList<std::pair<QByteArray, QByteArray>> &headers)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
+    for (const auto &[name, value] : headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+    socket.write(head + body);
+    socket.disconnectFromHost();
+}
+
+QCoro::Task<bool> HttpTestServer::pause(QTcpSocket &socket, std::chrono::milliseconds duration)
+{
+    QPointer<QTcpSocket> guard(&socket);
+    co_await QCoro::sleepFor(duration);
+    co_return guard && guard->state() == QAbstractSocket::ConnectedState;
+}
+
+QCoro::Task<> HttpTestServer::serve(QTcpSocket *socket)
+{
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QByteArray buffer;
+    while (!buffer.contains("\r\n\r\n")) {
+        const QByteArray more = co_await qCoro(socket).readAll();
+        if (more.isEmpty() && socket->state() != QAbstractSocket::ConnectedState)
+            co_return;
+        buffer += more;
+    }
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    HttpRequest request;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    request.body = buffer.mid(headEnd + 4);
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    while (request.body.size() < length) {
+        const QByteArray more = co_await qCoro(socket).readAll();
+        if (more.isEmpty() && socket->state() != QAbstractSocket::ConnectedState)
+            co_return;
+        request.body += more;
+    }
+    _requests.append(request);
+    const QByteArray path = request.target.left(request.target.indexOf('?') >= 0 ? request.target.indexOf('?')
+                                                                                  : request.target.size());
+    if (auto handler = _routes.value(path))
+        co_await handler(request, *socket);
+    else
+        respond(*socket, 404, "Not Found");
+}
+
+} // namespace ravo::test
