@@ -45,7 +45,7 @@ var BUILTIN_PROXY = [
   "dropbox.com", "dropboxusercontent.com", "dropboxapi.com", "mega.nz", "mega.io",
   "duckduckgo.com", "openai.com", "chatgpt.com", "oaistatic.com", "oaiusercontent.com",
   "anthropic.com", "claude.ai", "perplexity.ai", "huggingface.co", "proton.me", "protonmail.com",
-  "startpage.com", "bing.com",
+  "startpage.com",
   // Video, music and games
   "netflix.com", "netflix.net", "nflxvideo.net", "nflximg.net", "nflxext.com", "nflxso.net",
   "hulu.com", "disneyplus.com", "disney-plus.net", "hbomax.com", "max.com", "primevideo.com",
