@@ -1,0 +1,61 @@
+#pragma once
+// The short-lived response cache every API client carries. Replies answer equal calls
+// for a while (maxAge) and stand in for calls that got no reply at all for longer
+// (maxStale). Per-request controls travel in the request's extra map.
+#include "http/interceptor.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <chrono>
+
+namespace ravo::rpc {
+
+// Names of the per-request controls in Request::extra.
+namespace cache_extra {
+inline const QString noCache = QStringLiteral("noCache");           // bool: never store the reply
+inline const QString maxAge = QStringLiteral("maxAge");             // milliseconds
+inline const QString forceRefresh = QStringLiteral("forceRefresh"); // bool: always ask the service
+inline const QString maxStale = QStringLiteral("maxStale");         // milliseconds
+} // namespace cache_extra
+
+class JrpcCacheItem {
+public:
+    JrpcCacheItem(http::Response response, std::chrono::milliseconds maxAge, std::chrono::milliseconds maxStale);
+
+    const http::Response &response() const { return _response; }
+    bool expired() const { return age() >= _maxAge; }
+    bool staleExpired() const { return age() >= _maxStale; }
+
+private:
+    std::chrono::milliseconds age() const { return std::chrono::milliseconds(_stopwatch.elapsed()); }
+
+    http::Response _response;
+    std::chrono::milliseconds _maxAge;
+    std::chrono::milliseconds _maxStale;
+    QElapsedTimer _stopwatch;
+};
+
+class JrpcCacheInterceptor : public http::Interceptor {
+public:
+    static constexpr std::chrono::milliseconds kDefaultMaxAge = std::chrono::seconds(10);
+    static constexpr std::chrono::milliseconds kDefaultMaxStale = std::chrono::seconds(600);
+
+    explicit JrpcCacheInterceptor(std::chrono::milliseconds defaultMaxAge = kDefaultMaxAge,
+                                  std::chrono::milliseconds defaultMaxStale = kDefaultMaxStale);
+
+    // The full URI followed by the form body: equal calls of the same device and
+    // session share one entry.
+    static QString key(const http::Request &request);
+
+    QCoro::Task<http::Step> onRequest(http::Request &request) override;
+    QCoro::Task<http::Step> onResponse(http::Response &response) override;
+    QCoro::Task<http::Step> onError(http::TransportError &error) override;
+
+private:
+    std::chrono::milliseconds _defaultMaxAge;
+    std::chrono::milliseconds _defaultMaxStale;
+    QHash<QString, JrpcCacheItem> _items;
+};
+
+} // namespace ravo::rpc

@@ -1,0 +1,29 @@
+#pragma once
+// One service module (the "users" of /api/v1/users/login). Subclasses supply the
+// identity every call carries in its query.
+#include "rpc/jrpc.h"
+
+namespace ravo::rpc {
+
+class JrpcModule {
+public:
+    JrpcModule(QString name, std::optional<QString> ver = std::nullopt);
+    virtual ~JrpcModule() = default;
+
+    const QString &name() const { return _name; }
+    const std::optional<QString> &ver() const { return _ver; }
+
+    // The common URL query parameters; `auth` adds the session.
+    virtual QueryParams queryParams(bool auth) const = 0;
+
+    // Calls `method` of this module with the module's version unless options.ver is set.
+    // Everything is taken from the module at once, so the module object need not outlive
+    // the returned task.
+    QCoro::Task<QJsonValue> call(const QString &method, JrpcOptions options = {}, bool auth = true) const;
+
+private:
+    QString _name;
+    std::optional<QString> _ver;
+};
+
+} // namespace ravo::rpc
