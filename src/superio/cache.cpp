@@ -1,0 +1,55 @@
+#include "superio/cache.h"
+
+#include "core/preferences.h"
+#include "util/aes.h"
+
+namespace ravo::superio {
+
+Cache &Cache::instance()
+{
+    static Cache cache;
+    return cache;
+}
+
+Cache::Cache() = default;
+Cache::~Cache() = default;
+
+void Cache::init(std::optional<QByteArray> key)
+{
+    _aes = std::make_unique<RavoAES>(key.value_or(QByteArray(RAVO_CACHE_KEY)));
+}
+
+std::optional<QString> Cache::getSync(const QString &key, std::optional<QString> defaultValue) const
+{
+    if (!_store)
+        return std::nullopt;
+    std::optional<QString> stored;
+    try {
+        stored = _store->getString(storedKey(key));
+    } catch (const PreferencesTypeError &) {
+        // Someone wrote another type under our key: as good as missing.
+    }
+    if (!stored)
+        return defaultValue;
+    if (!_aes)
+        return stored;
+    std::optional<QString> plain = _aes->decrypt(*stored);
+    return plain ? plain : defaultValue;
+}
+
+QCoro::Task<> Cache::set(const QString &key, const QString &value)
+{
+    if (!_store)
+        co_return;
+    const std::optional<QString> stored = _aes ? _aes->encrypt(value) : std::optional<QString>(value);
+    if (stored)
+        co_await _store->setString(storedKey(key), *stored);
+}
+
+QCoro::Task<> Cache::remove(const QString &key)
+{
+    if (_store)
+        co_await _store->remove(storedKey(key));
+}
+
+} // namespace ravo::superio

@@ -1,0 +1,190 @@
+#include "superio/dns.h"
+
+#include "superio/cache.h"
+#include "superio/logger.h"
+#include "util/spawn.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace ravo::superio {
+
+namespace {
+
+// The overseas group has four providers; every lookup makes that many attempts,
+// whatever this instance's own list holds.
+constexpr int attemptLimit = 4;
+
+QCoro::Task<> query(DohResolver &resolver, QString host, http::Deferred<QList<DohAnswer>> result, bool cache)
+{
+    try {
+        result.resolve(co_await resolver.lookup(host, DohResolver::typeA, attemptLimit, cache));
+    } catch (...) {
+        result.reject(std::current_exception());
+    }
+}
+
+QCoro::Task<> discard(QCoro::Task<std::optional<QString>> task)
+{
+    co_await std::move(task);
+}
+
+bool isAddressLiteral(const QString &host)
+{
+    return QHostAddress().setAddress(host);
+}
+
+} // namespace
+
+DNS &DNS::instance()
+{
+    static DNS dns;
+    return dns;
+}
+
+QCoro::Task<> DNS::init()
+{
+    co_await instance().load();
+}
+
+QList<QUrl> DNS::overseasProviders()
+{
+    return {QUrl(QStringLiteral("https://1.0.0.1/dns-query")), QUrl(QStringLiteral("https://1.1.1.1/dns-query")),
+            QUrl(QStringLiteral("https://9.9.9.9:5053/dns-query")),
+            QUrl(QStringLiteral("https://101.101.101.101/dns-query"))};
+}
+
+QList<QUrl> DNS::chinaProviders()
+{
+    return {QUrl(QStringLiteral("https://223.5.5.5/resolve")), QUrl(QStringLiteral("https://223.6.6.6/resolve"))};
+}
+
+DNS::DNS(bool china, bool overseas)
+    : DNS(std::make_unique<DohResolver>((overseas ? overseasProviders() : QList<QUrl>())
+                                        + (china ? chinaProviders() : QList<QUrl>())),
+          Cache::instance())
+{
+}
+
+DNS::DNS(std::unique_ptr<DohResolver> resolver, Cache &cache) : _resolver(std::move(resolver)), _cache(cache) {}
+
+DNS::~DNS() = default;
+
+QCoro::Task<std::optional<QString>> DNS::lookupAsync(QString host, bool cache)
+{
+    // Asking resolvers about an address literal can only add delay.
+    if (isAddressLiteral(host))
+        co_return host;
+    const QString key = keyOf(host);
+    if (cache) {
+        if (auto it = _answers.constFind(key); it != _answers.constEnd())
+            co_return *it;
+    }
+    QCoro::Task<std::optional<QString>> lookup = doLookup(host, cache);
+    if (cache) {
+        if (auto it = _loaded.constFind(key); it != _loaded.constEnd()) {
+            spawn(discard(std::move(lookup)), QStringLiteral("dns refresh"));
+            co_return *it;
+        }
+    }
+    co_return co_await std::move(lookup);
+}
+
+QCoro::Task<std::optional<QString>> DNS::doLookup(QString host, bool store)
+{
+    const QString key = keyOf(host);
+    if (auto it = _pending.constFind(key); it != _pending.constEnd()) {
+        const http::Deferred<QList<DohAnswer>> shared = *it;
+        try {
+            const QList<DohAnswer> answers = co_await shared;
+            co_return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.first().data);
+        } catch (...) {
+            co_return std::nullopt;
+        }
+    }
+    http::Deferred<QList<DohAnswer>> pending;
+    _pending.insert(key, pending);
+    spawn(query(*_resolver, host, pending, store), QStringLiteral("dns query"));
+    std::optional<QString> address = co_await disposeAnswer(host, pending, store);
+    _pending.remove(key);
+    co_return address;
+}
+
+QCoro::Task<std::optional<QString>> DNS::disposeAnswer(QString host, http::Deferred<QList<DohAnswer>> query,
+                                                       bool store)
+{
+    QList<DohAnswer> answers;
+    try {
+        answers = co_await query;
+    } catch (const std::exception &error) {
+        SuperioLogger::log(QStringLiteral("dns lookup failed. host: %1 reason:").arg(host),
+                           QString::fromUtf8(error.what()));
+    }
+    if (answers.isEmpty())
+        co_return std::nullopt;
+    const QString address = answers.first().data;
+    SuperioLogger::log(QStringLiteral("dns lookup: %1 A %2").arg(host, address));
+    const QString key = keyOf(host);
+    if (store && !_answers.contains(key)) {
+        _answers.insert(key, address);
+        co_await save();
+    }
+    co_return address;
+}
+
+QCoro::Task<> DNS::save()
+{
+    QJsonObject object;
+    for (auto it = _loaded.constBegin(); it != _loaded.constEnd(); ++it)
+        object.insert(it.key(), it.value());
+    for (auto it = _answers.constBegin(); it != _answers.constEnd(); ++it)
+        object.insert(it.key(), it.value());
+    co_await _cache.set(QStringLiteral("dns"),
+                        QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
+QCoro::Task<> DNS::load()
+{
+    const QString stored = _cache.getSync(QStringLiteral("dns"), QStringLiteral("{}")).value_or(QStringLiteral("{}"));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        SuperioLogger::log(QStringLiteral("load dns cache error: "),
+                           error.error != QJsonParseError::NoError ? error.errorString()
+                                                                   : QStringLiteral("not a JSON object"));
+        co_return;
+    }
+    QHash<QString, QString> loaded;
+    const QJsonObject object = document.object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it.value().isString()) {
+            SuperioLogger::log(QStringLiteral("load dns cache error: "),
+                               QStringLiteral("member %1 is not a string").arg(it.key()));
+            co_return;
+        }
+        loaded.insert(it.key(), it.value().toString());
+    }
+    _loaded = std::move(loaded);
+    SuperioLogger::log(QStringLiteral("load dns cache: ") + stored);
+}
+
+QCoro::Task<> DNS::clear()
+{
+    _answers.clear();
+    _loaded.clear();
+    co_await _cache.remove(QStringLiteral("dns"));
+}
+
+QCoro::Task<> DNS::prefetch(QStringList hosts)
+{
+    std::vector<QCoro::Task<std::optional<QString>>> lookups;
+    for (const QString &host : hosts) {
+        if (!isAddressLiteral(host))
+            lookups.push_back(doLookup(host, true));
+    }
+    for (auto &lookup : lookups)
+        co_await std::move(lookup);
+}
+
+} // namespace ravo::superio
