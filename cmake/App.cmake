@@ -3,7 +3,7 @@ get_property(ravo_modules GLOBAL PROPERTY RAVO_MODULES)
 file(GLOB_RECURSE app_qml RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/qml/*.qml)
 file(GLOB_RECURSE app_assets RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 
-qt_add_library(App SHARED src/app/app_entry_anchor.cpp)
+qt_add_library(App SHARED src/app/app_library.cpp)
 qt_add_qml_module(App
   URI Ravo
   VERSION 1.0

@@ -1,0 +1,17 @@
+#include "plugins.h"
+
+#include "core/registry.h"
+#include "platform/qt_facilities.h"
+
+namespace ravo {
+
+void registerPlugins(Registry &registry)
+{
+    registry.putAs<DeviceInfo>(std::make_unique<QtDeviceInfo>());
+    registry.putAs<PackageInfo>(std::make_unique<QtPackageInfo>());
+    registry.putAs<StandardFolders>(std::make_unique<QtStandardFolders>());
+    registry.putAs<UrlLauncher>(std::make_unique<QtUrlLauncher>());
+    registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+}
+
+} // namespace ravo

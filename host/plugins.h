@@ -1,0 +1,6 @@
+#pragma once
+namespace ravo {
+class Registry;
+// Registers the platform facilities ("plug-ins") App finds by interface.
+void registerPlugins(Registry &registry);
+} // namespace ravo

@@ -1,1 +1,0 @@
-// App's own translation unit; the modules' objects are linked in beside it.

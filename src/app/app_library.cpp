@@ -1,0 +1,1 @@
+// App: the objects of every module are linked in beside this file.

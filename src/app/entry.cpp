@@ -1,0 +1,94 @@
+#include "app/entry.h"
+
+#include "app/app_info_source.h"
+#include "app/first_screen.h"
+#include "app/links.h"
+#include "app/ravo_app.h"
+#include "app/routes.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "platform/facilities.h"
+#include "platform/method_channel.h"
+#include "services/platform_channel_service.h"
+#include "services/session_service.h"
+#include "services/setting_service.h"
+#include "util/logger.h"
+#include "util/spawn.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+
+namespace ravo {
+
+namespace {
+
+// Settings of earlier versions that nothing reads any more.
+QCoro::Task<> cleanCachedSP(SettingService &settings)
+{
+    for (const char *key : {"cached_api", "cached_api_ip", "node_icon_uri"})
+        co_await settings.setString(QLatin1String(key), std::nullopt);
+}
+
+// Keeps the object alive as long as the registry and hands it to QML.
+template<typename T>
+T *exposeToQml(Registry &registry, std::unique_ptr<T> object, const char *qmlName)
+{
+    T *registered = registry.put(std::move(object));
+    qmlRegisterSingletonInstance("Ravo.Core", 1, 0, qmlName, registered);
+    return registered;
+}
+
+class AppInfoSourceHolder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppInfoSourceHolder(std::unique_ptr<AppInfoSource> source) : source(std::move(source)) {}
+    std::unique_ptr<AppInfoSource> source;
+};
+
+} // namespace
+
+QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
+{
+    qCInfo(lcApp) << "starting services ...";
+    registry.put(std::make_unique<PlatformChannelService>(messenger));
+    const auto &folders = registry.get<StandardFolders>();
+    auto &settings = *registry.put(co_await SettingService::init(folders.preferencesFile(), folders.applicationSupport()));
+    registry.put(SessionService::create(settings));
+    spawn(cleanCachedSP(settings), QStringLiteral("clean cached settings"));
+    qCInfo(lcApp) << "all services started.";
+}
+
+QCoro::Task<> appMain(AppContext context)
+{
+    installLogFilter();
+    Registry &registry = context.registry;
+    co_await initServices(registry, context.messenger);
+
+    auto &settings = registry.get<SettingService>();
+    auto *source = registry
+                       .put(std::make_unique<AppInfoSourceHolder>(std::make_unique<FacilitiesAppInfoSource>(
+                           registry.get<PackageInfo>(), registry.get<DeviceInfo>(), settings)))
+                       ->source.get();
+    auto *navigator = exposeToQml(registry, std::make_unique<Navigator>(registry, routeTable(), startupRoute),
+                                  "Navigator");
+    exposeToQml(registry, std::make_unique<Links>(*navigator, registry.get<UrlLauncher>()), "Links");
+    auto *firstScreen = exposeToQml(
+        registry, std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, context.startupDelay),
+        "FirstScreen");
+    exposeToQml(registry, std::make_unique<RavoApp>(settings), "App");
+
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, firstScreen, [firstScreen](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            firstScreen->resumed();
+    });
+
+    navigator->replaceAll(startupRoute);
+    context.view.setResizeMode(QQuickView::SizeRootObjectToView);
+    context.view.setSource(QUrl(QStringLiteral("qrc:/Ravo/qml/RavoApp.qml")));
+}
+
+} // namespace ravo
+
+#include "entry.moc"

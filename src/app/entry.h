@@ -1,0 +1,29 @@
+#pragma once
+// App's entry: the host calls it with its window, the registry holding the platform
+// facilities it registered, and the channel messenger.
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+
+class QQuickView;
+
+namespace ravo {
+
+class ChannelMessenger;
+class Registry;
+
+struct AppContext
+{
+    QQuickView &view;
+    Registry &registry;
+    ChannelMessenger &messenger;
+    std::chrono::milliseconds startupDelay = std::chrono::seconds(2);
+};
+
+// Starts the services, then shows the first screen. A failure propagates: no screen.
+QCoro::Task<> appMain(AppContext context);
+
+// The long-lived services, in their start-up order.
+QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger);
+
+} // namespace ravo
