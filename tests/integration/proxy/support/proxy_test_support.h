@@ -1,0 +1,126 @@
+#pragma once
+// Helpers for the proxy integration tests: outside processes as peers, an in-process HTTP
+// origin that records what reaches it, a capture of the proxy's log lines, and small waits that
+// keep the event loop turning (the servers under test run on it).
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QtGlobal>
+#include <QHostAddress>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpServer>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
+
+namespace ravo::proxy::test {
+
+namespace detail {
+template<typename T>
+QCoro::Task<std::optional<T>> guarded(QCoro::Task<T> task, std::exception_ptr &error)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return std::nullopt;
+}
+QCoro::Task<bool> guarded(QCoro::Task<> task, std::exception_ptr &error);
+} // namespace detail
+
+// QCoro::waitFor, with the task's exception passed on (QCoro 0.8's own waitFor never returns
+// when the task throws).
+template<typename T>
+T wait(QCoro::Task<T> task)
+{
+    std::exception_ptr error;
+    auto result = QCoro::waitFor(detail::guarded(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+void wait(QCoro::Task<> task);
+
+QString sourceDir();
+QString peersScript();
+// A TCP port that was free a moment ago.
+quint16 freePort();
+// True while the process can be found; the tests that need an outside program assert on it.
+bool haveProgram(const QString &name);
+
+// Polls the condition while the event loop runs; false on time-out.
+QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs = 10'000);
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+// Runs a program to its end (killed after the time-out).
+QCoro::Task<ProcessResult> run(QString program, QStringList arguments, int timeoutMs = 30'000);
+
+// A long-running outside peer, killed when this goes away.
+class Peer
+{
+public:
+    Peer() = default;
+    ~Peer();
+    Peer(const Peer &) = delete;
+    Peer &operator=(const Peer &) = delete;
+
+    // Starts a program that prints "PORT <n>" once it listens; gives the port (0 on failure).
+    QCoro::Task<quint16> startAnnounced(QString program, QStringList arguments);
+    // Starts a program that listens on a known port; true once the port accepts connections.
+    QCoro::Task<bool> startListening(QString program, QStringList arguments, quint16 port);
+    // Every line the peer has printed so far.
+    QStringList lines();
+    QByteArray errors() const { return m_process ? m_process->readAllStandardError() : QByteArray(); }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_out;
+};
+
+QCoro::Task<bool> portAccepts(quint16 port, int timeoutMs = 10'000);
+
+// An HTTP/1.1 origin on 127.0.0.1 that records every request's raw bytes and answers with a
+// body of its own (or, for "/size/<n>", n bytes of a pattern), then closes.
+class HttpOrigin : public QTcpServer
+{
+public:
+    explicit HttpOrigin(QByteArray body = "hello from origin");
+    quint16 start();
+    const std::vector<QByteArray> &requests() const { return m_requests; }
+    // Bytes received on connections whose request has not completed (for tunnel tests).
+    QByteArray rawReceived() const;
+
+private:
+    void serve(class QTcpSocket *socket);
+    QByteArray m_body;
+    std::vector<QByteArray> m_requests;
+    std::vector<QByteArray> m_partial;
+};
+
+// Collects the messages of the proxy's log category (without printing debug lines).
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString &text) const;
+    int count(const QString &text) const;
+    void clear();
+};
+
+QByteArray pattern(qint64 size);
+QByteArray sha256Hex(const QByteArray &data);
+qint64 residentBytes();
+
+} // namespace ravo::proxy::test
