@@ -1,0 +1,48 @@
+#pragma once
+// The endpoint selector: one client bound to the base URL that answered a health probe
+// first. A probe race runs on first use, after `duration` on the next use, or when forced.
+#include "superio/options.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+namespace ravo::superio {
+
+class Cache;
+
+class FastDio : public std::enable_shared_from_this<FastDio> {
+public:
+    FastDio(SuperioOptions options, Cache &cache);
+
+    // The current client at once; a due probe race starts in the background.
+    std::shared_ptr<http::Client> get();
+    // The current client after a due (or, with `force`, any) probe race.
+    QCoro::Task<std::shared_ptr<http::Client>> asyncGet(bool force = false);
+    QCoro::Task<> forceTest();
+    // Forgets the remembered base URL.
+    QCoro::Task<> clear();
+
+    const SuperioOptions &options() const { return _options; }
+    const std::optional<QString> &baseUrl() const { return _baseUrl; }
+    bool isTesting() const { return _testing; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    std::shared_ptr<http::Client> build(const QString &baseUrl, std::shared_ptr<const http::Options> options,
+                                        bool isProbe) const;
+    void ensureDio();
+    QCoro::Task<QString> testAndGet();
+
+    SuperioOptions _options;
+    Cache &_cache;
+    std::chrono::milliseconds _testTimeout;
+    Clock::time_point _nextTest;
+    bool _testing = false;
+    std::optional<QString> _baseUrl;
+    std::shared_ptr<http::Client> _dio;
+};
+
+} // namespace ravo::superio

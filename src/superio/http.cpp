@@ -1,0 +1,204 @@
+#include "superio/http.h"
+
+#include "http/body_stream.h"
+#include "http/client.h"
+#include "superio/logger.h"
+#include "superio/socket_io.h"
+#include "superio/superio.h"
+#include "util/spawn.h"
+
+#include <QCoroIODevice>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+using namespace std::chrono_literals;
+
+namespace ravo::superio {
+
+namespace {
+
+constexpr qsizetype maxRequestHead = 16 * 1024;
+constexpr qint64 writeHighWater = 256 * 1024;
+constexpr std::chrono::milliseconds clientTimeout = 30s;
+
+void reply(QTcpSocket &socket, int status, const QByteArray &reason)
+{
+    socket.write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                 + "\r\ncontent-type: text/plain; charset=utf-8\r\ncontent-length: "
+                 + QByteArray::number(reason.size()) + "\r\nconnection: close\r\n\r\n" + reason);
+}
+
+bool isHopByHop(const QByteArray &name)
+{
+    return name == "connection" || name == "keep-alive" || name == "transfer-encoding" || name == "upgrade"
+        || name == "proxy-connection";
+}
+
+// Waits until the browser side took most of what was written, so a slow reader slows
+// the upstream transfer instead of filling memory. False when the reader went away.
+QCoro::Task<bool> drain(QTcpSocket &socket)
+{
+    while (socket.bytesToWrite() > writeHighWater) {
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            co_return false;
+        if (!co_await qCoro(socket).waitForBytesWritten(clientTimeout))
+            co_return false;
+    }
+    co_return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+} // namespace
+
+HTTP &HTTP::instance()
+{
+    static HTTP relay([](http::Client &client) { Superio::instance().secure(client); });
+    return relay;
+}
+
+HTTP::HTTP(Secure secure) : _secure(std::move(secure))
+{
+    _client = std::make_shared<http::Client>(http::Options{.connectTimeout = 10s,
+                                                           .receiveTimeout = clientTimeout,
+                                                           .responseType = http::ResponseType::Stream});
+}
+
+HTTP::~HTTP() = default;
+
+void HTTP::setPort(quint16 port)
+{
+    if (port == _port)
+        return;
+    _port = port;
+    if (_server)
+        spawn(restart(), QStringLiteral("relay restart"));
+}
+
+quint16 HTTP::serverPort() const
+{
+    return _server ? _server->serverPort() : 0;
+}
+
+QCoro::Task<> HTTP::start()
+{
+    if (_server)
+        co_return;
+    auto server = std::make_unique<QTcpServer>();
+    if (!server->listen(QHostAddress::LocalHost, _port)) {
+        SuperioLogger::log(QStringLiteral("http server start failed. retrying to start at random port."),
+                           server->errorString());
+        if (!server->listen(QHostAddress::LocalHost, 0)) {
+            SuperioLogger::log(QStringLiteral("http server start failed."), server->errorString());
+            co_return;
+        }
+    }
+    QTcpServer *raw = server.get();
+    QObject::connect(raw, &QTcpServer::newConnection, raw, [this, raw] {
+        while (QTcpSocket *socket = raw->nextPendingConnection()) {
+            socket->setParent(nullptr); // owned by its own request, which may outlive the server
+            spawn(serve(std::shared_ptr<QTcpSocket>(socket, [](QTcpSocket *s) { s->deleteLater(); })),
+                  QStringLiteral("relay request"));
+        }
+    });
+    QObject::connect(raw, &QTcpServer::acceptError, raw, [raw](QAbstractSocket::SocketError) {
+        SuperioLogger::log(QStringLiteral("http server error. error: ") + raw->errorString());
+    });
+    _server = std::move(server);
+    SuperioLogger::log(QStringLiteral("http server started at %1.").arg(_server->serverPort()));
+}
+
+QCoro::Task<> HTTP::stop()
+{
+    if (!_server)
+        co_return;
+    std::unique_ptr<QTcpServer> server = std::move(_server);
+    server->close();
+    SuperioLogger::log(QStringLiteral("http server stopped."));
+}
+
+QCoro::Task<> HTTP::restart()
+{
+    co_await stop();
+    co_await start();
+}
+
+QCoro::Task<std::optional<QString>> HTTP::wrap(QString url)
+{
+    co_await start();
+    if (!_server || _server->serverPort() < 1)
+        co_return std::nullopt;
+    co_return QStringLiteral("http://127.0.0.1:%1/proxy?uri=%2")
+        .arg(_server->serverPort())
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(url)));
+}
+
+QCoro::Task<> HTTP::serve(std::shared_ptr<QTcpSocket> socket)
+{
+    QByteArray head;
+    try {
+        while (!head.contains("\r\n\r\n")) {
+            if (head.size() > maxRequestHead || !co_await waitReadable(*socket, clientTimeout)) {
+                socket->abort();
+                co_return;
+            }
+            head += socket->readAll();
+        }
+    } catch (const http::TransportError &) {
+        socket->abort(); // a client that never finished its request
+        co_return;
+    }
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    const QByteArray method = requestLine.value(0);
+    const QByteArray target = requestLine.value(1);
+    const QUrl url(QStringLiteral("http://127.0.0.1") + QString::fromLatin1(target));
+
+    if (url.path() != QLatin1String("/proxy")) {
+        reply(*socket, 404, "Not Found");
+    } else if (method != "GET") {
+        reply(*socket, 405, "Method Not Allowed");
+    } else if (!QUrlQuery(url).hasQueryItem(QStringLiteral("uri"))) {
+        reply(*socket, 400, "Bad Request");
+    } else {
+        SuperioLogger::log(QStringLiteral("http server request: %1 %2").arg(QString::fromLatin1(method),
+                                                                             QString::fromLatin1(target)));
+        co_await relay(*socket, QUrlQuery(url).queryItemValue(QStringLiteral("uri"), QUrl::FullyDecoded));
+    }
+    socket->disconnectFromHost();
+}
+
+QCoro::Task<> HTTP::relay(QTcpSocket &socket, QString target)
+{
+    bool headSent = false;
+    std::optional<QString> failure;
+    try {
+        _secure(*_client);
+        http::Response response = co_await _client->get(target);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.statusCode ? response.statusCode : 200) + ' '
+                        + (response.statusMessage.isEmpty() ? QByteArray("OK") : response.statusMessage.toLatin1())
+                        + "\r\n";
+        for (const auto &[name, value] : response.headers.fields()) {
+            if (!isHopByHop(name))
+                head += name + ": " + value + "\r\n";
+        }
+        // The body runs until the connection closes unless upstream gave its length.
+        head += "connection: close\r\n\r\n";
+        socket.write(head);
+        headSent = true;
+        while (auto chunk = co_await response.stream->next()) {
+            socket.write(*chunk);
+            if (!co_await drain(socket))
+                co_return; // the reader left; dropping the stream cancels the upstream transfer
+        }
+        co_return;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    SuperioLogger::log(QStringLiteral("http server proxy error. error: ") + *failure);
+    if (headSent) {
+        socket.abort(); // too late for a status: cut the body short so the reader sees the failure
+        co_return;
+    }
+    reply(socket, 500, "Internal Server Error");
+}
+
+} // namespace ravo::superio

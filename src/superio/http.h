@@ -1,0 +1,56 @@
+#pragma once
+// The local relay: a small HTTP server on the IPv4 loopback that fetches
+// /proxy?uri=<address> through the secure transport and streams the answer back, for
+// the parts of the program that cannot take an HTTP client (the image loader).
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace ravo::http {
+class Client;
+}
+
+namespace ravo::superio {
+
+class HTTP {
+public:
+    static constexpr quint16 defaultPort = 12301;
+    // Binds a client to the secure transport with the current secure URL.
+    using Secure = std::function<void(http::Client &client)>;
+
+    // The app-wide relay, bound through Superio::instance().
+    static HTTP &instance();
+
+    explicit HTTP(Secure secure);
+    ~HTTP();
+
+    quint16 port() const { return _port; }
+    // A different port restarts a running server.
+    void setPort(quint16 port);
+    // The port actually listened on, 0 when not running.
+    quint16 serverPort() const;
+
+    QCoro::Task<> start();
+    QCoro::Task<> stop();
+    QCoro::Task<> restart();
+
+    // The relay URL for `url`, or none when the relay cannot run.
+    QCoro::Task<std::optional<QString>> wrap(QString url);
+
+private:
+    QCoro::Task<> serve(std::shared_ptr<QTcpSocket> socket);
+    QCoro::Task<> relay(QTcpSocket &socket, QString target);
+
+    Secure _secure;
+    quint16 _port = 0;
+    std::unique_ptr<QTcpServer> _server;
+    std::shared_ptr<http::Client> _client;
+};
+
+} // namespace ravo::superio

@@ -1,0 +1,141 @@
+#include "superio/ravo_dio.h"
+
+#include "core/preferences.h"
+#include "http/client.h"
+#include "superio/cache.h"
+#include "superio/dns.h"
+#include "superio/superio.h"
+#include "util/spawn.h"
+#include "util/url.h"
+
+namespace ravo {
+
+namespace {
+
+const QString apisKey = QStringLiteral("apis");
+const QString secureUrlKey = QStringLiteral("secure_url");
+
+QStringList withoutDuplicates(const QStringList &list)
+{
+    QStringList unique;
+    for (const QString &entry : list) {
+        if (!unique.contains(entry))
+            unique.append(entry);
+    }
+    return unique;
+}
+
+std::optional<QString> readString(Preferences &settings, const QString &key)
+{
+    try {
+        return settings.getString(key);
+    } catch (const PreferencesTypeError &) {
+        return std::nullopt; // a value of another type is no usable setting
+    }
+}
+
+} // namespace
+
+RavoDio &RavoDio::instance()
+{
+    static RavoDio dio(superio::Superio::instance());
+    return dio;
+}
+
+RavoDio::RavoDio(superio::Superio &superio) : _superio(superio), _apis(builtinApis()), _secureUri(builtinSecureUri()) {}
+
+QStringList RavoDio::builtinApis()
+{
+    return QString::fromUtf8(RAVO_API_BASE_URLS).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+QUrl RavoDio::builtinSecureUri()
+{
+    return QUrl(QString::fromUtf8(RAVO_SECURE_URL));
+}
+
+QStringList RavoDio::fromFirstHttpUrl(const QStringList &entries)
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (isHttpUrl(entries[i]))
+            return entries.mid(i);
+    }
+    return {};
+}
+
+superio::SuperioOptions RavoDio::buildOptions() const
+{
+    superio::SuperioOptions options;
+    options.baseUrls = _apis;
+    options.secureUri = _secureUri;
+    options.testPath = QStringLiteral("/api/status");
+    options.onDioCreated = [callback = _onClientCreated](http::Client &client, bool isProbe) {
+        if (!isProbe && callback)
+            callback(client);
+    };
+    return options;
+}
+
+QCoro::Task<> RavoDio::init(Preferences &settings)
+{
+    _settings = &settings;
+    _superio.cache().attach(&settings);
+
+    const std::optional<QString> stored = readString(settings, apisKey);
+    if (stored && !stored->isEmpty()) {
+        const QStringList usable = fromFirstHttpUrl(stored->split(QLatin1Char(' ')));
+        _apis = withoutDuplicates(usable.isEmpty() ? builtinApis() : usable);
+    }
+    const std::optional<QString> secureUrl = readString(settings, secureUrlKey);
+    _secureUri = secureUrl && isSecureUrl(*secureUrl) ? QUrl(*secureUrl) : builtinSecureUri();
+
+    co_await _superio.init(buildOptions());
+}
+
+QCoro::Task<> RavoDio::updateApis(QStringList apis, std::optional<QString> secureUrl)
+{
+    if (_settings) {
+        if (apis.isEmpty())
+            co_await _settings->remove(apisKey);
+        else
+            co_await _settings->setString(apisKey, apis.join(QLatin1Char(' ')));
+        if (secureUrl)
+            co_await _settings->setString(secureUrlKey, *secureUrl);
+        else
+            co_await _settings->remove(secureUrlKey);
+    }
+    _secureUri = secureUrl ? QUrl(*secureUrl) : builtinSecureUri();
+    _apis = withoutDuplicates(apis.isEmpty() ? builtinApis() : apis);
+    co_await _superio.update(buildOptions());
+
+    QStringList hosts;
+    for (const QString &url : builtinApis() + _apis)
+        hosts.append(QUrl(url).host());
+    spawn(warmUp(hosts), QStringLiteral("address warm-up"));
+}
+
+QCoro::Task<> RavoDio::warmUp(QStringList hosts)
+{
+    for (const QString &host : hosts) {
+        if (!host.isEmpty())
+            co_await _superio.dns().lookupAsync(host);
+    }
+}
+
+QCoro::Task<> RavoDio::reset()
+{
+    co_await _superio.clear();
+    co_await updateApis({}, std::nullopt);
+}
+
+QCoro::Task<> RavoDio::forceTest()
+{
+    co_await _superio.forceTest();
+}
+
+std::shared_ptr<http::Client> RavoDio::get()
+{
+    return _superio.get();
+}
+
+} // namespace ravo
