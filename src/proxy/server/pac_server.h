@@ -2,6 +2,8 @@
 // Serves the proxy auto-config file for smart mode at http://127.0.0.1:<port>/gfwlist.pac, built
 // from the PAC template and the user's rule files. Like the proxy listener it listens on the
 // loopback address only.
+#include "proxy/server/socket_error.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 

@@ -3,6 +3,8 @@
 // clients on one port, all carried through the upstream SOCKS5 listener of the local client.
 // It listens on the loopback address only: on every interface it would be an open proxy for
 // anyone on the user's network.
+#include "proxy/server/socket_error.h"
+
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
 #include <QObject>

@@ -7,19 +7,13 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include "proxy/server/socket_error.h"
+
 #include <memory>
-#include <stdexcept>
 
 class QSocketNotifier;
 
 namespace ravo::proxy {
-
-// A failed socket operation; what() is the reason as logged and reported.
-class SocketError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class RawSocket : public QObject
 {

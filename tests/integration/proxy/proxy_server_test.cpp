@@ -1,0 +1,421 @@
+// The proxy listener with real clients and upstreams: curl as HTTP, CONNECT and SOCKS5 client;
+// microsocks, ss-local with ss-server, and a half-close-aware SOCKS5 server as upstream.
+#include "proxy/server/proxy_server.h"
+#include "support/proxy_test_support.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace ravo::proxy;
+using namespace ravo::proxy::test;
+
+namespace {
+
+const QByteArray kEstablished = "HTTP/1.1 200 Connection Established\r\nConnection: close\r\n\r\n";
+
+// A client on a QTcpSocket that records what it receives and whether the proxy hung up.
+class RawClient : public QObject
+{
+public:
+    explicit RawClient(quint16 port)
+    {
+        connect(&socket, &QTcpSocket::readyRead, this, [this] { received += socket.readAll(); });
+        connect(&socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(5000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    bool waitClosed(int ms = 10'000) { return wait(waitUntil([this] { return closed; }, ms)); }
+    bool waitReceived(qsizetype size, int ms = 10'000)
+    {
+        return wait(waitUntil([this, size] { return received.size() >= size; }, ms));
+    }
+
+    QTcpSocket socket;
+    QByteArray received;
+    bool closed = false;
+};
+
+void pause(int ms)
+{
+    wait(QCoro::sleepFor(std::chrono::milliseconds(ms)));
+}
+
+QStringList curlBase()
+{
+    return {"-sS", "--max-time", "30", "--noproxy", ""};
+}
+
+class ProxyServerTest : public ::testing::Test
+{
+protected:
+    // Starts the listener on a free port with the given upstream SOCKS5 port.
+    std::unique_ptr<ProxyServer> startProxy(quint16 upstreamPort)
+    {
+        auto server = std::make_unique<ProxyServer>(0, upstreamPort);
+        wait(server->start());
+        return server;
+    }
+
+    quint16 startMicrosocks(Peer &peer)
+    {
+        const quint16 port = freePort();
+        EXPECT_TRUE(wait(peer.startListening("microsocks", {"-i", "127.0.0.1", "-p", QString::number(port)}, port)));
+        return port;
+    }
+
+    quint16 startPythonPeer(Peer &peer, QStringList arguments)
+    {
+        const quint16 port = wait(peer.startAnnounced("python3", QStringList{peersScript()} + arguments));
+        EXPECT_NE(port, 0) << peer.errors().toStdString();
+        return port;
+    }
+
+    // Every connection finished and its handler gone.
+    void expectAllFinished(ProxyServer &server)
+    {
+        EXPECT_TRUE(wait(waitUntil([&] { return server.connectionCount() == 0; })))
+            << server.connectionCount() << " connections still open";
+    }
+
+    LogCapture log;
+    QTemporaryDir dir;
+};
+
+TEST_F(ProxyServerTest, CurlAsHttpProxyGetsTheHeaderRewrittenAndTheBodyIntact)
+{
+    Peer socks;
+    const quint16 socksPort = startMicrosocks(socks);
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(socksPort);
+
+    // A body that is not text, and a header value with a byte that is not UTF-8.
+    QByteArray body = pattern(300'000);
+    body[0] = char(0xff);
+    QFile bodyFile(dir.filePath("body.bin"));
+    ASSERT_TRUE(bodyFile.open(QIODevice::WriteOnly));
+    bodyFile.write(body);
+    bodyFile.close();
+    QFile headerFile(dir.filePath("headers.txt"));
+    ASSERT_TRUE(headerFile.open(QIODevice::WriteOnly));
+    headerFile.write("Proxy-Connection: keep-alive\r\nX-Name: caf\xe9\r\n");
+    headerFile.close();
+
+    const QString url = QStringLiteral("http://127.0.0.1:%1/a/b?x=1").arg(originPort);
+    const ProcessResult curl = wait(run("curl", curlBase() + QStringList{"-x", QStringLiteral("http://127.0.0.1:%1").arg(proxy->port()),
+                                                                          "-H", "@" + headerFile.fileName(), "--data-binary",
+                                                                          "@" + bodyFile.fileName(), url}));
+    ASSERT_EQ(curl.exitCode, 0) << curl.err.toStdString();
+    EXPECT_EQ(curl.out, "hello from origin");
+
+    ASSERT_EQ(origin.requests().size(), 1u);
+    const QByteArray request = origin.requests().front();
+    const qsizetype headerEnd = request.indexOf("\r\n\r\n") + 4;
+    const QByteArray header = request.left(headerEnd);
+    EXPECT_TRUE(header.startsWith("POST /a/b?x=1 HTTP/1.1\r\n")) << header.toStdString();
+    EXPECT_TRUE(header.contains("\r\nConnection: close\r\n")) << header.toStdString();
+    EXPECT_FALSE(header.toLower().contains("proxy-connection")) << header.toStdString();
+    EXPECT_TRUE(header.contains("\r\nX-Name: caf\xe9\r\n")) << header.toHex().toStdString();
+    EXPECT_EQ(sha256Hex(request.mid(headerEnd)), sha256Hex(body));
+    expectAllFinished(*proxy);
+}
+
+TEST_F(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
+{
+    ASSERT_TRUE(haveProgram("nginx"));
+    Peer socks;
+    const quint16 socksPort = startMicrosocks(socks);
+    auto proxy = startProxy(socksPort);
+
+    const QString key = dir.filePath("key.pem"), cert = dir.filePath("cert.pem");
+    const ProcessResult openssl = wait(run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                                                       cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                                                       "subjectAltName=IP:127.0.0.1"}));
+    ASSERT_EQ(openssl.exitCode, 0) << openssl.err.toStdString();
+    QDir(dir.path()).mkpath("www");
+    QDir(dir.path()).mkpath("tmp");
+    QFile page(dir.filePath("www/hello.txt"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(pattern(2'000'000));
+    page.close();
+    const quint16 tlsPort = freePort();
+    QFile conf(dir.filePath("nginx.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("daemon off; master_process off; pid %1/nginx.pid; error_log stderr;\n"
+                              "events { worker_connections 64; }\n"
+                              "http { access_log off; client_body_temp_path %1/tmp; proxy_temp_path %1/tmp;\n"
+                              "  fastcgi_temp_path %1/tmp; uwsgi_temp_path %1/tmp; scgi_temp_path %1/tmp;\n"
+                              "  server { listen 127.0.0.1:%2 ssl; ssl_certificate %3; ssl_certificate_key %4; root %1/www; } }\n")
+                   .arg(dir.path())
+                   .arg(tlsPort)
+                   .arg(cert, key)
+                   .toUtf8());
+    conf.close();
+    Peer nginx;
+    ASSERT_TRUE(wait(nginx.startListening("nginx", {"-p", dir.path(), "-e", "stderr", "-c", conf.fileName()}, tlsPort)))
+        << nginx.errors().toStdString();
+
+    log.clear();
+    const ProcessResult curl = wait(run("curl", curlBase() + QStringList{"-x", QStringLiteral("http://127.0.0.1:%1").arg(proxy->port()),
+                                                                          "--cacert", cert,
+                                                                          QStringLiteral("https://127.0.0.1:%1/hello.txt").arg(tlsPort)}));
+    ASSERT_EQ(curl.exitCode, 0) << curl.err.toStdString();
+    EXPECT_EQ(sha256Hex(curl.out), sha256Hex(pattern(2'000'000)));
+    expectAllFinished(*proxy);
+
+    // The debug lines of a tunnel, in their own words.
+    const QString reply = QStringLiteral("dispose response. size=%1").arg(kEstablished.size());
+    for (const QString &line : {QStringLiteral("client data. size="), QStringLiteral("https request."), QStringLiteral("prepared."), reply,
+                                QStringLiteral("handler data. size="), QStringLiteral("client done. handlerClosed="),
+                                QStringLiteral("handler done. clientClosed="), QStringLiteral("destroy.")})
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().first().endsWith("state=init")) << log.lines().first().toStdString();
+}
+
+TEST_F(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
+{
+    Peer socks;
+    const quint16 socksPort = startMicrosocks(socks);
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(socksPort);
+
+    log.clear();
+    const ProcessResult curl = wait(run("curl", curlBase() + QStringList{"--socks5-hostname", QStringLiteral("127.0.0.1:%1").arg(proxy->port()),
+                                                                          QStringLiteral("http://127.0.0.1:%1/size/20000000").arg(originPort)}));
+    ASSERT_EQ(curl.exitCode, 0) << curl.err.toStdString();
+    EXPECT_EQ(sha256Hex(curl.out), sha256Hex(pattern(20'000'000)));
+    EXPECT_TRUE(log.contains("socks5 request."));
+    // Through SOCKS5 the request reaches the origin as curl wrote it.
+    ASSERT_EQ(origin.requests().size(), 1u);
+    EXPECT_TRUE(origin.requests().front().startsWith("GET /size/20000000 HTTP/1.1\r\n"));
+    expectAllFinished(*proxy);
+}
+
+TEST_F(ProxyServerTest, ThroughShadowsocksLocalAndServer)
+{
+    ASSERT_TRUE(haveProgram("ss-server") && haveProgram("ss-local"));
+    const QString password = QStringLiteral("test-only-password");
+    const QString method = QStringLiteral("aes-256-gcm");
+    const quint16 serverPort = freePort();
+    Peer ssServer;
+    ASSERT_TRUE(wait(ssServer.startListening("ss-server", {"-s", "127.0.0.1", "-p", QString::number(serverPort), "-k", password,
+                                                           "-m", method},
+                                              serverPort)));
+    const quint16 localPort = freePort();
+    Peer ssLocal;
+    ASSERT_TRUE(wait(ssLocal.startListening("ss-local", {"-s", "127.0.0.1", "-p", QString::number(serverPort), "-k", password,
+                                                         "-m", method, "-b", "127.0.0.1", "-l", QString::number(localPort)},
+                                            localPort)));
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(localPort);
+    const QString proxyUrl = QStringLiteral("http://127.0.0.1:%1").arg(proxy->port());
+
+    const ProcessResult plain = wait(run("curl", curlBase() + QStringList{"-x", proxyUrl,
+                                                                          QStringLiteral("http://127.0.0.1:%1/size/3000000").arg(originPort)}));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(sha256Hex(plain.out), sha256Hex(pattern(3'000'000)));
+
+    const ProcessResult tunnel = wait(run("curl", curlBase() + QStringList{"-p", "-x", proxyUrl,
+                                                                           QStringLiteral("http://127.0.0.1:%1/size/3000000").arg(originPort)}));
+    ASSERT_EQ(tunnel.exitCode, 0) << tunnel.err.toStdString();
+    EXPECT_EQ(sha256Hex(tunnel.out), sha256Hex(pattern(3'000'000)));
+    expectAllFinished(*proxy);
+}
+
+TEST_F(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
+{
+    Peer socks, origin;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    const quint16 originPort = startPythonPeer(origin, {"origin"});
+    auto proxy = startProxy(socksPort);
+    const QByteArray payload = pattern(1'000'000);
+    const QByteArray expected = "BODY got 1000000 " + sha256Hex(payload);
+
+    // The client sends, ends its side and then reads the answer the origin gives only after
+    // it has seen that end. With --early it ends before the upstream connection is even open.
+    for (const QStringList &mode : {QStringList{"--mode", "connect"}, QStringList{"--mode", "socks"},
+                                    QStringList{"--mode", "connect", "--early"}}) {
+        const ProcessResult client = wait(run("python3", QStringList{peersScript(), "client", "--proxy", QString::number(proxy->port()),
+                                                                     "--target", QStringLiteral("origin.test:%1").arg(originPort),
+                                                                     "--bytes", "1000000"}
+                                                             + mode));
+        EXPECT_EQ(client.exitCode, 0) << mode.join(' ').toStdString() << client.err.toStdString();
+        EXPECT_TRUE(client.out.contains(expected)) << mode.join(' ').toStdString() << "\n" << client.out.toStdString();
+    }
+    expectAllFinished(*proxy);
+}
+
+TEST_F(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
+{
+    Peer socks, bulk;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    const qint64 size = 96 * 1024 * 1024;
+    const quint16 bulkPort = startPythonPeer(bulk, {"bulk", QString::number(size)});
+    auto proxy = startProxy(socksPort);
+
+    // The upstream sends as fast as it can; the client reads slowly. Unless the listener stops
+    // reading upstream while the client's side is backed up, the difference piles up here.
+    const qint64 baseline = residentBytes();
+    qint64 peak = baseline;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
+    sampler.start(20);
+    const ProcessResult client = wait(run("python3", {peersScript(), "client", "--proxy", QString::number(proxy->port()), "--mode",
+                                                      "connect", "--target", QStringLiteral("bulk.test:%1").arg(bulkPort),
+                                                      "--read-delay-ms", "1"},
+                                          120'000));
+    sampler.stop();
+    ASSERT_EQ(client.exitCode, 0) << client.err.toStdString();
+    EXPECT_TRUE(client.out.contains("RECEIVED " + QByteArray::number(size) + " " + sha256Hex(pattern(size))))
+        << client.out.toStdString();
+    EXPECT_LT(peak - baseline, 24 * 1024 * 1024) << "resident memory grew by " << (peak - baseline) / 1024 << " KiB";
+    expectAllFinished(*proxy);
+}
+
+TEST_F(ProxyServerTest, ConnectAnswersAndSendsNothingUpstreamUntilTheClientSpeaks)
+{
+    Peer socks;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(socksPort);
+
+    RawClient client(proxy->port());
+    client.send(QStringLiteral("CONNECT tunnel.test:%1 HTTP/1.1\r\nHost: tunnel.test\r\n\r\n").arg(originPort).toLatin1());
+    ASSERT_TRUE(client.waitReceived(kEstablished.size()));
+    EXPECT_EQ(client.received, kEstablished);
+    EXPECT_TRUE(socks.lines().contains(QStringLiteral("CONNECT tunnel.test %1").arg(originPort))) << socks.lines().join('\n').toStdString();
+    pause(100);
+    EXPECT_EQ(origin.rawReceived(), "");
+
+    client.send("ping");
+    ASSERT_TRUE(wait(waitUntil([&] { return origin.rawReceived() == "ping"; })));
+}
+
+TEST_F(ProxyServerTest, ClientDataWhileTheUpstreamOpensFollowsInOrder)
+{
+    Peer socks;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5", "--delay-ms", "300"});
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(socksPort);
+
+    // The header in three chunks, body bytes with the last one and more while the upstream
+    // connection is still being opened.
+    RawClient client(proxy->port());
+    const QByteArray target = QStringLiteral("http://slow.test:%1/upload").arg(originPort).toLatin1();
+    client.send("POST " + target + " HTTP/1.1\r\n");
+    pause(50);
+    client.send("Host: slow.test\r\nContent-Length: 9\r\n");
+    pause(50);
+    client.send("\r\nabc");
+    pause(50);
+    client.send("def");
+    pause(50);
+    client.send("ghi");
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.received, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 17\r\nConnection: close\r\n\r\n"
+                                          "hello from origin"));
+    ASSERT_EQ(origin.requests().size(), 1u);
+    EXPECT_EQ(origin.requests().front(),
+              "POST /upload HTTP/1.1\r\nHost: slow.test\r\nContent-Length: 9\r\nConnection: close\r\n\r\nabcdefghi");
+    EXPECT_GE(log.count("client data. size="), 5);
+    EXPECT_TRUE(log.lines().contains("client data. size=3 state=pending")) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(ProxyServerTest, BadInputDropsOnlyThatClient)
+{
+    Peer socks;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(socksPort);
+    const QByteArray closedPort = QByteArray::number(freePort());
+    QByteArray endless = "GET http://endless.test:" + QByteArray::number(originPort) + "/ HTTP/1.1\r\n";
+    while (endless.size() <= 70 * 1024)
+        endless += "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+
+    const struct
+    {
+        QByteArray sent;
+        QString logLine;
+    } cases[] = {
+        {QByteArray("\x16\x03\x01\x00\x05hello", 10), "unknown request."},
+        {QByteArray("\x05\x01\x02", 3), "unknown request."},
+        {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", "prepare failed. Invalid request"},
+        {"GET http://a.test/\r\n\r\n", "prepare failed. Invalid request"},
+        {"CONNECT nowhere.test HTTP/1.1\r\n\r\n", "prepare failed. Invalid request"},
+        {"CONNECT nowhere.test:https HTTP/1.1\r\n\r\n", "prepare failed. Invalid request"},
+        {endless, "bad request. Request header too large"},
+        {"CONNECT refused.test:" + closedPort + " HTTP/1.1\r\n\r\n", "prepare failed. Connect failed. reply = 5"},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        RawClient client(proxy->port());
+        client.send(c.sent);
+        EXPECT_TRUE(client.waitClosed()) << c.logLine.toStdString();
+        EXPECT_EQ(client.received, "") << c.logLine.toStdString();
+        EXPECT_TRUE(log.contains(c.logLine)) << c.logLine.toStdString() << "\n" << log.lines().join('\n').toStdString();
+    }
+
+    // An upstream that is not there at all.
+    auto orphan = startProxy(freePort());
+    log.clear();
+    RawClient refused(orphan->port());
+    refused.send("CONNECT a.test:443 HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(refused.waitClosed());
+    EXPECT_TRUE(log.contains("prepare failed. Connection refused")) << log.lines().join('\n').toStdString();
+
+    // Everyone else is still served.
+    const ProcessResult curl = wait(run("curl", curlBase() + QStringList{"-x", QStringLiteral("http://127.0.0.1:%1").arg(proxy->port()),
+                                                                          QStringLiteral("http://after.test:%1/").arg(originPort)}));
+    EXPECT_EQ(curl.out, "hello from origin") << curl.err.toStdString();
+    expectAllFinished(*proxy);
+    expectAllFinished(*orphan);
+}
+
+TEST_F(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
+{
+    Peer socks;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(socksPort);
+
+    // 127.0.0.2 is this machine too, but not the address the listener is bound to.
+    QTcpSocket other;
+    other.connectToHost(QHostAddress("127.0.0.2"), proxy->port());
+    EXPECT_FALSE(other.waitForConnected(2000));
+
+    // The port is taken: a second listener fails to start with the bind error.
+    ProxyServer second(proxy->port(), socksPort);
+    EXPECT_THROW(wait(second.start()), SocketError);
+
+    // A tunnel opened before stop() keeps working; new clients are refused.
+    RawClient client(proxy->port());
+    client.send(QStringLiteral("CONNECT kept.test:%1 HTTP/1.1\r\n\r\n").arg(originPort).toLatin1());
+    ASSERT_TRUE(client.waitReceived(kEstablished.size()));
+    const quint16 port = proxy->port();
+    wait(proxy->stop());
+    EXPECT_FALSE(proxy->isListening());
+    client.send("GET /after-stop HTTP/1.1\r\nHost: kept.test\r\n\r\n");
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_TRUE(client.received.endsWith("hello from origin")) << client.received.toStdString();
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(late.waitForConnected(2000));
+}
+
+} // namespace
