@@ -147,7 +147,9 @@ QCoro::Task<std::unique_ptr<QAbstractSocket>> SecureConnectionManager::createSoc
     const std::optional<QUrl> &secureUri = settings.secureUri;
     const QString serverName = !fallback && secureUri ? secureUri->host() : uri.host();
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setAllowedNextProtocols({QByteArrayLiteral("h2")});
+    // h2 is what we want; offering http/1.1 too keeps servers that strictly match ALPN
+    // from refusing the handshake, and we then speak HTTP/1.1 on that connection.
+    configuration.setAllowedNextProtocols({QByteArrayLiteral("h2"), QByteArrayLiteral("http/1.1")});
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (_context.caCertificates)
         configuration.setCaCertificates(*_context.caCertificates);

@@ -16,10 +16,16 @@ namespace {
 // whatever this instance's own list holds.
 constexpr int attemptLimit = 4;
 
-QCoro::Task<> query(DohResolver &resolver, QString host, http::Deferred<QList<DohAnswer>> result, bool cache)
+QString keyOf(const QString &host)
+{
+    return host + QStringLiteral(":A");
+}
+
+template<typename State>
+QCoro::Task<> query(std::shared_ptr<State> state, QString host, http::Deferred<QList<DohAnswer>> result, bool cache)
 {
     try {
-        result.resolve(co_await resolver.lookup(host, DohResolver::typeA, attemptLimit, cache));
+        result.resolve(co_await state->resolver->lookup(host, DohResolver::typeA, attemptLimit, cache));
     } catch (...) {
         result.reject(std::current_exception());
     }
@@ -67,9 +73,16 @@ DNS::DNS(bool china, bool overseas)
 {
 }
 
-DNS::DNS(std::unique_ptr<DohResolver> resolver, Cache &cache) : _resolver(std::move(resolver)), _cache(cache) {}
+DNS::DNS(std::unique_ptr<DohResolver> resolver, Cache &cache) : _state(std::make_shared<State>())
+{
+    _state->resolver = std::move(resolver);
+    _state->cache = &cache;
+}
 
-DNS::~DNS() = default;
+DNS::~DNS()
+{
+    _state->cache = nullptr;
+}
 
 QCoro::Task<std::optional<QString>> DNS::lookupAsync(QString host, bool cache)
 {
@@ -78,12 +91,12 @@ QCoro::Task<std::optional<QString>> DNS::lookupAsync(QString host, bool cache)
         co_return host;
     const QString key = keyOf(host);
     if (cache) {
-        if (auto it = _answers.constFind(key); it != _answers.constEnd())
+        if (auto it = _state->answers.constFind(key); it != _state->answers.constEnd())
             co_return *it;
     }
-    QCoro::Task<std::optional<QString>> lookup = doLookup(host, cache);
+    QCoro::Task<std::optional<QString>> lookup = doLookup(_state, host, cache);
     if (cache) {
-        if (auto it = _loaded.constFind(key); it != _loaded.constEnd()) {
+        if (auto it = _state->loaded.constFind(key); it != _state->loaded.constEnd()) {
             spawn(discard(std::move(lookup)), QStringLiteral("dns refresh"));
             co_return *it;
         }
@@ -91,10 +104,10 @@ QCoro::Task<std::optional<QString>> DNS::lookupAsync(QString host, bool cache)
     co_return co_await std::move(lookup);
 }
 
-QCoro::Task<std::optional<QString>> DNS::doLookup(QString host, bool store)
+QCoro::Task<std::optional<QString>> DNS::doLookup(std::shared_ptr<State> state, QString host, bool store)
 {
     const QString key = keyOf(host);
-    if (auto it = _pending.constFind(key); it != _pending.constEnd()) {
+    if (auto it = state->pending.constFind(key); it != state->pending.constEnd()) {
         const http::Deferred<QList<DohAnswer>> shared = *it;
         try {
             const QList<DohAnswer> answers = co_await shared;
@@ -104,49 +117,44 @@ QCoro::Task<std::optional<QString>> DNS::doLookup(QString host, bool store)
         }
     }
     http::Deferred<QList<DohAnswer>> pending;
-    _pending.insert(key, pending);
-    spawn(query(*_resolver, host, pending, store), QStringLiteral("dns query"));
-    std::optional<QString> address = co_await disposeAnswer(host, pending, store);
-    _pending.remove(key);
-    co_return address;
-}
+    state->pending.insert(key, pending);
+    spawn(query(state, host, pending, store), QStringLiteral("dns query"));
 
-QCoro::Task<std::optional<QString>> DNS::disposeAnswer(QString host, http::Deferred<QList<DohAnswer>> query,
-                                                       bool store)
-{
     QList<DohAnswer> answers;
     try {
-        answers = co_await query;
+        answers = co_await pending;
     } catch (const std::exception &error) {
         SuperioLogger::log(QStringLiteral("dns lookup failed. host: %1 reason:").arg(host),
                            QString::fromUtf8(error.what()));
     }
+    state->pending.remove(key);
     if (answers.isEmpty())
         co_return std::nullopt;
     const QString address = answers.first().data;
     SuperioLogger::log(QStringLiteral("dns lookup: %1 A %2").arg(host, address));
-    const QString key = keyOf(host);
-    if (store && !_answers.contains(key)) {
-        _answers.insert(key, address);
-        co_await save();
+    if (store && !state->answers.contains(key)) {
+        state->answers.insert(key, address);
+        co_await save(state);
     }
     co_return address;
 }
 
-QCoro::Task<> DNS::save()
+QCoro::Task<> DNS::save(std::shared_ptr<State> state)
 {
+    if (!state->cache)
+        co_return;
     QJsonObject object;
-    for (auto it = _loaded.constBegin(); it != _loaded.constEnd(); ++it)
+    for (auto it = state->loaded.constBegin(); it != state->loaded.constEnd(); ++it)
         object.insert(it.key(), it.value());
-    for (auto it = _answers.constBegin(); it != _answers.constEnd(); ++it)
+    for (auto it = state->answers.constBegin(); it != state->answers.constEnd(); ++it)
         object.insert(it.key(), it.value());
-    co_await _cache.set(QStringLiteral("dns"),
-                        QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    co_await state->cache->set(QStringLiteral("dns"),
+                               QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 QCoro::Task<> DNS::load()
 {
-    const QString stored = _cache.getSync(QStringLiteral("dns"), QStringLiteral("{}")).value_or(QStringLiteral("{}"));
+    const QString stored = _state->cache->getSync(QStringLiteral("dns"), QStringLiteral("{}")).value_or(QStringLiteral("{}"));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
@@ -165,15 +173,15 @@ QCoro::Task<> DNS::load()
         }
         loaded.insert(it.key(), it.value().toString());
     }
-    _loaded = std::move(loaded);
+    _state->loaded = std::move(loaded);
     SuperioLogger::log(QStringLiteral("load dns cache: ") + stored);
 }
 
 QCoro::Task<> DNS::clear()
 {
-    _answers.clear();
-    _loaded.clear();
-    co_await _cache.remove(QStringLiteral("dns"));
+    _state->answers.clear();
+    _state->loaded.clear();
+    co_await _state->cache->remove(QStringLiteral("dns"));
 }
 
 QCoro::Task<> DNS::prefetch(QStringList hosts)
@@ -181,7 +189,7 @@ QCoro::Task<> DNS::prefetch(QStringList hosts)
     std::vector<QCoro::Task<std::optional<QString>>> lookups;
     for (const QString &host : hosts) {
         if (!isAddressLiteral(host))
-            lookups.push_back(doLookup(host, true));
+            lookups.push_back(doLookup(_state, host, true));
     }
     for (auto &lookup : lookups)
         co_await std::move(lookup);

@@ -37,21 +37,24 @@ public:
     QCoro::Task<> clear();
     QCoro::Task<> load();
 
-    const QHash<QString, QString> &answers() const { return _answers; }
-    const QHash<QString, QString> &loaded() const { return _loaded; }
+    const QHash<QString, QString> &answers() const { return _state->answers; }
+    const QHash<QString, QString> &loaded() const { return _state->loaded; }
 
 private:
-    static QString keyOf(const QString &host) { return host + QStringLiteral(":A"); }
-    QCoro::Task<std::optional<QString>> doLookup(QString host, bool store);
-    QCoro::Task<std::optional<QString>> disposeAnswer(QString host, http::Deferred<QList<DohAnswer>> query,
-                                                      bool store);
-    QCoro::Task<> save();
+    // Shared with the lookups in flight, which may outlive this object (a screen's
+    // resolver that goes away mid-lookup); they stop persisting once it is gone.
+    struct State {
+        std::unique_ptr<DohResolver> resolver;
+        Cache *cache = nullptr;
+        QHash<QString, QString> answers;
+        QHash<QString, QString> loaded;
+        QHash<QString, http::Deferred<QList<DohAnswer>>> pending;
+    };
 
-    std::unique_ptr<DohResolver> _resolver;
-    Cache &_cache;
-    QHash<QString, QString> _answers;
-    QHash<QString, QString> _loaded;
-    QHash<QString, http::Deferred<QList<DohAnswer>>> _pending;
+    static QCoro::Task<std::optional<QString>> doLookup(std::shared_ptr<State> state, QString host, bool store);
+    static QCoro::Task<> save(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> _state;
 };
 
 } // namespace ravo::superio
