@@ -91,10 +91,8 @@ bool ServiceApp::start(const ServiceOptions &options, QString *problem)
     bool loaded = false;
     if (options.persist) {
         p.persistence = std::make_unique<Persistence>(p.store, QDir(options.stateDir).filePath("state.json"));
-        if (!p.persistence->load(&loaded, problem)) {
-            p.persistence.reset(); // never overwrite a file we could not read
+        if (!p.persistence->load(&loaded, problem))
             return false;
-        }
     }
     if (!loaded)
         seedAccounts(p.accounts);
@@ -118,6 +116,7 @@ bool ServiceApp::start(const ServiceOptions &options, QString *problem)
         [&p] { return p.serve(CertificateStore::generate(p.options.serverName)); },
         [&p] { return p.serve(p.pinned); },
         [&p] { p.changed(); },
+        [&p] { return p.rpc->methods(); },
     };
     p.admin = std::make_unique<AdminApi>(p.accounts, p.faults, *p.fleet, p.dns, hooks);
     p.plain = std::make_unique<PlainHttpServer>(p.admin.get());

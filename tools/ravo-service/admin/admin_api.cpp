@@ -74,6 +74,8 @@ HttpResponse AdminApi::route(const HttpRequest &request)
             return emailCode(request);
         if (path == "/admin/user")
             return userInfo(request);
+        if (path == "/admin/methods")
+            return ok({{"methods", QJsonArray::fromStringList(_hooks.methods())}});
         if (path == "/pay")
             return paymentPage(request);
         if (path.startsWith("/files/"))

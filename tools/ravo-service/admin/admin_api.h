@@ -3,6 +3,7 @@
 #include "net/http_message.h"
 
 #include <QJsonObject>
+#include <QStringList>
 #include <functional>
 
 namespace ravo::service {
@@ -19,6 +20,7 @@ struct AdminHooks
     std::function<QJsonObject()> rotateCertificate;  // serve a different certificate
     std::function<QJsonObject()> restoreCertificate; // back to the pinned one
     std::function<void()> changed;                   // account data changed
+    std::function<QStringList()> methods;            // "v1/users/info", ...
 };
 
 // The plain-HTTP loopback port for tests and the demo: test controls under /admin/,

@@ -182,13 +182,17 @@ void Http2Session::respond(int32_t streamId, const HttpResponse &response)
     Stream &stream = it->second;
     stream.responseBody = response.body;
 
+    // nghttp2 copies the pairs when the response is submitted; until then every byte
+    // array they point into must stay alive, hence named locals rather than temporaries.
+    static const QByteArray statusName = ":status";
+    static const QByteArray lengthName = "content-length";
     const QByteArray status = QByteArray::number(response.status);
     const QByteArray length = QByteArray::number(response.body.size());
     std::vector<nghttp2_nv> headers;
-    headers.push_back(headerPair(":status", status));
+    headers.push_back(headerPair(statusName, status));
     for (const auto &[name, value] : response.headers)
         headers.push_back(headerPair(name, value));
-    headers.push_back(headerPair("content-length", length));
+    headers.push_back(headerPair(lengthName, length));
 
     nghttp2_data_provider provider{};
     provider.read_callback = readBodyCallback;

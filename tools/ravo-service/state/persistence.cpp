@@ -313,8 +313,10 @@ bool Persistence::load(bool *loaded, QString *problem)
 {
     *loaded = false;
     QFile file(_path);
-    if (!file.exists())
+    if (!file.exists()) {
+        _usable = true;
         return true;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = QStringLiteral("cannot read %1: %2").arg(_path, file.errorString());
         return false;
@@ -333,6 +335,7 @@ bool Persistence::load(bool *loaded, QString *problem)
         return false;
     }
     _lastWritten = text;
+    _usable = true;
     *loaded = true;
     return true;
 }
@@ -346,6 +349,8 @@ void Persistence::scheduleSave()
 void Persistence::saveNow()
 {
     _timer.stop();
+    if (!_usable)
+        return; // never overwrite a file that could not be read
     const QByteArray text = serialise(_store);
     if (text == _lastWritten)
         return;

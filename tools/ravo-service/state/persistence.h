@@ -27,6 +27,7 @@ private:
     QString _path;
     QTimer _timer;
     QByteArray _lastWritten;
+    bool _usable = false; // set once load() found the file readable or absent
 };
 
 } // namespace ravo::service
