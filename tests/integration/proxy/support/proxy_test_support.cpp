@@ -202,7 +202,7 @@ void HttpOrigin::serve(QTcpSocket *socket)
         const QByteArray request = m_requests.back();
         const QByteArray target = request.split(' ').value(1);
         const QByteArray body = target.startsWith("/size/") ? pattern(target.mid(6).toLongLong()) : m_body;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType + "\r\nContent-Length: " + QByteArray::number(body.size())
                       + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     });

@@ -96,6 +96,11 @@ class HttpOrigin : public QTcpServer
 public:
     explicit HttpOrigin(QByteArray body = "hello from origin");
     quint16 start();
+    void setBody(QByteArray body, QByteArray contentType)
+    {
+        m_body = std::move(body);
+        m_contentType = std::move(contentType);
+    }
     const std::vector<QByteArray> &requests() const { return m_requests; }
     // Bytes received on connections whose request has not completed (for tunnel tests).
     QByteArray rawReceived() const;
@@ -103,6 +108,7 @@ public:
 private:
     void serve(class QTcpSocket *socket);
     QByteArray m_body;
+    QByteArray m_contentType = "text/plain";
     std::vector<QByteArray> m_requests;
     std::vector<QByteArray> m_partial;
 };
