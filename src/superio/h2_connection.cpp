@@ -188,6 +188,12 @@ struct Callbacks {
         Stream *stream = streamOf(session, frame->hd.stream_id);
         if (!stream)
             return 0;
+        if (frame->hd.type == NGHTTP2_RST_STREAM) {
+            stream->failWith(TransportError::connection(
+                QStringLiteral("The server reset the stream: %1")
+                    .arg(QString::fromUtf8(nghttp2_http2_strerror(frame->rst_stream.error_code)))));
+            return 0;
+        }
         if (frame->hd.type == NGHTTP2_HEADERS && !stream->headDone) {
             if (!stream->status) {
                 stream->failWith(TransportError::connection(QStringLiteral("The response has no status.")));
@@ -224,8 +230,25 @@ struct Callbacks {
         return 0;
     }
 
-    static int onFrameSend(nghttp2_session *session, const nghttp2_frame *frame, void *)
+    static int onFrameSend(nghttp2_session *session, const nghttp2_frame *frame, void *user)
     {
+        // nghttp2 answers what breaks the protocol itself: a reset stream or a GOAWAY.
+        if (frame->hd.type == NGHTTP2_RST_STREAM) {
+            if (Stream *stream = streamOf(session, frame->hd.stream_id)) {
+                stream->failWith(TransportError::connection(
+                    QStringLiteral("The response is malformed (%1).")
+                        .arg(QString::fromUtf8(nghttp2_http2_strerror(frame->rst_stream.error_code)))));
+            }
+            return 0;
+        }
+        if (frame->hd.type == NGHTTP2_GOAWAY && frame->goaway.error_code != NGHTTP2_NO_ERROR) {
+            self(user)._closeReason =
+                QStringLiteral("HTTP/2 protocol error: %1 %2")
+                    .arg(QString::fromUtf8(nghttp2_http2_strerror(frame->goaway.error_code)),
+                         QString::fromUtf8(reinterpret_cast<const char *>(frame->goaway.opaque_data),
+                                           qsizetype(frame->goaway.opaque_data_len)));
+            return 0;
+        }
         if ((frame->hd.type == NGHTTP2_HEADERS || frame->hd.type == NGHTTP2_DATA)
             && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM)) {
             if (Stream *stream = streamOf(session, frame->hd.stream_id); stream && !stream->headDone)
@@ -497,7 +520,7 @@ void H2Connection::closeIfDone()
     }
     if (!nghttp2_session_want_read(_session) && !nghttp2_session_want_write(_session)) {
         _socket->disconnectFromHost();
-        fail(QStringLiteral("The connection is closed."));
+        fail(_closeReason.value_or(QStringLiteral("The connection is closed.")));
     }
 }
 

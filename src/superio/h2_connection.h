@@ -50,6 +50,7 @@ private:
     bool _finishing = false;
     bool _goaway = false;
     bool _goingAway = false;
+    std::optional<QString> _closeReason; // why we ended the session, if it was an error
 };
 
 } // namespace ravo::superio
