@@ -78,6 +78,11 @@ TEST_F(TransportTest, StatusAnswersOverHttp2AndHttp11)
 
     const HttpResult post = runCurl({"--http2", "-X", "POST", url});
     EXPECT_EQ(post.status, 405);
+    for (const QString &protocol : {QStringLiteral("--http2"), QStringLiteral("--http1.1")}) {
+        const HttpResult head = runCurl({protocol, "--head", url});
+        EXPECT_EQ(head.exitCode, 0) << protocol.toStdString();
+        EXPECT_EQ(head.status, 200) << protocol.toStdString();
+    }
 }
 
 TEST_F(TransportTest, RpcCallsWorkOverBothProtocols)

@@ -40,6 +40,8 @@ void FrontRouter::handle(const HttpRequest &request, Responder respond)
             response = fault->response();
         else
             response = route(request);
+        if (request.method == "HEAD")
+            response.body.clear();
         // The query is left out on purpose: it carries the session token.
         qCInfo(lcAccess).noquote() << request.protocol << request.method << request.path << "->"
                                    << (response.dropConnection ? QStringLiteral("dropped") : QString::number(response.status));

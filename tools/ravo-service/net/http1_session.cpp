@@ -38,6 +38,14 @@ Http1Session::Http1Session(QTcpSocket *socket, RequestHandler *handler, QByteArr
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &Http1Session::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    // A peer that stops half-way through a request must not hold the connection forever.
+    _idle.setSingleShot(true);
+    _idle.setInterval(kIdleTimeoutMs);
+    connect(&_idle, &QTimer::timeout, this, [this] {
+        if (_socket && !_busy)
+            _socket->abort();
+    });
+    _idle.start();
     if (socket->bytesAvailable() > 0)
         onReadyRead();
 }
@@ -47,6 +55,7 @@ void Http1Session::onReadyRead()
     if (!_socket)
         return;
     _buffer.append(_socket->readAll());
+    _idle.start();
     processBuffer();
 }
 
@@ -156,6 +165,7 @@ void Http1Session::respond(const HttpResponse &response)
     out += "\r\n";
     _socket->write(out);
     _socket->write(response.body);
+    _idle.start();
     if (!_keepAlive) {
         _socket->disconnectFromHost();
         return;

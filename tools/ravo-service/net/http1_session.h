@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QTcpSocket;
 
@@ -38,6 +39,7 @@ private:
     bool _keepAlive = true;
     bool _busy = false;
     quint64 _generation = 0;
+    QTimer _idle;
 };
 
 } // namespace ravo::service

@@ -90,6 +90,15 @@ Http2Session::Http2Session(QTcpSocket *socket, RequestHandler *handler, QObject 
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &Http2Session::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    _idle.setSingleShot(true);
+    _idle.setInterval(kIdleTimeoutMs);
+    connect(&_idle, &QTimer::timeout, this, [this] {
+        if (_streams.empty())
+            shutdown();
+        else
+            _idle.start();
+    });
+    _idle.start();
     flush();
     if (socket->bytesAvailable() > 0)
         onReadyRead();
@@ -207,6 +216,7 @@ void Http2Session::onReadyRead()
     if (!_socket)
         return;
     const QByteArray data = _socket->readAll();
+    _idle.start();
     _inReceive = true;
     const auto consumed = nghttp2_session_mem_recv(
         _session, reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));

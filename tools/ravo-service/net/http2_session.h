@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <map>
 
 struct nghttp2_session;
@@ -47,6 +48,7 @@ private:
     nghttp2_session *_session = nullptr;
     std::map<int32_t, Stream> _streams;
     bool _inReceive = false;
+    QTimer _idle;
 };
 
 } // namespace ravo::service

@@ -48,6 +48,7 @@ public:
 };
 
 constexpr qsizetype kMaxBodyBytes = 1 << 20;
+constexpr int kIdleTimeoutMs = 60000; // a connection with nothing in flight is closed after this
 constexpr qsizetype kMaxHeaderBytes = 32 * 1024;
 
 } // namespace ravo::service
