@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Throughput, request rate and scale of the proxy listener, against privoxy (forward-socks5) and
+# against going straight to the SOCKS5 upstream, in one run on this machine. Same origin (nginx)
+# and the same upstream (microsocks) for all.
+#
+#   bench/proxy/run.sh [path/to/ravo-proxy-listener]
+#
+# Without a path it builds the listener in a Release tree (RAVO_BENCH_BUILD_DIR, default
+# build-bench). Prints the figures and their ratios; exits non-zero only when a run fails.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+here="$top/bench/proxy"
+tool=${1:-}
+if [ -z "$tool" ]; then
+  build=${RAVO_BENCH_BUILD_DIR:-$top/build-bench}
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target ravo-proxy-listener -j2 >/dev/null
+  tool="$build/tools/proxy-listener/ravo-proxy-listener"
+fi
+bulk_size=${RAVO_BENCH_BULK:-1G}
+rounds=${RAVO_BENCH_ROUNDS:-3}
+ulimit -n "$(ulimit -Hn)"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+wait_port() {
+  for _ in $(seq 100); do
+    # Opens and closes without a byte: the listener would log a client that said nothing useful.
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "nothing listens on port $1" >&2
+  return 1
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+
+# Origin: nginx with a sparse bulk file and a small one.
+mkdir -p "$work/www" "$work/tmp"
+truncate -s "$bulk_size" "$work/www/bulk.bin"
+printf 'ok\n' >"$work/www/small.txt"
+origin=$(free_port)
+cat >"$work/nginx.conf" <<CONF
+daemon off; master_process off; worker_processes 1; pid $work/nginx.pid; error_log stderr crit;
+worker_rlimit_nofile 8192;
+events { worker_connections 4096; }
+http {
+  access_log off; sendfile on; tcp_nopush on; keepalive_timeout 120s; client_header_timeout 120s;
+  client_body_temp_path $work/tmp; proxy_temp_path $work/tmp; fastcgi_temp_path $work/tmp;
+  uwsgi_temp_path $work/tmp; scgi_temp_path $work/tmp;
+  server { listen 127.0.0.1:$origin backlog=4096; root $work/www; }
+}
+CONF
+nginx -p "$work" -e stderr -c "$work/nginx.conf" & pids+=($!)
+wait_port "$origin"
+
+# Upstream: microsocks.
+socks=$(free_port)
+microsocks -i 127.0.0.1 -p "$socks" >/dev/null 2>&1 & pids+=($!)
+wait_port "$socks"
+
+# This listener.
+"$tool" --socks-port "$socks" --http-port 0 --pac-port 0 >"$work/listener.out" & ravo_pid=$!; pids+=($ravo_pid)
+for _ in $(seq 100); do grep -q listening "$work/listener.out" && break; sleep 0.1; done
+ravo=$(sed -n 's/.*http=\([0-9]*\).*/\1/p' "$work/listener.out")
+wait_port "$ravo"
+
+# privoxy, forwarding everything to the same upstream.
+privoxy_port=$(free_port)
+cat >"$work/privoxy.conf" <<CONF
+listen-address 127.0.0.1:$privoxy_port
+forward-socks5 / 127.0.0.1:$socks .
+max-client-connections 4096
+toggle 0
+CONF
+privoxy --no-daemon "$work/privoxy.conf" >/dev/null 2>&1 & privoxy_pid=$!; pids+=($privoxy_pid)
+wait_port "$privoxy_port"
+
+url="http://127.0.0.1:$origin/bulk.bin"
+bulk() { # MB/s of one download
+  curl -sS --noproxy '' -o /dev/null -w '%{speed_download}\n' "$@" "$url" | awk '{ printf "%.1f\n", $1 / 1e6 }'
+}
+rounds_of() { for _ in $(seq "$rounds"); do "$@"; done | median; }
+
+echo "bulk: $bulk_size through a tunnel, median of $rounds"
+bulk_ravo=$(rounds_of bulk -p -x "http://127.0.0.1:$ravo")
+bulk_privoxy=$(rounds_of bulk -p -x "http://127.0.0.1:$privoxy_port")
+bulk_direct=$(rounds_of bulk --socks5-hostname "127.0.0.1:$socks")
+printf '  ravo listener (CONNECT)   %8s MB/s\n  privoxy (CONNECT)         %8s MB/s\n  curl -> microsocks direct %8s MB/s\n' \
+  "$bulk_ravo" "$bulk_privoxy" "$bulk_direct"
+
+rate() { # requests per second of ab through a proxy
+  ab -q -n 5000 -c 50 -X "$1" "http://127.0.0.1:$origin/small.txt" 2>/dev/null \
+    | awk '/^Requests per second/ { print $4 } /^Failed requests/ { if ($3 > 0) print "failed " $3 > "/dev/stderr" }'
+}
+echo "rate: 5000 plain-HTTP requests, concurrency 50 (ab -X), median of $rounds"
+rate_ravo=$(rounds_of rate "127.0.0.1:$ravo")
+rate_privoxy=$(rounds_of rate "127.0.0.1:$privoxy_port")
+printf '  ravo listener %10s req/s\n  privoxy       %10s req/s\n' "$rate_ravo" "$rate_privoxy"
+
+echo "scale: 1000 tunnels held open at once, then one request each"
+scale_ravo=$(python3 "$here/tunnels.py" --proxy "$ravo" --target "$origin" --count 1000 --pid "$ravo_pid")
+scale_privoxy=$(python3 "$here/tunnels.py" --proxy "$privoxy_port" --target "$origin" --count 1000 --pid "$privoxy_pid")
+echo "  ravo listener $scale_ravo"
+echo "  privoxy       $scale_privoxy"
+
+echo
+echo "ratios"
+echo "  bulk  ravo / privoxy          $(ratio "$bulk_ravo" "$bulk_privoxy")   (goal >= 1.00)"
+echo "  bulk  ravo / direct to SOCKS5 $(ratio "$bulk_ravo" "$bulk_direct")   (goal >= 0.50)"
+echo "  rate  ravo / privoxy          $(ratio "$rate_ravo" "$rate_privoxy")   (goal >= 1.00)"
+errors=$(sed -n 's/.*errors=\([0-9]*\).*/\1/p' <<<"$scale_ravo")
+rss=$(sed -n 's/.*rss_open_kib=\([0-9]*\).*/\1/p' <<<"$scale_ravo")
+echo "  scale ravo: ${errors:-?} errors with 1000 tunnels open, resident memory $((${rss:-0} / 1024)) MiB"
