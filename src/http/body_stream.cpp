@@ -34,7 +34,10 @@ QCoro::Task<QByteArray> BodyStream::readAll(std::shared_ptr<BodyStream> stream, 
                                             qint64 total)
 {
     QByteArray body;
-    while (auto chunk = co_await stream->next()) {
+    while (true) {
+        const std::optional<QByteArray> chunk = co_await stream->next();
+        if (!chunk)
+            break;
         body += *chunk;
         if (progress)
             progress(body.size(), total);

@@ -157,7 +157,10 @@ QCoro::Task<Response> saveTo(QCoro::Task<Response> pending, QString savePath)
     auto stream = response.stream ? response.stream : BodyStream::fromBytes(response.data);
     const qint64 total = contentLength(response.headers);
     qint64 done = 0;
-    while (auto chunk = co_await stream->next()) {
+    while (true) {
+        const std::optional<QByteArray> chunk = co_await stream->next();
+        if (!chunk)
+            break;
         if (file.write(*chunk) != chunk->size())
             throw withRequest(TransportError(TransportError::Kind::Other,
                                              QStringLiteral("Cannot write %1: %2").arg(savePath, file.errorString())),

@@ -107,17 +107,21 @@ QCoro::Task<QByteArray> H1Connection::readLine(const http::Request &request)
         if (_in.size() > maxHeaderBytes)
             throw TransportError::connection(QStringLiteral("The response header block is larger than %1 bytes.")
                                                  .arg(maxHeaderBytes));
-        if (!co_await fill(request))
+        const bool more = co_await fill(request);
+        if (!more)
             throw TransportError::connection(QStringLiteral("The server closed the connection mid-response."));
     }
 }
 
 QCoro::Task<QByteArray> H1Connection::take(const http::Request &request, qsizetype most)
 {
-    if (_in.isEmpty() && !co_await fill(request)) {
-        if (_framing == Framing::UntilClose)
-            co_return QByteArray();
-        throw TransportError::connection(QStringLiteral("The server closed the connection mid-body."));
+    if (_in.isEmpty()) {
+        const bool more = co_await fill(request);
+        if (!more) {
+            if (_framing == Framing::UntilClose)
+                co_return QByteArray();
+            throw TransportError::connection(QStringLiteral("The server closed the connection mid-body."));
+        }
     }
     QByteArray part = _in.left(most);
     _in.remove(0, part.size());
@@ -248,8 +252,10 @@ QCoro::Task<std::optional<QByteArray>> H1Connection::readBody(const http::Reques
         if (!ok || _remaining < 0)
             throw TransportError::connection(QStringLiteral("A response chunk size is malformed."));
         if (_remaining == 0) {
-            while (!(co_await readLine(request)).isEmpty()) {
-                // trailers are not used
+            while (true) { // trailers are not used
+                const QByteArray trailer = co_await readLine(request);
+                if (trailer.isEmpty())
+                    break;
             }
             _chunksDone = true;
             release(_keepAlive);
@@ -258,8 +264,11 @@ QCoro::Task<std::optional<QByteArray>> H1Connection::readBody(const http::Reques
     }
     QByteArray part = co_await take(request, qsizetype(std::min<qint64>(_remaining, 1 << 20)));
     _remaining -= part.size();
-    if (_remaining == 0 && co_await readLine(request) != QByteArray())
-        throw TransportError::connection(QStringLiteral("A response chunk is not terminated."));
+    if (_remaining == 0) {
+        const QByteArray end = co_await readLine(request);
+        if (!end.isEmpty())
+            throw TransportError::connection(QStringLiteral("A response chunk is not terminated."));
+    }
     co_return part;
 }
 

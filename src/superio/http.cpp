@@ -7,7 +7,7 @@
 #include "superio/superio.h"
 #include "util/spawn.h"
 
-#include <QCoroIODevice>
+#include <QCoroAbstractSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -42,7 +42,8 @@ QCoro::Task<bool> drain(QTcpSocket &socket)
     while (socket.bytesToWrite() > writeHighWater) {
         if (socket.state() != QAbstractSocket::ConnectedState)
             co_return false;
-        if (!co_await qCoro(socket).waitForBytesWritten(clientTimeout))
+        const bool written = co_await waitWritten(socket, clientTimeout);
+        if (!written)
             co_return false;
     }
     co_return socket.state() == QAbstractSocket::ConnectedState;
@@ -137,7 +138,13 @@ QCoro::Task<> HTTP::serve(std::shared_ptr<QTcpSocket> socket)
     QByteArray head;
     try {
         while (!head.contains("\r\n\r\n")) {
-            if (head.size() > maxRequestHead || !co_await waitReadable(*socket, clientTimeout)) {
+            if (head.size() > maxRequestHead) {
+                socket->abort();
+                co_return;
+            }
+            // Kept out of conditions: GCC 12 mishandles co_await inside them.
+            const bool readable = co_await waitReadable(*socket, clientTimeout);
+            if (!readable) {
                 socket->abort();
                 co_return;
             }
@@ -163,7 +170,10 @@ QCoro::Task<> HTTP::serve(std::shared_ptr<QTcpSocket> socket)
                                                                              QString::fromLatin1(target)));
         co_await relay(*socket, QUrlQuery(url).queryItemValue(QStringLiteral("uri"), QUrl::FullyDecoded));
     }
+    // Deleting a socket drops what it has not sent yet: let it flush and close first.
     socket->disconnectFromHost();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        co_await qCoro(socket.get()).waitForDisconnected(clientTimeout);
 }
 
 QCoro::Task<> HTTP::relay(QTcpSocket &socket, QString target)
@@ -184,9 +194,13 @@ QCoro::Task<> HTTP::relay(QTcpSocket &socket, QString target)
         head += "connection: close\r\n\r\n";
         socket.write(head);
         headSent = true;
-        while (auto chunk = co_await response.stream->next()) {
+        while (true) {
+            const std::optional<QByteArray> chunk = co_await response.stream->next();
+            if (!chunk)
+                break;
             socket.write(*chunk);
-            if (!co_await drain(socket))
+            const bool drained = co_await drain(socket);
+            if (!drained)
                 co_return; // the reader left; dropping the stream cancels the upstream transfer
         }
         co_return;

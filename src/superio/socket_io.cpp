@@ -117,4 +117,19 @@ QCoro::Task<bool> waitReadable(QAbstractSocket &socket, http::Timeout timeout)
     co_return false;
 }
 
+QCoro::Task<bool> waitWritten(QAbstractSocket &socket, http::Timeout timeout)
+{
+    if (socket.bytesToWrite() == 0)
+        co_return true;
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        co_return false;
+    Deferred<Outcome> outcome;
+    Wait wait(timeout);
+    wait.on(&socket, &QAbstractSocket::bytesWritten, [outcome](qint64) mutable { outcome.resolve(Outcome::Done); });
+    wait.on(&socket, &QAbstractSocket::disconnected, [outcome]() mutable { outcome.resolve(Outcome::Failed); });
+    wait.on(&socket, &QAbstractSocket::errorOccurred, [outcome](auto) mutable { outcome.resolve(Outcome::Failed); });
+    wait.on(&wait.timer(), &QTimer::timeout, [outcome]() mutable { outcome.resolve(Outcome::TimedOut); });
+    co_return co_await outcome == Outcome::Done;
+}
+
 } // namespace ravo::superio

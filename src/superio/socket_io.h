@@ -17,4 +17,7 @@ QCoro::Task<> encryptSocket(QSslSocket &socket, http::Timeout timeout);
 // receive timeout when `timeout` passes first.
 QCoro::Task<bool> waitReadable(QAbstractSocket &socket, http::Timeout timeout);
 
+// Waits until some written data left the socket (true), or it closed or `timeout` passed (false).
+QCoro::Task<bool> waitWritten(QAbstractSocket &socket, http::Timeout timeout);
+
 } // namespace ravo::superio

@@ -37,7 +37,8 @@ ScriptedH2Server::Script answer(QByteArray bytes, bool thenClose = false)
 {
     return [=](QSslSocket &socket) -> QCoro::Task<> {
         QPointer<QSslSocket> guard(&socket);
-        if (!co_await ScriptedH2Server::awaitRequest(socket))
+        const bool asked = co_await ScriptedH2Server::awaitRequest(socket);
+        if (!asked)
             co_return;
         socket.write(bytes);
         if (thenClose) {

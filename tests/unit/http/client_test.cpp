@@ -234,7 +234,8 @@ TEST_F(ClientTest, CancelTokenFailsRequestsWithItsReason)
 {
     bool served = false;
     server.route("/slow", [&](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
-        if (co_await HttpTestServer::pause(socket, 3s)) {
+        const bool connected = co_await HttpTestServer::pause(socket, 3s);
+        if (connected) {
             served = true;
             HttpTestServer::respond(socket, 200, "late");
         }
@@ -265,7 +266,8 @@ TEST_F(ClientTest, ReceiveTimeoutCountsTheWaitBetweenChunks)
     server.route("/trickle", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
         socket.write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n");
         for (char c : QByteArray("abcde")) {
-            if (!co_await HttpTestServer::pause(socket, 150ms))
+            const bool connected = co_await HttpTestServer::pause(socket, 150ms);
+            if (!connected)
                 co_return;
             socket.write(QByteArray(1, c));
         }
@@ -284,7 +286,8 @@ TEST_F(ClientTest, StreamDeliversTheBodyAsItArrives)
 {
     server.route("/chunks", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
         socket.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nfirst\r\n");
-        if (!co_await HttpTestServer::pause(socket, 300ms))
+        const bool connected = co_await HttpTestServer::pause(socket, 300ms);
+        if (!connected)
             co_return;
         socket.write("6\r\nsecond\r\n0\r\n\r\n");
         socket.disconnectFromHost();
@@ -302,7 +305,8 @@ TEST_F(ClientTest, DownloadWritesTheFileWithProgressAndKeepsTheOldFileOnFailure)
     server.route("/file", answer(200, payload));
     server.route("/broken", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
         socket.write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(1000, 'y'));
-        if (co_await HttpTestServer::pause(socket, 100ms))
+        const bool connected = co_await HttpTestServer::pause(socket, 100ms);
+        if (connected)
             socket.abort();
     });
     QTemporaryDir dir;
