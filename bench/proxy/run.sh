@@ -66,7 +66,7 @@ wait_port "$origin"
 
 # Upstream: microsocks.
 socks=$(free_port)
-microsocks -i 127.0.0.1 -p "$socks" >/dev/null 2>&1 & pids+=($!)
+microsocks -i 127.0.0.1 -p "$socks" >/dev/null 2>&1 & socks_pid=$!; pids+=($socks_pid)
 wait_port "$socks"
 
 # This listener.
@@ -91,13 +91,27 @@ bulk() { # MB/s of one download
   curl -sS --noproxy '' -o /dev/null -w '%{speed_download}\n' "$@" "$url" | awk '{ printf "%.1f\n", $1 / 1e6 }'
 }
 rounds_of() { for _ in $(seq "$rounds"); do "$@"; done | median; }
+# CPU seconds a process has used so far (user + system).
+cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($14 + $15) / hz }' "/proc/$1/stat"; }
+# CPU seconds per GiB carried, between two readings, over all rounds.
+per_gib() {
+  awk -v a="$1" -v b="$2" -v n="$rounds" -v bytes="$(stat -c %s "$work/www/bulk.bin")" \
+    'BEGIN { printf "%.2f", (b - a) / (n * bytes / 1073741824) }'
+}
 
 echo "bulk: $bulk_size through a tunnel, median of $rounds"
+cpu0=$(cpu_seconds "$ravo_pid"); up0=$(cpu_seconds "$socks_pid")
 bulk_ravo=$(rounds_of bulk -p -x "http://127.0.0.1:$ravo")
+cpu1=$(cpu_seconds "$ravo_pid"); up1=$(cpu_seconds "$socks_pid")
+pv0=$(cpu_seconds "$privoxy_pid")
 bulk_privoxy=$(rounds_of bulk -p -x "http://127.0.0.1:$privoxy_port")
+pv1=$(cpu_seconds "$privoxy_pid")
 bulk_direct=$(rounds_of bulk --socks5-hostname "127.0.0.1:$socks")
-printf '  ravo listener (CONNECT)   %8s MB/s\n  privoxy (CONNECT)         %8s MB/s\n  curl -> microsocks direct %8s MB/s\n' \
-  "$bulk_ravo" "$bulk_privoxy" "$bulk_direct"
+printf '  ravo listener (CONNECT)   %8s MB/s  (listener CPU %s s/GiB, microsocks %s s/GiB)\n' \
+  "$bulk_ravo" "$(per_gib "$cpu0" "$cpu1")" "$(per_gib "$up0" "$up1")"
+printf '  privoxy (CONNECT)         %8s MB/s  (privoxy CPU %s s/GiB)\n' \
+  "$bulk_privoxy" "$(per_gib "$pv0" "$pv1")"
+printf '  curl -> microsocks direct %8s MB/s\n' "$bulk_direct"
 
 rate() { # requests per second of ab through a proxy
   ab -q -n 5000 -c 50 -X "$1" "http://127.0.0.1:$origin/small.txt" 2>/dev/null \
