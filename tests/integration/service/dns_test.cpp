@@ -103,3 +103,10 @@ TEST_F(DnsTest, UnknownNamesOtherTypesAndBadQueries)
     for (const char *bad : {"type=A", "name=&type=A", "name=x.test&type=BOGUS", "name=%zz"})
         EXPECT_EQ(query("/dns-query", bad).status, 400) << bad;
 }
+
+TEST_F(DnsTest, AdminPortAnswersTheSameTableWithoutTls)
+{
+    const HttpResult reply = runCurl({service->adminUrl() + "/resolve?name=edge-1.ravo.test&type=A&dnssec=0"});
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(answers(reply)[0].toObject().value("data").toString(), "127.0.0.1");
+}

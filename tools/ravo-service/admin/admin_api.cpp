@@ -80,6 +80,8 @@ HttpResponse AdminApi::route(const HttpRequest &request)
             return paymentPage(request);
         if (path.startsWith("/files/"))
             return download(path);
+        if (path == "/dns-query" || path == "/resolve")
+            return _dns.answer(request); // the same table without TLS, for plain resolver tests
         return problem(404, QStringLiteral("no such admin resource"));
     }
     if (request.method == "DELETE") {

@@ -24,7 +24,8 @@ struct AdminHooks
 };
 
 // The plain-HTTP loopback port for tests and the demo: test controls under /admin/,
-// plus what a payment provider and a download mirror would serve (/pay, /files/<bytes>).
+// plus what a payment provider and a download mirror would serve (/pay, /files/<bytes>)
+// and the DNS-over-HTTPS table without TLS.
 class AdminApi : public RequestHandler
 {
 public:
