@@ -59,6 +59,7 @@ private:
     const ServiceProcess &_service;
 };
 
-inline const QString kDemoPassword = QStringLiteral("ravo1234");
+// The seeded accounts' password (a build option of ravo-service).
+inline const QString kDemoPassword = QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD);
 
 } // namespace ravo::testing
