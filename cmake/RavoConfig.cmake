@@ -3,9 +3,10 @@ set(RAVO_SETTINGS_KEY "0a1b2c3d4e5f60718293a4b5c6d7e8f9" CACHE STRING
     "32 lower-case hex characters: the key of encrypted settings values (crp:)")
 set(RAVO_CACHE_KEY "9e8d7c6b5a4938271605f4e3d2c1b0a9" CACHE STRING
     "32 lower-case hex characters: the key of the transport's persistent cache")
-set(RAVO_API_BASE_URLS "" CACHE STRING
+# Deployment values; the defaults are placeholders under the reserved .invalid domain.
+set(RAVO_API_BASE_URLS "https://api1.ravo.invalid;https://api2.ravo.invalid;https://api3.ravo.invalid" CACHE STRING
     "Built-in API base URLs, separated by ';' (used when the settings hold none)")
-set(RAVO_SECURE_URL "" CACHE STRING
+set(RAVO_SECURE_URL "https://secure.ravo.invalid/0000000000000000000000000000000000000000" CACHE STRING
     "Built-in secure URL: https://<server name>/<sha1 of the pinned certificate>")
 set(RAVO_BUILD_NUMBER "1" CACHE STRING "Build number reported as the package build")
 # Development aid: a regular expression of tool/test/bench folders to leave out of this build tree.
@@ -18,12 +19,15 @@ foreach(key RAVO_SETTINGS_KEY RAVO_CACHE_KEY)
   endif()
 endforeach()
 
+# A ';' would split the compile definition: the URLs travel space-separated.
+string(REPLACE ";" " " RAVO_API_BASE_URLS_SPACED "${RAVO_API_BASE_URLS}")
+
 # Passed as compile definitions to the modules that link ravo_build_config.
 add_library(ravo_build_config INTERFACE)
 target_compile_definitions(ravo_build_config INTERFACE
   RAVO_SETTINGS_KEY="${RAVO_SETTINGS_KEY}"
   RAVO_CACHE_KEY="${RAVO_CACHE_KEY}"
-  RAVO_API_BASE_URLS="${RAVO_API_BASE_URLS}"
+  RAVO_API_BASE_URLS="${RAVO_API_BASE_URLS_SPACED}"
   RAVO_SECURE_URL="${RAVO_SECURE_URL}"
   RAVO_APP_ID="${RAVO_APP_ID}"
   RAVO_VERSION="${PROJECT_VERSION}"

@@ -17,14 +17,14 @@ namespace {
 // for their timeouts: connecting, sending the body, then each wait for data.
 class ReplyStream : public BodyStream {
 public:
-    ReplyStream(QNetworkReply *reply, const Request &request)
-        : _reply(reply), _request(request),
+    ReplyStream(std::shared_ptr<QNetworkAccessManager> manager, QNetworkReply *reply, const Request &request)
+        : _manager(std::move(manager)), _reply(reply), _request(request),
           _cancel(request.cancelToken, [this] { abort(TransportError::cancelled(_request.cancelToken->reason())); })
     {
         _timer.setSingleShot(true);
         QObject::connect(&_timer, &QTimer::timeout, [this] { onTimeout(); });
-        // Qt tells when TLS is up and when the request is out, not when TCP connected: a
-        // plain-HTTP request is in its connect phase until it is sent.
+        // Qt tells when TLS is up, but not when a plain TCP connection is: for http the
+        // connect limit and the receive limit together bound the wait for the head.
         QObject::connect(reply, &QNetworkReply::encrypted, [this] {
             if (_phase == Phase::Connect)
                 enter(_request.data.isEmpty() ? Phase::Receive : Phase::Send);
@@ -32,10 +32,9 @@ public:
         QObject::connect(reply, &QNetworkReply::uploadProgress, [this](qint64 sent, qint64 total) {
             if (_request.onSendProgress && total > 0)
                 _request.onSendProgress(sent, total);
-            if (_phase != Phase::Receive)
-                enter(total > 0 && sent >= total ? Phase::Receive : Phase::Send);
+            if (_phase == Phase::Send && total > 0 && sent >= total)
+                enter(Phase::Receive);
         });
-        QObject::connect(reply, &QNetworkReply::requestSent, [this] { enter(Phase::Receive); });
         QObject::connect(reply, &QNetworkReply::readyRead, [this] { onData(); });
         QObject::connect(reply, &QNetworkReply::finished, [this] { onData(); });
         enter(Phase::Connect);
@@ -97,16 +96,29 @@ private:
     {
         _phase = phase;
         switch (phase) {
-        case Phase::Connect: arm(_request.connectTimeout); break;
+        case Phase::Connect: arm(connectLimit()); break;
         case Phase::Send: arm(_request.sendTimeout); break;
         case Phase::Receive: arm(_request.receiveTimeout); break;
         }
     }
 
+    bool connectIsObservable() const { return _request.url.scheme() == QLatin1String("https"); }
+
+    Timeout connectLimit() const
+    {
+        if (connectIsObservable() || !_request.receiveTimeout || !_request.connectTimeout)
+            return _request.connectTimeout;
+        return *_request.connectTimeout + *_request.receiveTimeout;
+    }
+
     void onTimeout()
     {
         switch (_phase) {
-        case Phase::Connect: abort(TransportError::connectionTimeout(_request.connectTimeout)); break;
+        case Phase::Connect:
+            abort(connectIsObservable() || !_request.receiveTimeout
+                      ? TransportError::connectionTimeout(_request.connectTimeout)
+                      : TransportError::receiveTimeout(_request.receiveTimeout));
+            break;
         case Phase::Send: abort(TransportError::sendTimeout(_request.sendTimeout)); break;
         case Phase::Receive: abort(TransportError::receiveTimeout(_request.receiveTimeout)); break;
         }
@@ -153,6 +165,7 @@ private:
         }
     }
 
+    std::shared_ptr<QNetworkAccessManager> _manager; // owns the reply
     QNetworkReply *_reply;
     Request _request;
     QTimer _timer;
@@ -165,7 +178,7 @@ private:
 
 } // namespace
 
-NetworkAdapter::NetworkAdapter() : _manager(std::make_unique<QNetworkAccessManager>())
+NetworkAdapter::NetworkAdapter() : _manager(std::make_shared<QNetworkAccessManager>())
 {
     _manager->setAutoDeleteReplies(false);
 }
@@ -192,7 +205,7 @@ QCoro::Task<ResponseHead> NetworkAdapter::fetch(Request request)
     if (_sslConfiguration)
         networkRequest.setSslConfiguration(*_sslConfiguration);
     QNetworkReply *reply = _manager->sendCustomRequest(networkRequest, request.method, request.data);
-    auto stream = std::make_shared<ReplyStream>(reply, request);
+    auto stream = std::make_shared<ReplyStream>(_manager, reply, request);
     co_await stream->head();
     co_return stream->takeHead(stream);
 }

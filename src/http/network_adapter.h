@@ -1,6 +1,8 @@
 #pragma once
 // Adapter on QNetworkAccessManager for the plain uses: public HTTPS (DNS-over-HTTPS
-// queries, diagnosis) and downloads through an explicit proxy.
+// queries, diagnosis) and downloads through an explicit proxy. Qt does not report when
+// a plain-HTTP connection is up, so for http:// the connect and receive timeouts
+// together bound the wait for the response head.
 #include "http/adapter.h"
 
 #include <QNetworkProxy>
@@ -24,7 +26,8 @@ public:
     void close() override;
 
 private:
-    std::unique_ptr<QNetworkAccessManager> _manager;
+    // Shared with the replies' body streams, which may outlive the adapter.
+    std::shared_ptr<QNetworkAccessManager> _manager;
     std::optional<QSslConfiguration> _sslConfiguration;
 };
 

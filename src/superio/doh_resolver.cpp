@@ -116,7 +116,7 @@ QCoro::Task<QList<DohAnswer>> DohResolver::lookup(QString name, int type, int at
         QList<DohAnswer> &cached = _cache[key];
         cached.removeIf([&](const DohAnswer &answer) { return answer.validUntil < now; });
         if (!cached.isEmpty())
-            co_return cached;
+            co_return QList<DohAnswer>(cached); // a copy: the cache keeps its entry
     }
     if (_providers.isEmpty())
         throw DohError("no DNS-over-HTTPS provider");

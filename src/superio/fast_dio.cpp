@@ -92,10 +92,13 @@ void FastDio::ensureDio()
 std::shared_ptr<http::Client> FastDio::get()
 {
     ensureDio();
-    auto self = shared_from_this();
-    spawn([](std::shared_ptr<FastDio> self) -> QCoro::Task<> { co_await self->asyncGet(); }(self),
-          QStringLiteral("probe race"));
+    spawn(refresh(shared_from_this()), QStringLiteral("probe race"));
     return _dio;
+}
+
+QCoro::Task<> FastDio::refresh(std::shared_ptr<FastDio> self)
+{
+    co_await self->asyncGet();
 }
 
 QCoro::Task<std::shared_ptr<http::Client>> FastDio::asyncGet(bool force)
@@ -103,8 +106,9 @@ QCoro::Task<std::shared_ptr<http::Client>> FastDio::asyncGet(bool force)
     auto self = shared_from_this(); // a replaced selector finishes its race undisturbed
     ensureDio();
     const Clock::time_point now = Clock::now();
+    // Returned as explicit copies: GCC 12 moves from members named in co_return.
     if ((!force && _nextTest >= now) || _testing)
-        co_return _dio;
+        co_return std::shared_ptr<http::Client>(_dio);
 
     const QString winner = co_await testAndGet();
     if (winner != _baseUrl) {
@@ -114,7 +118,7 @@ QCoro::Task<std::shared_ptr<http::Client>> FastDio::asyncGet(bool force)
         co_await _cache.set(QStringLiteral("baseUrl"), winner);
     }
     _nextTest = now + _options.duration;
-    co_return _dio;
+    co_return std::shared_ptr<http::Client>(_dio);
 }
 
 QCoro::Task<QString> FastDio::testAndGet()

@@ -35,6 +35,7 @@ private:
                                         bool isProbe) const;
     void ensureDio();
     QCoro::Task<QString> testAndGet();
+    static QCoro::Task<> refresh(std::shared_ptr<FastDio> self);
 
     SuperioOptions _options;
     Cache &_cache;

@@ -8,6 +8,8 @@
 #include "util/spawn.h"
 #include "util/url.h"
 
+#include <QRegularExpression>
+
 namespace ravo {
 
 namespace {
@@ -46,7 +48,9 @@ RavoDio::RavoDio(superio::Superio &superio) : _superio(superio), _apis(builtinAp
 
 QStringList RavoDio::builtinApis()
 {
-    return QString::fromUtf8(RAVO_API_BASE_URLS).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // The build option lists them separated by ';', which reaches the compiler as spaces.
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    return QString::fromUtf8(RAVO_API_BASE_URLS).split(separators, Qt::SkipEmptyParts);
 }
 
 QUrl RavoDio::builtinSecureUri()

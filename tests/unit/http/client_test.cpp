@@ -282,6 +282,18 @@ TEST_F(ClientTest, ReceiveTimeoutCountsTheWaitBetweenChunks)
     EXPECT_EQ(await(client.get("/trickle", options)).data, "abcde");
 }
 
+TEST_F(ClientTest, ConnectTimeoutDoesNotCountTheServersThinkingTime)
+{
+    server.route("/think", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
+        const bool connected = co_await HttpTestServer::pause(socket, 600ms);
+        if (connected)
+            HttpTestServer::respond(socket, 200, "done");
+    });
+    const Response response = await(client.get(
+        "/think", {.connectTimeout = 200ms, .receiveTimeout = 2s, .responseType = ResponseType::Bytes}));
+    EXPECT_EQ(response.data, "done");
+}
+
 TEST_F(ClientTest, StreamDeliversTheBodyAsItArrives)
 {
     server.route("/chunks", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {

@@ -1,0 +1,71 @@
+// The transport's encrypted cache over an in-memory preferences store.
+#include "await.h"
+
+#include "core/preferences.h"
+#include "superio/cache.h"
+
+#include <gtest/gtest.h>
+
+using namespace ravo;
+using namespace ravo::superio;
+using test::await;
+
+namespace {
+
+class CacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { cache.attach(&store); }
+    MemoryPreferences store;
+    Cache cache;
+};
+
+TEST_F(CacheTest, StoresEncryptedUnderItsPrefixWithAFreshIvEachTime)
+{
+    cache.init();
+    await(cache.set("baseUrl", "https://a.example"));
+    const QString first = *store.getString("__cache__:baseUrl");
+    await(cache.set("baseUrl", "https://a.example"));
+    const QString second = *store.getString("__cache__:baseUrl");
+
+    EXPECT_NE(first, "https://a.example");
+    EXPECT_NE(first, second);
+    // IV (16 bytes) + the 17 bytes padded to two blocks, in Base64.
+    EXPECT_EQ(QByteArray::fromBase64(first.toLatin1()).size(), 16 + 32);
+    EXPECT_EQ(cache.getSync("baseUrl"), "https://a.example");
+}
+
+TEST_F(CacheTest, UnreadableValuesFallBackToTheDefault)
+{
+    Cache otherKey;
+    otherKey.attach(&store);
+    otherKey.init(QByteArray("0123456789abcdef0123456789abcdef"));
+    await(otherKey.set("dns", "{}"));
+    cache.init();
+
+    EXPECT_EQ(cache.getSync("dns", "fallback"), "fallback") << "written under another key";
+    await(store.setString("__cache__:baseUrl", "not base64 at all!"));
+    EXPECT_EQ(cache.getSync("baseUrl"), std::nullopt);
+    EXPECT_EQ(cache.getSync("missing", "d"), "d");
+    await(store.setInt("__cache__:typed", 5));
+    EXPECT_EQ(cache.getSync("typed"), std::nullopt);
+}
+
+TEST_F(CacheTest, PlainBeforeInitAndNothingWithoutAStore)
+{
+    await(cache.set("k", "v"));
+    EXPECT_EQ(store.getString("__cache__:k"), "v");
+
+    Cache detached;
+    EXPECT_EQ(detached.getSync("k", "d"), std::nullopt);
+    await(detached.set("k", "v")); // no store: nothing happens
+}
+
+TEST_F(CacheTest, RemoveDeletesThePrefixedKey)
+{
+    cache.init();
+    await(cache.set("dns", "{}"));
+    await(cache.remove("dns"));
+    EXPECT_FALSE(store.contains("__cache__:dns"));
+}
+
+} // namespace

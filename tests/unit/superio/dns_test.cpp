@@ -1,0 +1,154 @@
+// The DNS cache: shared queries, persisted answers, uncached lookups, clearing, and
+// address literals, against a loopback DNS-over-HTTPS provider.
+#include "await.h"
+#include "http_test_server.h"
+
+#include "core/preferences.h"
+#include "superio/cache.h"
+#include "superio/dns.h"
+
+#include <QCoroTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace ravo;
+using namespace ravo::superio;
+using namespace std::chrono_literals;
+using test::await;
+using test::HttpRequest;
+using test::HttpTestServer;
+
+namespace {
+
+class DnsTest : public ::testing::Test {
+protected:
+    DnsTest()
+    {
+        provider.route("/dns-query", [this](const HttpRequest &request, QTcpSocket &socket) -> QCoro::Task<> {
+            const QUrlQuery query(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
+            queries.append(query.queryItemValue("name"));
+            const bool connected = co_await HttpTestServer::pause(socket, delay);
+            if (connected)
+                HttpTestServer::respond(socket, 200,
+                                        QStringLiteral(R"({"Status":0,"Answer":[{"name":"%1","type":1,"TTL":300,"data":"%2"}]})")
+                                            .arg(query.queryItemValue("name"), address)
+                                            .toUtf8());
+        });
+        cache.attach(&store);
+        cache.init();
+    }
+
+    std::unique_ptr<DNS> makeDns()
+    {
+        return std::make_unique<DNS>(std::make_unique<DohResolver>(QList<QUrl>{QUrl(provider.baseUrl() + "/dns-query")}),
+                                     cache);
+    }
+
+    QJsonObject persisted() const
+    {
+        return QJsonDocument::fromJson(cache.getSync("dns", "{}")->toUtf8()).object();
+    }
+
+    static void settle(std::chrono::milliseconds time = 300ms)
+    {
+        await([](std::chrono::milliseconds t) -> QCoro::Task<> { co_await QCoro::sleepFor(t); }(time));
+    }
+
+    HttpTestServer provider;
+    QStringList queries;
+    QString address = QStringLiteral("10.0.0.1");
+    std::chrono::milliseconds delay{0};
+    MemoryPreferences store;
+    Cache cache;
+};
+
+TEST_F(DnsTest, ConcurrentLookupsShareOneQuery)
+{
+    auto dns = makeDns();
+    delay = 200ms;
+    auto both = [](DNS &dns) -> QCoro::Task<QStringList> {
+        auto first = dns.lookupAsync("api.example");
+        auto second = dns.lookupAsync("api.example");
+        const std::optional<QString> a = co_await std::move(first);
+        const std::optional<QString> b = co_await std::move(second);
+        QStringList both;
+        both << a.value_or("none") << b.value_or("none");
+        co_return both;
+    };
+
+    EXPECT_EQ(await(both(*dns)), (QStringList{"10.0.0.1", "10.0.0.1"}));
+    EXPECT_EQ(queries, QStringList{"api.example"});
+    EXPECT_EQ(persisted().value("api.example:A").toString(), "10.0.0.1");
+    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.0.0.1");
+    EXPECT_EQ(queries.size(), 1) << "answers last for the run";
+}
+
+TEST_F(DnsTest, PersistedAddressServesAtOnceWhileAFreshQueryRuns)
+{
+    await(cache.set("dns", R"({"api.example:A":"10.9.9.9","other.example:A":"10.8.8.8"})"));
+    auto dns = makeDns();
+    await(dns->load());
+    address = QStringLiteral("10.0.0.2");
+    delay = 200ms;
+
+    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.9.9.9");
+    settle(500ms);
+
+    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.0.0.2");
+    EXPECT_EQ(persisted().value("api.example:A").toString(), "10.0.0.2");
+    EXPECT_EQ(persisted().value("other.example:A").toString(), "10.8.8.8") << "the whole map is rewritten";
+}
+
+TEST_F(DnsTest, UncachedLookupsAlwaysAskAndStoreNothing)
+{
+    auto dns = makeDns();
+    EXPECT_EQ(await(dns->lookupAsync("api.example", false)), "10.0.0.1");
+    EXPECT_EQ(await(dns->lookupAsync("api.example", false)), "10.0.0.1");
+    EXPECT_EQ(queries.size(), 2);
+    EXPECT_TRUE(dns->answers().isEmpty());
+    EXPECT_FALSE(store.contains("__cache__:dns"));
+}
+
+TEST_F(DnsTest, ClearForgetsTheAnswersAndThePersistedCopy)
+{
+    await(cache.set("dns", R"({"old.example:A":"10.9.9.9"})"));
+    auto dns = makeDns();
+    await(dns->load());
+    await(dns->lookupAsync("api.example"));
+    await(dns->clear());
+
+    EXPECT_FALSE(store.contains("__cache__:dns"));
+    EXPECT_TRUE(dns->answers().isEmpty());
+    EXPECT_TRUE(dns->loaded().isEmpty());
+    // Asked again (the resolver may answer from its own cache), and persisted anew.
+    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.0.0.1");
+    EXPECT_EQ(persisted().keys(), QStringList{"api.example:A"});
+}
+
+TEST_F(DnsTest, FailuresYieldNoneAndUnreadablePersistedMapsAreIgnored)
+{
+    DNS unreachable(std::make_unique<DohResolver>(QList<QUrl>{QUrl("http://127.0.0.1:1/dns-query")}), cache);
+    EXPECT_EQ(await(unreachable.lookupAsync("api.example")), std::nullopt);
+    EXPECT_FALSE(store.contains("__cache__:dns"));
+
+    for (const char *stored : {"not json", "[1]", R"({"a:A":5})"}) {
+        await(cache.set("dns", stored));
+        auto dns = makeDns();
+        await(dns->load());
+        EXPECT_TRUE(dns->loaded().isEmpty()) << stored;
+    }
+}
+
+TEST_F(DnsTest, AddressLiteralsAreTheirOwnAnswer)
+{
+    auto dns = makeDns();
+    EXPECT_EQ(await(dns->lookupAsync("127.0.0.1")), "127.0.0.1");
+    EXPECT_EQ(await(dns->lookupAsync("::1")), "::1");
+    await(dns->prefetch({"10.2.3.4", "api.example"}));
+    EXPECT_EQ(queries, QStringList{"api.example"});
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// Endpoint selection: the probe race, the remembered base URL, the due check, and the
+// option updates of Superio and RavoDio, against loopback servers.
+#include "await.h"
+#include "http_test_server.h"
+
+#include "core/preferences.h"
+#include "http/client.h"
+#include "superio/cache.h"
+#include "superio/dns.h"
+#include "superio/fast_dio.h"
+#include "superio/http.h"
+#include "superio/ravo_dio.h"
+#include "superio/secure_dio.h"
+#include "superio/superio.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace ravo;
+using namespace ravo::superio;
+using namespace std::chrono_literals;
+using test::await;
+using test::HttpRequest;
+using test::HttpTestServer;
+
+namespace {
+
+// A base URL whose /api/status answers `status` after `delay`.
+struct Api {
+    Api(int status = 200, std::chrono::milliseconds delay = 0ms) : status(status), delay(delay)
+    {
+        server.route("/api/status", [this](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
+            const bool connected = co_await HttpTestServer::pause(socket, this->delay);
+            if (connected)
+                HttpTestServer::respond(socket, this->status, "{}");
+        });
+    }
+    QString url() const { return server.baseUrl(); }
+    qsizetype probes() const { return server.requests().size(); }
+
+    HttpTestServer server;
+    int status;
+    std::chrono::milliseconds delay;
+};
+
+QString closedUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+}
+
+std::shared_ptr<const http::Options> timeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
+{
+    return std::make_shared<const http::Options>(http::Options{.connectTimeout = connect, .receiveTimeout = receive});
+}
+
+class FastDioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cache.attach(&store);
+        cache.init();
+    }
+
+    std::shared_ptr<FastDio> selector(QStringList urls, std::shared_ptr<const http::Options> testOptions = nullptr,
+                                      std::chrono::milliseconds duration = 600s)
+    {
+        SuperioOptions options;
+        options.baseUrls = std::move(urls);
+        options.testOptions = std::move(testOptions);
+        options.duration = duration;
+        options.onDioCreated = [this](http::Client &client, bool isProbe) {
+            (isProbe ? probesBuilt : clientsBuilt).append(client.options().baseUrl);
+        };
+        return std::make_shared<FastDio>(options, cache);
+    }
+
+    MemoryPreferences store;
+    Cache cache;
+    QStringList probesBuilt;
+    QStringList clientsBuilt;
+};
+
+TEST_F(FastDioTest, OneBaseUrlIsUsedWithoutAnyProbe)
+{
+    const QString only = closedUrl();
+    auto dio = selector({only});
+    QElapsedTimer clock;
+    clock.start();
+
+    auto client = await(dio->asyncGet());
+
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_EQ(client->options().baseUrl, only);
+    EXPECT_EQ(dio->baseUrl(), only);
+    EXPECT_TRUE(probesBuilt.isEmpty());
+}
+
+TEST_F(FastDioTest, TheFasterHealthyBaseUrlWins)
+{
+    Api slow(200, 400ms), fast;
+    auto dio = selector({slow.url(), fast.url()});
+
+    auto client = await(dio->asyncGet());
+
+    EXPECT_EQ(client->options().baseUrl, fast.url());
+    EXPECT_EQ(cache.getSync("baseUrl"), fast.url());
+    EXPECT_EQ(slow.probes(), 1);
+    EXPECT_EQ(fast.probes(), 1);
+    // The first race always counts as a change: a fresh client on the winner.
+    EXPECT_EQ(clientsBuilt, (QStringList{slow.url(), fast.url()}));
+}
+
+TEST_F(FastDioTest, ASlowSuccessBeatsAFastFailure)
+{
+    // A 200 after 1.5 s against a 500 after 0.1 s, whose result is held back by
+    // connect + receive timeout of the probes (4 s here).
+    Api slowHealthy(200, 1500ms), fastFailing(500, 100ms);
+    auto dio = selector({fastFailing.url(), slowHealthy.url()}, timeouts(1s, 3s));
+    QElapsedTimer clock;
+    clock.start();
+
+    auto client = await(dio->asyncGet());
+
+    EXPECT_EQ(client->options().baseUrl, slowHealthy.url());
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_LT(clock.elapsed(), 3500);
+}
+
+TEST_F(FastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
+{
+    Api broken(503, 0ms);
+    const QString refused = closedUrl();
+    auto dio = selector({broken.url(), refused}, timeouts(200ms, 300ms));
+    QElapsedTimer clock;
+    clock.start();
+
+    auto client = await(dio->asyncGet());
+
+    EXPECT_TRUE(client->options().baseUrl == broken.url() || client->options().baseUrl == refused);
+    EXPECT_GE(clock.elapsed(), 450) << "held back by connect + receive timeout";
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(FastDioTest, RemembersTheWinnerOnlyWhileItIsListed)
+{
+    Api a, b;
+    await(cache.set("baseUrl", b.url()));
+    auto dio = selector({a.url(), b.url()});
+    EXPECT_EQ(dio->get()->options().baseUrl, b.url()) << "the remembered base URL serves at once";
+
+    await(cache.set("baseUrl", QStringLiteral("https://gone.example")));
+    auto other = selector({a.url(), b.url()});
+    EXPECT_EQ(other->get()->options().baseUrl, a.url());
+}
+
+TEST_F(FastDioTest, ProbesOnlyWhenDueOrForced)
+{
+    Api a, b;
+    auto dio = selector({a.url(), b.url()});
+    await(dio->asyncGet());
+    await(dio->asyncGet());
+    EXPECT_EQ(probesBuilt.size(), 2) << "one race until the duration passed";
+
+    await(dio->forceTest());
+    EXPECT_EQ(probesBuilt.size(), 4);
+
+    auto due = selector({a.url(), b.url()}, nullptr, 0ms);
+    await(due->asyncGet());
+    await(due->asyncGet());
+    EXPECT_EQ(probesBuilt.size(), 8);
+}
+
+TEST_F(FastDioTest, GetNeverWaitsForARace)
+{
+    Api slow(200, 500ms), slower(200, 800ms);
+    auto dio = selector({slow.url(), slower.url()});
+    QElapsedTimer clock;
+    clock.start();
+
+    auto first = dio->get();
+    auto second = dio->get(); // a race is running: the current client, no second race
+
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(dio->isTesting());
+    EXPECT_EQ(await(dio->asyncGet())->options().baseUrl, slow.url()) << "asyncGet does not wait for the race either";
+    await([]() -> QCoro::Task<> { co_await QCoro::sleepFor(1s); }());
+    EXPECT_FALSE(dio->isTesting());
+    EXPECT_EQ(dio->get()->options().baseUrl, slow.url());
+    EXPECT_EQ(slow.probes() + slower.probes(), 2);
+}
+
+TEST(SuperioOptionsTest, EqualityIgnoresOrderAndCallbacksButNeedsTheSameOptionObjects)
+{
+    auto shared = timeouts(1s, 1s);
+    SuperioOptions a{.baseUrls = {"https://a", "https://b"}, .secureUri = QUrl("https://s/pin"), .options = shared};
+    SuperioOptions b = a;
+    b.baseUrls = {"https://b", "https://a", "https://b"};
+    b.testPath = "/other";
+    b.onDioCreated = [](http::Client &, bool) {};
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.hash(), b.hash());
+
+    SuperioOptions copy = a;
+    copy.options = timeouts(1s, 1s); // equal content, another object
+    EXPECT_FALSE(a == copy);
+    copy = a;
+    copy.duration = 1s;
+    EXPECT_FALSE(a == copy);
+    copy = a;
+    copy.secureUri = QUrl("https://s/other");
+    EXPECT_FALSE(a == copy);
+}
+
+class SuperioTest : public ::testing::Test {
+protected:
+    SuperioTest()
+    {
+        cache.attach(&store);
+    }
+    MemoryPreferences store;
+    Cache cache;
+    DNS dns{std::make_unique<DohResolver>(QList<QUrl>{QUrl("http://127.0.0.1:1/dns-query")}), cache};
+    HTTP relay{[](http::Client &) {}};
+    Superio superio{cache, dns, relay};
+};
+
+TEST_F(SuperioTest, BindsEveryClientToTheSecureTransportThenRunsTheCallersCallback)
+{
+    Api api;
+    QList<bool> calls;
+    bool secureFirst = true;
+    SuperioOptions options{.baseUrls = {api.url()}, .secureUri = QUrl("https://api.ravo.test/pin")};
+    options.onDioCreated = [&](http::Client &client, bool isProbe) {
+        secureFirst = secureFirst && dynamic_cast<SecureAdapter *>(client.adapter().get()) != nullptr;
+        calls.append(isProbe);
+    };
+    await(superio.init(options));
+
+    auto client = superio.get();
+    EXPECT_EQ(await(client->get("/api/status")).statusCode, 200) << "plain HTTP base URLs are spoken to directly";
+    EXPECT_TRUE(secureFirst);
+    EXPECT_FALSE(calls.isEmpty());
+    EXPECT_EQ(relay.port(), HTTP::defaultPort);
+}
+
+TEST_F(SuperioTest, EqualOptionsKeepTheSelector)
+{
+    SuperioOptions options{.baseUrls = {"https://a.example", "https://b.example"}, .secureUri = QUrl("https://s/p")};
+    await(superio.init(options));
+    FastDio *selector = superio.selector();
+
+    options.baseUrls = {"https://b.example", "https://a.example"};
+    await(superio.update(options));
+    EXPECT_EQ(superio.selector(), selector);
+
+    options.baseUrls.append("https://c.example");
+    await(superio.update(options));
+    EXPECT_NE(superio.selector(), selector);
+}
+
+class RavoDioTest : public SuperioTest {
+protected:
+    RavoDio ravoDio{superio};
+};
+
+TEST_F(RavoDioTest, StoredApisDropOnlyLeadingUnusableEntries)
+{
+    await(store.setString("apis", "junk https://a.example https://b.example https://a.example word"));
+    await(store.setString("secure_url", "https://s.example/0123"));
+    await(ravoDio.init(store));
+    EXPECT_EQ(ravoDio.apis(), (QStringList{"https://a.example", "https://b.example", "word"}));
+    EXPECT_EQ(ravoDio.secureUri(), QUrl("https://s.example/0123"));
+}
+
+TEST_F(RavoDioTest, UnusableSettingsFallBackToTheBuiltIns)
+{
+    ASSERT_EQ(RavoDio::builtinApis().size(), 3);
+    await(store.setString("apis", "junk words only"));
+    await(store.setString("secure_url", "no-authority"));
+    await(ravoDio.init(store));
+    EXPECT_EQ(ravoDio.apis(), RavoDio::builtinApis());
+    EXPECT_EQ(ravoDio.secureUri(), RavoDio::builtinSecureUri());
+    EXPECT_TRUE(RavoDio::builtinSecureUri().host().endsWith(".invalid"));
+    EXPECT_EQ(RavoDio::builtinSecureUri().path().size(), 41);
+}
+
+TEST_F(RavoDioTest, UpdateApisStoresWhatItGotAndSkipsUnchangedConfigurations)
+{
+    await(ravoDio.init(store));
+    await(ravoDio.updateApis({"https://a.example", "https://b.example"}, QStringLiteral("https://s.example/ff")));
+    EXPECT_EQ(store.getString("apis"), "https://a.example https://b.example");
+    EXPECT_EQ(store.getString("secure_url"), "https://s.example/ff");
+    FastDio *selector = superio.selector();
+
+    await(ravoDio.updateApis({"https://b.example", "https://a.example"}, QStringLiteral("https://s.example/ff")));
+    EXPECT_EQ(superio.selector(), selector) << "same set, same secure URL: no new selector, no probe";
+
+    await(ravoDio.updateApis({}, std::nullopt));
+    EXPECT_FALSE(store.contains("apis"));
+    EXPECT_FALSE(store.contains("secure_url"));
+    EXPECT_EQ(ravoDio.apis(), RavoDio::builtinApis());
+}
+
+TEST_F(RavoDioTest, ResetForgetsTheRememberedBaseUrlAndAddresses)
+{
+    await(ravoDio.init(store));
+    await(cache.set("baseUrl", RavoDio::builtinApis().first()));
+    await(cache.set("dns", R"({"x:A":"10.0.0.1"})"));
+    await(ravoDio.updateApis({"https://a.example"}, std::nullopt));
+
+    await(ravoDio.reset());
+
+    EXPECT_EQ(cache.getSync("baseUrl"), std::nullopt);
+    EXPECT_EQ(cache.getSync("dns"), std::nullopt);
+    EXPECT_EQ(ravoDio.apis(), RavoDio::builtinApis());
+    EXPECT_FALSE(store.contains("apis"));
+}
+
+} // namespace
