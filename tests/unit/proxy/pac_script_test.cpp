@@ -11,7 +11,7 @@ namespace {
 
 QByteArray shippedTemplate()
 {
-    QFile file(qEnvironmentVariable("RAVO_SOURCE_DIR") + "/assets/acls/gfwlist.pac");
+    QFile file(QStringLiteral(RAVO_TOP_SOURCE_DIR "/assets/acls/gfwlist.pac"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();

@@ -53,7 +53,7 @@ void wait(QCoro::Task<> task)
 
 QString sourceDir()
 {
-    return qEnvironmentVariable("RAVO_SOURCE_DIR");
+    return QStringLiteral(RAVO_TOP_SOURCE_DIR);
 }
 
 QString peersScript()
