@@ -50,10 +50,15 @@ public:
     QTcpSocket *socket() const { return m_socket; }
     bool disconnected() const { return m_disconnected; }
     // Stops taking bytes from the kernel, so that the sender's buffers fill up.
-    void stall() { m_stalled = true; }
+    void stall()
+    {
+        m_stalled = true;
+        m_socket->setReadBufferSize(1024);
+    }
     void unstall()
     {
         m_stalled = false;
+        m_socket->setReadBufferSize(0);
         onData();
     }
 
