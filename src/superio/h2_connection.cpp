@@ -78,9 +78,11 @@ struct H2Connection::Stream {
             timer.stop();
     }
 
+    // Wakes whoever waits: for the head once it is complete, for the body always.
     void signal()
     {
-        head.resolve(Done{});
+        if (headDone)
+            head.resolve(Done{});
         wake.resolve(Done{});
     }
 
@@ -434,6 +436,8 @@ QCoro::Task<http::ResponseHead> H2Connection::send(http::Request request)
     flush();
 
     co_await stream->head;
+    if (!stream->status)
+        throw TransportError::connection(QStringLiteral("The response has no status."));
     http::ResponseHead head;
     head.statusCode = *stream->status;
     head.headers = stream->headers;

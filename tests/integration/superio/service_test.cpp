@@ -1,0 +1,157 @@
+// The transport against the service emulator: the probe race between two emulators,
+// DNS-over-HTTPS with CNAME chains and provider failover, and the whole road from a
+// host name through the DNS cache to a pinned HTTP/2 request.
+#include "await.h"
+#include "service_emulator.h"
+
+#include "core/preferences.h"
+#include "http/client.h"
+#include "superio/cache.h"
+#include "superio/dns.h"
+#include "superio/fast_dio.h"
+#include "superio/http.h"
+#include "superio/ravo_dio.h"
+#include "superio/secure_dio.h"
+#include "superio/superio.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace ravo;
+using namespace ravo::superio;
+using namespace std::chrono_literals;
+using test::await;
+using test::ServiceEmulator;
+
+namespace {
+
+class ServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pki = new test::TestPki;
+        first = new ServiceEmulator(pki->selfSigned());
+        second = new ServiceEmulator(pki->selfSigned());
+    }
+    static void TearDownTestSuite()
+    {
+        delete second;
+        delete first;
+        delete pki;
+    }
+    void SetUp() override
+    {
+        cache.attach(&store);
+        first->clearFaults();
+        second->clearFaults();
+    }
+
+    // A resolver that asks the emulator (pinned like the service itself); the first
+    // provider is a closed port, so every lookup also exercises the failover.
+    std::unique_ptr<DohResolver> emulatorResolver(const QString &path = "/dns-query")
+    {
+        auto client = std::make_shared<http::Client>(
+            http::Options{.connectTimeout = 2s, .receiveTimeout = 2s, .responseType = http::ResponseType::Bytes});
+        secureDio(*client, QUrl(first->secureUrl()), SecureContext{.dns = &bootstrap});
+        return std::make_unique<DohResolver>(
+            QList<QUrl>{QUrl("https://127.0.0.1:1/dns-query"), QUrl(first->baseUrl() + path)}, client);
+    }
+
+    static inline test::TestPki *pki = nullptr;
+    static inline ServiceEmulator *first = nullptr;
+    static inline ServiceEmulator *second = nullptr;
+    MemoryPreferences store;
+    Cache cache;
+    DNS bootstrap{std::make_unique<DohResolver>(QList<QUrl>{}), cache}; // for the resolver's own connections
+};
+
+TEST_F(ServiceTest, DohLookupsFollowCnameChainsAndFailOver)
+{
+    ASSERT_TRUE(first->admin("dns", {{"svc.ravo.test", QJsonObject{{"A", QJsonArray{"10.1.2.3"}}}}}));
+    DNS dns(emulatorResolver(), cache);
+
+    EXPECT_EQ(await(dns.lookupAsync("api.ravo.test")), "127.0.0.1");
+    EXPECT_EQ(await(dns.lookupAsync("cdn.ravo.test")), "127.0.0.1") << "two CNAMEs deep";
+    EXPECT_EQ(await(dns.lookupAsync("SVC.ravo.test", false)), "10.1.2.3");
+    EXPECT_EQ(await(dns.lookupAsync("nowhere.ravo.test")), std::nullopt);
+
+    DNS china(emulatorResolver("/resolve"), cache);
+    EXPECT_EQ(await(china.lookupAsync("svc.ravo.test", false)), "10.1.2.3");
+}
+
+TEST_F(ServiceTest, BrokenDohAnswersMoveOnToTheNextProvider)
+{
+    ASSERT_TRUE(first->admin("faults", {{"path", "/dns-query"}, {"status", 502}, {"body", "html"}, {"times", 1}}));
+    auto client = std::make_shared<http::Client>(http::Options{.connectTimeout = 2s, .receiveTimeout = 2s});
+    secureDio(*client, QUrl(first->secureUrl()), SecureContext{.dns = &bootstrap});
+    const QUrl provider(first->baseUrl() + "/dns-query");
+    DohResolver resolver({provider, provider}, client);
+
+    const QList<DohAnswer> answers = await(resolver.lookup("api.ravo.test", DohResolver::typeA, 4, false));
+    EXPECT_EQ(answers.first().data, "127.0.0.1");
+}
+
+SuperioOptions raceOptions(const QStringList &urls, const QString &secureUrl)
+{
+    SuperioOptions options;
+    options.baseUrls = urls;
+    options.secureUri = QUrl(secureUrl);
+    return options;
+}
+
+TEST_F(ServiceTest, ProbeRaceBetweenTwoEmulators)
+{
+    DNS dns(std::make_unique<DohResolver>(QList<QUrl>{}), cache);
+    HTTP relay([](http::Client &) {});
+    Superio superio(cache, dns, relay);
+
+    // Two healthy base URLs: the faster wins.
+    ASSERT_TRUE(first->admin("faults", {{"path", "/api/status"}, {"delay_ms", 600}}));
+    await(superio.init(raceOptions({first->baseUrl(), second->baseUrl()}, first->secureUrl())));
+    EXPECT_EQ(await(superio.selector()->asyncGet())->options().baseUrl, second->baseUrl());
+    EXPECT_EQ(cache.getSync("baseUrl"), second->baseUrl());
+
+    // A 200 after 2 s beats a failure after 0.1 s, held back by the probe timeouts (5 s).
+    first->clearFaults();
+    ASSERT_TRUE(first->admin("faults", {{"path", "/api/status"}, {"delay_ms", 2000}}));
+    ASSERT_TRUE(second->admin("faults", {{"path", "/api/status"}, {"delay_ms", 100}, {"status", 500}}));
+    await(superio.update(raceOptions({second->baseUrl(), first->baseUrl()}, first->secureUrl()), true));
+    QElapsedTimer clock;
+    clock.start();
+    auto client = await(superio.selector()->asyncGet());
+    EXPECT_EQ(client->options().baseUrl, first->baseUrl());
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_LT(clock.elapsed(), 4500);
+
+    // The chosen client carries a form POST larger than the server's first flow-control window.
+    QList<std::pair<QString, QString>> fields{{"padding", QString(200 * 1024, QLatin1Char('p'))}};
+    const http::Response config = await(client->post("/api/v1/system/config", http::formData(fields),
+                                                     {.contentType = QStringLiteral("application/x-www-form-urlencoded")}));
+    EXPECT_EQ(config.statusCode, 200);
+    EXPECT_TRUE(config.json.toObject().value("result").toObject().contains("secure_url"));
+}
+
+TEST_F(ServiceTest, RavoDioReachesTheServiceByNameThroughItsOwnDns)
+{
+    // api.ravo.test exists only in the emulator's DNS-over-HTTPS table.
+    DNS dns(emulatorResolver(), cache);
+    HTTP relay([](http::Client &) {});
+    Superio superio(cache, dns, relay);
+    RavoDio ravoDio(superio);
+    const QString byName = QStringLiteral("https://api.ravo.test:%1").arg(first->port());
+    await(store.setString("apis", byName));
+    await(store.setString("secure_url", first->secureUrl()));
+
+    await(ravoDio.init(store));
+    const http::Response status = await(ravoDio.get()->get("/api/status"));
+
+    EXPECT_EQ(status.statusCode, 200);
+    EXPECT_EQ(status.json.toObject().value("status").toString(), "ok");
+    EXPECT_EQ(dns.answers().value("api.ravo.test:A"), "127.0.0.1");
+    EXPECT_TRUE(cache.getSync("dns")->contains("api.ravo.test:A")) << "persisted for the next start";
+}
+
+} // namespace
