@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace ravo::proxy {
 
 namespace {
@@ -104,18 +106,22 @@ void PacServer::serve(QTcpSocket *socket)
             qCWarning(lcProxy) << "pac server error." << socket->errorString();
     });
     QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-        if (socket->property("answered").toBool()) {
-            socket->readAll();
+    // One request per connection: collected until its header ends, answered, then closed.
+    struct Request
+    {
+        QByteArray bytes;
+        bool answered = false;
+    };
+    auto request = std::make_shared<Request>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+        const QByteArray received = socket->readAll();
+        if (request->answered)
             return;
-        }
-        QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-        if (!request.contains("\r\n\r\n") && request.size() <= kMaxRequestSize) {
-            socket->setProperty("request", request);
+        request->bytes += received;
+        if (!request->bytes.contains("\r\n\r\n") && request->bytes.size() <= kMaxRequestSize)
             return;
-        }
-        socket->setProperty("answered", true);
-        answer(socket, request);
+        request->answered = true;
+        answer(socket, request->bytes);
     });
 }
 

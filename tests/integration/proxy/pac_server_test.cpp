@@ -109,6 +109,30 @@ TEST_F(PacServerTest, FailuresAndLifecycle)
     EXPECT_EQ(fetch(missing->pacUrl()).status, 500);
 
     auto pac = startPac(1080);
+    // A request that arrives in pieces is answered once whole; one that is not HTTP gets 400.
+    const struct
+    {
+        QList<QByteArray> pieces;
+        QByteArray statusLine;
+    } raw[] = {
+        {{"GET /gfwl", "ist.pac HTTP/1.1\r\nHo", "st: x\r\n\r\n"}, "HTTP/1.1 200 OK\r\n"},
+        {{"hello\r\n\r\n"}, "HTTP/1.1 400 Bad Request\r\n"},
+    };
+    for (const auto &c : raw) {
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, pac->port());
+        ASSERT_TRUE(client.waitForConnected(2000));
+        QByteArray reply;
+        QObject::connect(&client, &QTcpSocket::readyRead, [&] { reply += client.readAll(); });
+        for (const QByteArray &piece : c.pieces) {
+            client.write(piece);
+            client.flush();
+            wait(waitUntil([] { return false; }, 30));
+        }
+        EXPECT_TRUE(wait(waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; })));
+        EXPECT_TRUE(reply.startsWith(c.statusLine)) << reply.left(200).toStdString();
+    }
+
     PacServer second(pac->port(), 1080, rules.path(), templatePath());
     EXPECT_THROW(wait(second.start()), SocketError);
 

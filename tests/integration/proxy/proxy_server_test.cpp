@@ -162,7 +162,7 @@ TEST_F(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
                    .toUtf8());
     conf.close();
     Peer nginx;
-    ASSERT_TRUE(wait(nginx.startListening("nginx", {"-p", dir.path(), "-e", "stderr", "-c", conf.fileName()}, tlsPort)))
+    ASSERT_TRUE(wait(nginx.startListening(programPath("nginx"), {"-p", dir.path(), "-e", "stderr", "-c", conf.fileName()}, tlsPort)))
         << nginx.errors().toStdString();
 
     log.clear();

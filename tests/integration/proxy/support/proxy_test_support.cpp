@@ -68,10 +68,10 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-bool haveProgram(const QString &name)
+QString programPath(const QString &name)
 {
-    return !QStandardPaths::findExecutable(name).isEmpty()
-        || !QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"}).isEmpty();
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"}) : found;
 }
 
 QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs)

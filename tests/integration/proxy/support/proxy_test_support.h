@@ -49,8 +49,13 @@ QString sourceDir();
 QString peersScript();
 // A TCP port that was free a moment ago.
 quint16 freePort();
-// True while the process can be found; the tests that need an outside program assert on it.
-bool haveProgram(const QString &name);
+// The program's path, looked up in PATH and then in the sbin folders (nginx lives there); empty
+// when it is not installed. The tests that need an outside program assert on it.
+QString programPath(const QString &name);
+inline bool haveProgram(const QString &name)
+{
+    return !programPath(name).isEmpty();
+}
 
 // Polls the condition while the event loop runs; false on time-out.
 QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs = 10'000);
