@@ -20,6 +20,7 @@ fi
 bulk_size=${RAVO_BENCH_BULK:-1G}
 rounds=${RAVO_BENCH_ROUNDS:-3}
 ulimit -n "$(ulimit -Hn)"
+export PATH="$PATH:/usr/sbin:/sbin" # nginx and privoxy
 
 work=$(mktemp -d)
 pids=()
