@@ -313,7 +313,7 @@ std::shared_ptr<H2Connection> H2Connection::start(std::unique_ptr<QAbstractSocke
     std::weak_ptr<H2Connection> weak = connection;
     QObject::connect(raw, &QAbstractSocket::readyRead, raw, [weak] {
         if (auto self = weak.lock())
-            self->onReadyRead();
+            self->receive(self->_socket->readAll());
     });
     QObject::connect(raw, &QAbstractSocket::disconnected, raw, [weak] {
         if (auto self = weak.lock())
@@ -325,7 +325,7 @@ std::shared_ptr<H2Connection> H2Connection::start(std::unique_ptr<QAbstractSocke
     });
     connection->flush();
     if (raw->bytesAvailable() > 0)
-        connection->onReadyRead();
+        connection->receive(raw->readAll());
     return connection;
 }
 
@@ -489,11 +489,10 @@ void H2Connection::flush()
     closeIfDone();
 }
 
-void H2Connection::onReadyRead()
+void H2Connection::receive(const QByteArray &data)
 {
     if (_closed)
         return;
-    const QByteArray data = _socket->readAll();
     const ssize_t result =
         nghttp2_session_mem_recv(_session, reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
     if (result < 0) {

@@ -29,6 +29,9 @@ public:
 
     struct Stream;
 
+    // Feeds bytes read from the server (what the socket delivers).
+    void receive(const QByteArray &data);
+
     // Used by the body streams.
     void consume(Stream &stream, qsizetype bytes);
     void cancel(Stream &stream);
@@ -38,7 +41,6 @@ private:
 
     explicit H2Connection(std::unique_ptr<QAbstractSocket> socket);
     void flush();
-    void onReadyRead();
     void fail(const QString &reason);
     void closeIfDone();
     void streamClosed(int32_t id);
