@@ -1,6 +1,7 @@
 #include "util/aes.h"
 
 #include <gtest/gtest.h>
+#include "wait.h"
 
 using ravo::RavoAES;
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "wait.h"
 
 using namespace ravo;
 
@@ -13,7 +14,7 @@ TEST(Preferences, ReadsSeeWritesAtOnceAndTypesAreStrict)
     EXPECT_FALSE(prefs.getString(QStringLiteral("k")));
     auto pending = prefs.setInt(QStringLiteral("k"), 7);
     EXPECT_EQ(prefs.getInt(QStringLiteral("k")), 7); // before the write completes
-    EXPECT_TRUE(QCoro::waitFor(std::move(pending)));
+    EXPECT_TRUE(ravo::test::wait(std::move(pending)));
     EXPECT_THROW(prefs.getString(QStringLiteral("k")), PreferencesTypeError);
     EXPECT_THROW(prefs.getBool(QStringLiteral("k")), PreferencesTypeError);
 }
@@ -24,12 +25,12 @@ TEST(JsonFilePreferences, EveryTypeSurvivesReopen)
     const QString path = dir.filePath(QStringLiteral("sub/prefs.json"));
     {
         auto prefs = JsonFilePreferences::open(path);
-        EXPECT_TRUE(QCoro::waitFor(prefs->setString(QStringLiteral("empty"), QString())));
-        EXPECT_TRUE(QCoro::waitFor(prefs->setString(QStringLiteral("text"), QStringLiteral("中文"))));
-        EXPECT_TRUE(QCoro::waitFor(prefs->setInt(QStringLiteral("big"), Q_INT64_C(9007199254740993))));
-        EXPECT_TRUE(QCoro::waitFor(prefs->setBool(QStringLiteral("flag"), false)));
-        EXPECT_TRUE(QCoro::waitFor(prefs->setBool(QStringLiteral("gone"), true)));
-        EXPECT_TRUE(QCoro::waitFor(prefs->remove(QStringLiteral("gone"))));
+        EXPECT_TRUE(ravo::test::wait(prefs->setString(QStringLiteral("empty"), QString())));
+        EXPECT_TRUE(ravo::test::wait(prefs->setString(QStringLiteral("text"), QStringLiteral("中文"))));
+        EXPECT_TRUE(ravo::test::wait(prefs->setInt(QStringLiteral("big"), Q_INT64_C(9007199254740993))));
+        EXPECT_TRUE(ravo::test::wait(prefs->setBool(QStringLiteral("flag"), false)));
+        EXPECT_TRUE(ravo::test::wait(prefs->setBool(QStringLiteral("gone"), true)));
+        EXPECT_TRUE(ravo::test::wait(prefs->remove(QStringLiteral("gone"))));
     }
     auto prefs = JsonFilePreferences::open(path);
     EXPECT_EQ(prefs->getString(QStringLiteral("empty")), QString());

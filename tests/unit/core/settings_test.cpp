@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "wait.h"
 
 using namespace ravo;
 
@@ -18,11 +19,11 @@ struct Settings : ::testing::Test
 
 TEST_F(Settings, AbsentRemovesAndEmptyIsKept)
 {
-    EXPECT_TRUE(QCoro::waitFor(settings.setString(key, std::nullopt)));
+    EXPECT_TRUE(ravo::test::wait(settings.setString(key, std::nullopt)));
     EXPECT_FALSE(settings.getString(key));
-    EXPECT_TRUE(QCoro::waitFor(settings.setString(key, QString())));
+    EXPECT_TRUE(ravo::test::wait(settings.setString(key, QString())));
     EXPECT_EQ(settings.getString(key), QString());
-    EXPECT_TRUE(QCoro::waitFor(settings.setInt(key, std::nullopt)));
+    EXPECT_TRUE(ravo::test::wait(settings.setInt(key, std::nullopt)));
     EXPECT_FALSE(settings.getInt(key));
     EXPECT_FALSE(settings.getUserString(key));
     EXPECT_FALSE(settings.getCryptString(key));
@@ -30,25 +31,25 @@ TEST_F(Settings, AbsentRemovesAndEmptyIsKept)
 
 TEST_F(Settings, UserScopeFollowsTheStoredId)
 {
-    QCoro::waitFor(settings.setUserString(key, QStringLiteral("plan-a")));
+    ravo::test::wait(settings.setUserString(key, QStringLiteral("plan-a")));
     EXPECT_EQ(settings.getString(QStringLiteral("0:current_plan")), QStringLiteral("plan-a"));
-    QCoro::waitFor(settings.setInt(QStringLiteral("id"), 15));
+    ravo::test::wait(settings.setInt(QStringLiteral("id"), 15));
     EXPECT_FALSE(settings.getUserString(key));
-    QCoro::waitFor(settings.setUserInt(QStringLiteral("latest_coupon"), 3));
+    ravo::test::wait(settings.setUserInt(QStringLiteral("latest_coupon"), 3));
     EXPECT_EQ(settings.getInt(QStringLiteral("15:latest_coupon")), 3);
 }
 
 TEST_F(Settings, CryptValuesAreStoredEncrypted)
 {
-    QCoro::waitFor(settings.setCryptString(QStringLiteral("token"), QStringLiteral("s3cr3t")));
+    ravo::test::wait(settings.setCryptString(QStringLiteral("token"), QStringLiteral("s3cr3t")));
     const auto stored = settings.getString(QStringLiteral("crp:token"));
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->contains(QStringLiteral("s3cr3t")));
     EXPECT_EQ(settings.getCryptString(QStringLiteral("token")), QStringLiteral("s3cr3t"));
 
-    QCoro::waitFor(settings.setString(QStringLiteral("crp:token"), QStringLiteral("garbage!")));
+    ravo::test::wait(settings.setString(QStringLiteral("crp:token"), QStringLiteral("garbage!")));
     EXPECT_FALSE(settings.getCryptString(QStringLiteral("token")));
-    QCoro::waitFor(settings.setCryptString(QStringLiteral("token"), std::nullopt));
+    ravo::test::wait(settings.setCryptString(QStringLiteral("token"), std::nullopt));
     EXPECT_FALSE(settings.getString(QStringLiteral("crp:token")));
 }
 
@@ -57,12 +58,12 @@ TEST(SettingServiceInit, ValuesSurviveRestartAndCorruptFileIsKeptAside)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("preferences.json"));
     {
-        auto settings = QCoro::waitFor(SettingService::init(path));
-        QCoro::waitFor(settings->setBool(QStringLiteral("dark_theme"), true));
-        QCoro::waitFor(settings->setCryptString(QStringLiteral("token"), QStringLiteral("t")));
+        auto settings = ravo::test::wait(SettingService::init(path));
+        ravo::test::wait(settings->setBool(QStringLiteral("dark_theme"), true));
+        ravo::test::wait(settings->setCryptString(QStringLiteral("token"), QStringLiteral("t")));
     }
     {
-        auto settings = QCoro::waitFor(SettingService::init(path));
+        auto settings = ravo::test::wait(SettingService::init(path));
         EXPECT_EQ(settings->getBool(QStringLiteral("dark_theme")), true);
         EXPECT_EQ(settings->getCryptString(QStringLiteral("token")), QStringLiteral("t"));
     }
@@ -71,7 +72,7 @@ TEST(SettingServiceInit, ValuesSurviveRestartAndCorruptFileIsKeptAside)
     file.write("\x01garbage");
     file.close();
 
-    auto settings = QCoro::waitFor(SettingService::init(path));
+    auto settings = ravo::test::wait(SettingService::init(path));
     EXPECT_FALSE(settings->getBool(QStringLiteral("dark_theme")));
     const QStringList backups = QDir(dir.path()).entryList({QStringLiteral("preferences.json.corrupt-*")});
     ASSERT_EQ(backups.size(), 1);

@@ -1,0 +1,121 @@
+#include "core/navigator.h"
+#include "core/registry.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include "wait.h"
+
+using namespace ravo;
+
+namespace {
+
+class Probe : public QObject, public RegistryHooks
+{
+    Q_OBJECT
+public:
+    explicit Probe(int tag, QStringList *log = nullptr) : tag(tag), log(log) {}
+    void onInit() override { if (log) *log << QStringLiteral("init %1").arg(tag); }
+    void onClose() override { if (log) *log << QStringLiteral("close %1").arg(tag); }
+    int tag;
+    QStringList *log;
+};
+
+class Other : public QObject
+{
+    Q_OBJECT
+};
+
+void drainEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct NavigatorTest : ::testing::Test
+{
+    NavigatorTest()
+    {
+        navigator.registerFactory(QStringLiteral("Probe"), [this](const RouteEntry &) {
+            return std::make_unique<Probe>(++created);
+        });
+        navigator.registerFactory(QStringLiteral("Other"), [](const RouteEntry &) { return std::make_unique<Other>(); });
+    }
+    Registry registry;
+    int created = 0;
+    Navigator navigator{registry,
+                        {{QStringLiteral("/startup"), QStringLiteral("StartupPage"), {}, {}},
+                         {QStringLiteral("/home"), QStringLiteral("HomePage"), {{QStringLiteral("Other"), true}}, {}},
+                         {QStringLiteral("/nodes"), QStringLiteral("NodesPage"), {{QStringLiteral("Probe"), false}}, {}}},
+                        QStringLiteral("/startup")};
+};
+
+} // namespace
+
+TEST(Registry, KeepsTheFirstInstanceAndRunsHooks)
+{
+    QStringList log;
+    Registry registry;
+    auto *first = registry.put(std::make_unique<Probe>(1, &log));
+    auto *second = registry.put(std::make_unique<Probe>(2, &log));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(registry.get<Probe>().tag, 1);
+    EXPECT_EQ(registry.find<Other>(), nullptr);
+    EXPECT_THROW(registry.get<Other>(), std::logic_error);
+    EXPECT_TRUE(registry.remove<Probe>());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("init 1"), QStringLiteral("close 1")}));
+}
+
+TEST_F(NavigatorTest, RouteControllersGoWithTheRouteUnlessKept)
+{
+    navigator.replaceAll(QStringLiteral("/home"));
+    auto nodes = navigator.open(QStringLiteral("/nodes"));
+    ASSERT_NE(registry.find<Probe>(), nullptr);
+    EXPECT_TRUE(navigator.back(QStringLiteral("picked")));
+    EXPECT_EQ(ravo::test::wait(std::move(nodes)), QVariant(QStringLiteral("picked")));
+    drainEvents();
+    EXPECT_EQ(registry.find<Probe>(), nullptr);
+    EXPECT_NE(registry.find<Other>(), nullptr); // kept after /home is gone too
+    navigator.replaceAll(QStringLiteral("/startup"));
+    drainEvents();
+    EXPECT_NE(registry.find<Other>(), nullptr);
+}
+
+TEST_F(NavigatorTest, ClosedRoutesControllerIsReplacedByTheNextRoute)
+{
+    navigator.replaceAll(QStringLiteral("/home"));
+    navigator.go(QStringLiteral("/nodes"));
+    navigator.back();
+    navigator.go(QStringLiteral("/nodes")); // before the closed one is removed
+    drainEvents();
+    ASSERT_NE(registry.find<Probe>(), nullptr);
+    EXPECT_EQ(registry.get<Probe>().tag, 2);
+}
+
+TEST_F(NavigatorTest, ReplaceAllAndUnknownRoutes)
+{
+    navigator.replaceAll(QStringLiteral("/home"));
+    navigator.go(QStringLiteral("/nodes"));
+    navigator.replaceAll(QStringLiteral("/home"));
+    ASSERT_EQ(navigator.stack().size(), 1u);
+    EXPECT_FALSE(navigator.back()); // nothing below home
+    navigator.go(QStringLiteral("/no/such/route"));
+    EXPECT_EQ(navigator.currentName(), QStringLiteral("/startup"));
+    navigator.popUntil([](const RouteEntry &e) { return e.name() == u"/home"; });
+    EXPECT_EQ(navigator.currentName(), QStringLiteral("/home"));
+}
+
+TEST_F(NavigatorTest, DialogsAreRoutesNamedByTheirTitle)
+{
+    navigator.replaceAll(QStringLiteral("/home"));
+    auto named = navigator.openDialog(QStringLiteral("結束應用程式"), QStringLiteral("AlertDialog"), nullptr);
+    EXPECT_EQ(navigator.currentName(), QStringLiteral("結束應用程式"));
+    navigator.remove(navigator.current(), true);
+    EXPECT_EQ(ravo::test::wait(std::move(named)), QVariant(true));
+    auto unnamed = navigator.openDialog(std::nullopt, QStringLiteral("LoadingDialog"), nullptr);
+    EXPECT_EQ(navigator.currentName(), std::nullopt);
+    navigator.replaceAll(QStringLiteral("/home"));
+    EXPECT_FALSE(ravo::test::wait(std::move(unnamed)).isValid()); // closed without a result
+}
+
+#include "registry_navigator_test.moc"
