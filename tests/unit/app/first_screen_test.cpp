@@ -1,0 +1,107 @@
+#include "app/first_screen.h"
+#include "app/routes.h"
+#include "core/navigator.h"
+#include "core/preferences.h"
+#include "core/registry.h"
+#include "services/session_service.h"
+#include "services/setting_service.h"
+#include "util/app_info.h"
+
+#include <QCoroTimer>
+#include <gtest/gtest.h>
+#include "wait.h"
+
+using namespace ravo;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct StoredSource : AppInfoSource
+{
+    explicit StoredSource(SettingService &settings) : settings(settings) {}
+    QCoro::Task<PackageDetails> package() override { co_return PackageDetails{}; }
+    QCoro::Task<DeviceDetails> device() override
+    {
+        co_return DeviceDetails{QStringLiteral("m"), QStringLiteral("1.0"), QStringLiteral("g")};
+    }
+    QByteArray metaAsset() override { return "{}"; }
+    std::optional<QString> storedUdid() override { return settings.getString(QStringLiteral("udid")); }
+    QCoro::Task<bool> storeUdid(QString) override { co_return true; }
+    SettingService &settings;
+};
+
+QCoro::Task<> sleep(std::chrono::milliseconds ms) { co_await QCoro::sleepFor(ms); }
+
+} // namespace
+
+TEST(FirstScreen, WaitsThenReplacesEverythingWithTheTarget)
+{
+    struct Case
+    {
+        std::optional<QString> udid;
+        std::optional<QString> token;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "/welcome"},
+        {std::nullopt, QStringLiteral("tok"), "/welcome"},
+        {QStringLiteral("dev"), std::nullopt, "/welcome"},
+        {QStringLiteral("dev"), QStringLiteral("tok"), "/home"},
+    };
+    for (const Case &c : cases) {
+        AppInfo::instance().fingerprint.clear(); // let init run again for each case
+        SettingService settings(std::make_unique<MemoryPreferences>());
+        test::wait(settings.setString(QStringLiteral("udid"), c.udid));
+        test::wait(settings.setCryptString(QStringLiteral("token"), c.token));
+        auto session = SessionService::create(settings);
+        StoredSource source(settings);
+        Registry registry;
+        Navigator navigator(registry, routeTable(), startupRoute);
+        navigator.replaceAll(startupRoute);
+        FirstScreen first(navigator, *session, source, 400ms);
+
+        first.check();
+        test::wait(sleep(20ms));
+        EXPECT_EQ(navigator.currentName(), startupRoute) << "left the start-up screen too early";
+        test::wait(sleep(600ms));
+        EXPECT_EQ(navigator.currentName(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(navigator.stack().size(), 1u) << "the start-up screen must not stay below";
+    }
+}
+
+TEST(FirstScreen, ResumingWithADialogOverStartupChecksAgain)
+{
+    AppInfo::instance().fingerprint.clear();
+    SettingService settings(std::make_unique<MemoryPreferences>());
+    auto session = SessionService::create(settings);
+    StoredSource source(settings);
+    Registry registry;
+    Navigator navigator(registry, routeTable(), startupRoute);
+    navigator.replaceAll(startupRoute);
+    FirstScreen first(navigator, *session, source, 20ms);
+
+    auto dialog = navigator.openDialog(QStringLiteral("更新"), QStringLiteral("AlertDialog"), nullptr);
+    first.resumed();
+    EXPECT_FALSE(test::wait(std::move(dialog)).isValid());
+    test::wait(sleep(80ms));
+    EXPECT_EQ(navigator.currentName(), QStringLiteral("/welcome"));
+}
+
+TEST(RouteTable, HasEveryRouteOnceStartingWithStartup)
+{
+    const auto routes = routeTable();
+    ASSERT_EQ(routes.size(), 42u);
+    EXPECT_EQ(routes.front().path, startupRoute);
+    QSet<QString> paths;
+    for (const RouteDef &route : routes)
+        paths.insert(route.path);
+    EXPECT_EQ(paths.size(), 42);
+    const auto home = std::find_if(routes.begin(), routes.end(), [](const RouteDef &r) { return r.path == u"/home"; });
+    ASSERT_NE(home, routes.end());
+    QStringList kept;
+    for (const RouteBinding &binding : home->bindings)
+        if (binding.kept)
+            kept << binding.controller;
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("MainController"), QStringLiteral("SettingsController"),
+                                 QStringLiteral("HomeController"), QStringLiteral("ConnectController")}));
+}
