@@ -67,7 +67,7 @@ wait_port "$origin"
 
 # Upstream: microsocks.
 socks=$(free_port)
-microsocks -i 127.0.0.1 -p "$socks" >/dev/null 2>&1 & socks_pid=$!; pids+=($socks_pid)
+microsocks -i 127.0.0.1 -p "$socks" >/dev/null 2>&1 </dev/null & socks_pid=$!; pids+=($socks_pid)
 wait_port "$socks"
 
 # This listener.
@@ -91,7 +91,6 @@ url="http://127.0.0.1:$origin/bulk.bin"
 bulk() { # MB/s of one download
   curl -sS --noproxy '' -o /dev/null -w '%{speed_download}\n' "$@" "$url" | awk '{ printf "%.1f\n", $1 / 1e6 }'
 }
-rounds_of() { for _ in $(seq "$rounds"); do "$@"; done | median; }
 # CPU seconds a process has used so far (user + system).
 cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($14 + $15) / hz }' "/proc/$1/stat"; }
 # CPU seconds per GiB carried, between two readings, over all rounds.
@@ -100,28 +99,46 @@ per_gib() {
     'BEGIN { printf "%.2f", (b - a) / (n * bytes / 1073741824) }'
 }
 
-echo "bulk: $bulk_size through a tunnel, median of $rounds"
-cpu0=$(cpu_seconds "$ravo_pid"); up0=$(cpu_seconds "$socks_pid")
-bulk_ravo=$(rounds_of bulk -p -x "http://127.0.0.1:$ravo")
-cpu1=$(cpu_seconds "$ravo_pid"); up1=$(cpu_seconds "$socks_pid")
-pv0=$(cpu_seconds "$privoxy_pid")
-bulk_privoxy=$(rounds_of bulk -p -x "http://127.0.0.1:$privoxy_port")
-pv1=$(cpu_seconds "$privoxy_pid")
-bulk_direct=$(rounds_of bulk --socks5-hostname "127.0.0.1:$socks")
+# The contenders take turns within each round, so that a change in the machine's load (it is
+# shared) falls on all of them alike; each figure is the median of its rounds.
+echo "bulk: $bulk_size through a tunnel, median of $rounds (rounds interleaved)"
+cpu_ravo=0; cpu_privoxy=0; cpu_socks=0
+: >"$work/bulk_ravo"; : >"$work/bulk_privoxy"; : >"$work/bulk_direct"
+for _ in $(seq "$rounds"); do
+  a=$(cpu_seconds "$ravo_pid"); u=$(cpu_seconds "$socks_pid")
+  bulk -p -x "http://127.0.0.1:$ravo" >>"$work/bulk_ravo"
+  cpu_ravo=$(awk -v t="$cpu_ravo" -v a="$a" -v b="$(cpu_seconds "$ravo_pid")" 'BEGIN { print t + b - a }')
+  cpu_socks=$(awk -v t="$cpu_socks" -v a="$u" -v b="$(cpu_seconds "$socks_pid")" 'BEGIN { print t + b - a }')
+  a=$(cpu_seconds "$privoxy_pid")
+  bulk -p -x "http://127.0.0.1:$privoxy_port" >>"$work/bulk_privoxy"
+  cpu_privoxy=$(awk -v t="$cpu_privoxy" -v a="$a" -v b="$(cpu_seconds "$privoxy_pid")" 'BEGIN { print t + b - a }')
+  bulk --socks5-hostname "127.0.0.1:$socks" >>"$work/bulk_direct"
+done
+bulk_ravo=$(median <"$work/bulk_ravo"); bulk_privoxy=$(median <"$work/bulk_privoxy"); bulk_direct=$(median <"$work/bulk_direct")
 printf '  ravo listener (CONNECT)   %8s MB/s  (listener CPU %s s/GiB, microsocks %s s/GiB)\n' \
-  "$bulk_ravo" "$(per_gib "$cpu0" "$cpu1")" "$(per_gib "$up0" "$up1")"
-printf '  privoxy (CONNECT)         %8s MB/s  (privoxy CPU %s s/GiB)\n' \
-  "$bulk_privoxy" "$(per_gib "$pv0" "$pv1")"
+  "$bulk_ravo" "$(per_gib 0 "$cpu_ravo")" "$(per_gib 0 "$cpu_socks")"
+printf '  privoxy (CONNECT)         %8s MB/s  (privoxy CPU %s s/GiB)\n' "$bulk_privoxy" "$(per_gib 0 "$cpu_privoxy")"
 printf '  curl -> microsocks direct %8s MB/s\n' "$bulk_direct"
 
 rate() { # requests per second of ab through a proxy
   ab -q -n 5000 -c 50 -X "$1" "http://127.0.0.1:$origin/small.txt" 2>/dev/null \
     | awk '/^Requests per second/ { print $4 } /^Failed requests/ { if ($3 > 0) print "failed " $3 > "/dev/stderr" }'
 }
-echo "rate: 5000 plain-HTTP requests, concurrency 50 (ab -X), median of $rounds"
-rate_ravo=$(rounds_of rate "127.0.0.1:$ravo")
-rate_privoxy=$(rounds_of rate "127.0.0.1:$privoxy_port")
-printf '  ravo listener %10s req/s\n  privoxy       %10s req/s\n' "$rate_ravo" "$rate_privoxy"
+per_request() { awk -v t="$1" -v n="$rounds" 'BEGIN { printf "%.0f", t * 1e6 / (n * 5000) }'; }
+echo "rate: 5000 plain-HTTP requests, concurrency 50 (ab -X), median of $rounds (rounds interleaved)"
+cpu_ravo=0; cpu_privoxy=0
+: >"$work/rate_ravo"; : >"$work/rate_privoxy"
+for _ in $(seq "$rounds"); do
+  a=$(cpu_seconds "$ravo_pid")
+  rate "127.0.0.1:$ravo" >>"$work/rate_ravo"
+  cpu_ravo=$(awk -v t="$cpu_ravo" -v a="$a" -v b="$(cpu_seconds "$ravo_pid")" 'BEGIN { print t + b - a }')
+  a=$(cpu_seconds "$privoxy_pid")
+  rate "127.0.0.1:$privoxy_port" >>"$work/rate_privoxy"
+  cpu_privoxy=$(awk -v t="$cpu_privoxy" -v a="$a" -v b="$(cpu_seconds "$privoxy_pid")" 'BEGIN { print t + b - a }')
+done
+rate_ravo=$(median <"$work/rate_ravo"); rate_privoxy=$(median <"$work/rate_privoxy")
+printf '  ravo listener %10s req/s  (listener CPU %s us/request, one thread)\n' "$rate_ravo" "$(per_request "$cpu_ravo")"
+printf '  privoxy       %10s req/s  (privoxy CPU %s us/request, a thread per client)\n' "$rate_privoxy" "$(per_request "$cpu_privoxy")"
 
 echo "scale: 1000 tunnels held open at once, then one request each"
 scale_ravo=$(python3 "$here/tunnels.py" --proxy "$ravo" --target "$origin" --count 1000 --pid "$ravo_pid")
