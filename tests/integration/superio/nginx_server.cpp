@@ -74,6 +74,7 @@ http {
     uwsgi_temp_path %1/tmp/uwsgi;
     scgi_temp_path %1/tmp/scgi;
     keepalive_timeout 60s;
+    keepalive_requests 1000000;
     http2_max_concurrent_streams 256;
 %2
 }
