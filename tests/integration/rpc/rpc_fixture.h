@@ -1,0 +1,71 @@
+#pragma once
+// A JSON-RPC client bound to the emulator over the secure transport (HTTPS, HTTP/2,
+// pinned certificate), with the response cache and a recorder of what reaches the
+// network behind it.
+#include "http/client.h"
+#include "models/session.h"
+#include "rpc/cache.h"
+#include "rpc/ravo.h"
+#include "service_emulator.h"
+#include "wait.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+namespace ravo::testing {
+
+// Sits behind the cache, so it sees exactly the requests that go out.
+class RecordingInterceptor : public http::Interceptor {
+public:
+    QCoro::Task<http::Step> onRequest(http::Request &request) override
+    {
+        requests.append(request);
+        co_return http::Next{};
+    }
+    QList<http::Request> requests;
+};
+
+class RpcFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new client with a fresh cache of these default ages.
+    void useClient(std::chrono::milliseconds maxAge = rpc::JrpcCacheInterceptor::kDefaultMaxAge,
+                   std::chrono::milliseconds maxStale = rpc::JrpcCacheInterceptor::kDefaultMaxStale);
+    // Signs in with a seeded account and makes its session the one calls carry.
+    models::Session signIn(const QString &username);
+    void signOut() { credentials = {}; }
+
+    template<class T>
+    static T run(QCoro::Task<T> task)
+    {
+        return waitOrThrow(std::move(task));
+    }
+
+    // Runs a call that must fail with E and returns the error.
+    template<class E, class T>
+    static E failure(QCoro::Task<T> task)
+    {
+        try {
+            waitOrThrow(std::move(task));
+        } catch (const E &error) {
+            return error;
+        }
+        throw std::runtime_error("the call did not fail as expected");
+    }
+
+    int sent() const { return int(wire->requests.size()); }
+    const http::Request &lastSent() const { return wire->requests.constLast(); }
+
+    static ServiceEmulator *emulator;
+    std::unique_ptr<http::Client> client;
+    std::shared_ptr<rpc::JrpcCacheInterceptor> cache;
+    std::shared_ptr<RecordingInterceptor> wire;
+    rpc::SessionCredentials credentials;
+};
+
+} // namespace ravo::testing
