@@ -1,0 +1,464 @@
+#include "proxy/http_proxy.h"
+
+#include "proxy/log.h"
+#include "proxy/server/pac_server.h"
+#include "proxy/server/proxy_server.h"
+#include "proxy/tool_output.h"
+#include "util/spawn.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QVariant>
+
+namespace ravo::proxy {
+
+namespace {
+
+using Tool = Tools::Tool;
+
+constexpr int kFirstPort = 12343;
+constexpr int kPortLimit = 20000;
+
+// Set on a client process the engine stops itself, so its end is not taken for a crash.
+constexpr char kStoppedByEngine[] = "ravo.stoppedByEngine";
+
+QString failure(int code)
+{
+    return QStringLiteral("連線斷開:") + QString::number(code);
+}
+
+QStringList globalCommand(int socksPort, int httpPort)
+{
+    return {QStringLiteral("-m"), QStringLiteral("global"), QStringLiteral("-p"), QString::number(socksPort),
+            QStringLiteral("-r"), QString::number(httpPort)};
+}
+
+QStringList autoCommand(const QString &pacUrl)
+{
+    return {QStringLiteral("-m"), QStringLiteral("auto"), QStringLiteral("-u"), pacUrl};
+}
+
+// Every listening IPv4 TCP port, each shown as ":<port>".
+QStringList listeningPortsQuery()
+{
+    return {QStringLiteral("-i4TCP"), QStringLiteral("-P"), QStringLiteral("-n"), QStringLiteral("-s"),
+            QStringLiteral("TCP:LISTEN"), QStringLiteral("-Fn")};
+}
+
+QStringList offCommand()
+{
+    return {QStringLiteral("-m"), QStringLiteral("off")};
+}
+
+// For a task started without waiting whose result nobody reads.
+template<typename T>
+QCoro::Task<> ignoringResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+void stopShell(QProcess *process)
+{
+    process->setProperty(kStoppedByEngine, QVariant(true));
+    if (process->state() == QProcess::NotRunning)
+        process->deleteLater();
+    else
+        process->kill(); // its finished handler deletes it
+}
+
+} // namespace
+
+HttpProxy::HttpProxy(StateListener listener, ProxyHooks hooks, Tools::Paths tools, Options options)
+    : Proxy(std::move(listener)),
+      m_hooks(std::move(hooks)),
+      m_options(std::move(options)),
+      m_tools(std::make_unique<Tools>(std::move(tools))),
+      m_context(std::make_unique<QObject>()),
+      m_restartCounter(m_options.restartBudget)
+{
+}
+
+HttpProxy::~HttpProxy()
+{
+    // No handler of the engine may run while it is taken apart; the tool table then kills
+    // whatever still runs, the local client included.
+    m_context.reset();
+    m_statusTimer.reset();
+    m_tools.reset();
+}
+
+QCoro::Task<bool> HttpProxy::prepare()
+{
+    if (!m_resourcePath && m_hooks.resourcePath) {
+        m_resourcePath = co_await m_hooks.resourcePath();
+        if (m_resourcePath)
+            m_tools->setResourcePath(*m_resourcePath);
+    }
+    const int found = co_await _fetchPorts();
+    if (found < 0 && m_hooks.showMessage)
+        m_hooks.showMessage(QStringLiteral("連線斷開:100") + QString::number(-found));
+    co_return found > 0;
+}
+
+QCoro::Task<int> HttpProxy::_fetchPorts()
+{
+    const QString listing = co_await m_tools->_runShellRet(Tool::lsof, listeningPortsQuery());
+    if (listing.isEmpty())
+        co_return 1;
+    const int configured = m_hooks.configuredSocksPort ? m_hooks.configuredSocksPort() : 0;
+    const bool automatic = configured <= 0;
+    const QSet<int> used = listedPorts(listing);
+    for (int i = kFirstPort; i < kPortLimit; ++i) {
+        if (used.contains(i) || used.contains(i + 1))
+            continue;
+        if (automatic ? used.contains(i + 2) : (i == configured || i + 1 == configured))
+            continue;
+        m_httpPort = i;
+        m_pacPort = i + 1;
+        m_socksPort = automatic ? i + 2 : configured;
+        co_return 2;
+    }
+    co_return -1;
+}
+
+QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
+{
+    if (m_state == ProxyState::connecting || m_state == ProxyState::disconnecting)
+        co_return false;
+    if (m_state == ProxyState::connected)
+        co_await disconnect();
+    _setState(ProxyState::connecting);
+    co_await _killAll();
+
+    QString outcome;
+    m_profile = Profile::parse(profileText);
+    if (!m_profile) {
+        outcome = failure(1030);
+    } else {
+        m_profileUri = profileText;
+        outcome = failure(1031);
+        const bool clientStarted = co_await _startSsrLocal();
+        if (clientStarted) {
+            outcome = failure(1032);
+            const bool listening = co_await _startProxyServer();
+            if (listening) {
+                outcome = failure(1033);
+                const int applied = co_await _setProxyMode(mode);
+                if (applied >= 1) {
+                    outcome = failure(1034);
+                    const bool readBack = co_await _checkProxyModeStatus(false);
+                    if (readBack) {
+                        outcome = failure(1035);
+                        if (m_clientShell) {
+                            _setState(ProxyState::connected);
+                            m_statusTimer = std::make_unique<QTimer>();
+                            m_statusTimer->setInterval(m_options.statusInterval);
+                            QObject::connect(m_statusTimer.get(), &QTimer::timeout, m_context.get(),
+                                             [this] { spawn(_statusCheck(), QStringLiteral("status check")); });
+                            m_statusTimer->start();
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    if (m_state != ProxyState::connected) {
+        co_await _setProxyNone();
+        co_await _stopProxyServer();
+        co_await _stopPacServer();
+        co_await _stopSsrLocal();
+        m_profile.reset();
+        _setState(ProxyState::disconnected, outcome);
+    }
+    co_return m_state == ProxyState::connected;
+}
+
+QCoro::Task<bool> HttpProxy::disconnect(QString message)
+{
+    if (m_state != ProxyState::connected)
+        co_return true;
+    _setState(ProxyState::disconnecting);
+    m_statusTimer.reset();
+    co_await _setProxyNone();
+    co_await _stopProxyServer();
+    co_await _stopPacServer();
+    co_await _stopSsrLocal();
+    m_profile.reset();
+    _setState(ProxyState::disconnected, message);
+    co_return true;
+}
+
+QCoro::Task<bool> HttpProxy::setMode(ProxyMode mode)
+{
+    if (m_state != ProxyState::connected)
+        co_return true;
+    const int applied = co_await _setProxyMode(mode);
+    if (applied >= 0)
+        co_return true;
+    co_await disconnect(QStringLiteral("連線斷開:101") + QString::number(-applied));
+    co_return false;
+}
+
+QCoro::Task<ProxyState> HttpProxy::getState()
+{
+    co_return m_state;
+}
+
+bool HttpProxy::_checkHelper()
+{
+    if (m_tools->exists(Tool::helper))
+        return true;
+    qCWarning(lcProxy) << "proxy helper missing at" << m_tools->path(Tool::helper);
+    if (m_hooks.showHelperMissing)
+        m_hooks.showHelperMissing();
+    return false;
+}
+
+QCoro::Task<bool> HttpProxy::_startSsrLocal()
+{
+    QStringList arguments = _buildSsrArgs(*m_profile);
+    arguments << QStringLiteral("-b") << QStringLiteral("127.0.0.1") << QStringLiteral("-l")
+              << QString::number(m_socksPort);
+    m_clientShell = co_await _startShell(
+        Tool::localClient, std::move(arguments),
+        [this](QProcess *crashed, QProcess *restarted) { onClientRestarted(crashed, restarted); }, m_restartCounter);
+    co_return m_clientShell != nullptr;
+}
+
+QCoro::Task<QProcess *> HttpProxy::_startShell(Tool tool, QStringList arguments, RestartAction action,
+                                                Counter &counter)
+{
+    const Tools::Started started = co_await m_tools->start(tool, arguments);
+    if (!started.process) {
+        qCWarning(lcProxy) << "start shell failed. reason:" << started.error;
+        co_return nullptr;
+    }
+    QProcess *process = started.process;
+    // Its chatter is only worth something while developing; read it so it cannot pile up.
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(process, &QProcess::readyRead, m_context.get(), [process] {
+        const QByteArray chatter = process->readAll();
+        qCDebug(lcProxy).noquote() << QString::fromLocal8Bit(chatter).trimmed();
+    });
+    QObject::connect(process, &QProcess::finished, m_context.get(),
+                     [this, process, tool, arguments, action, &counter](int exitCode, QProcess::ExitStatus status) {
+                         if (process->property(kStoppedByEngine).toBool()) {
+                             qCInfo(lcProxy) << "shell terminated. reason: stopped";
+                             process->deleteLater();
+                             return;
+                         }
+                         if (status == QProcess::NormalExit && exitCode == 0)
+                             return;
+                         qCWarning(lcProxy) << "shell terminated. exitCode:"
+                                            << (status == QProcess::NormalExit ? exitCode : -1);
+                         spawn(_restartShell(process, tool, arguments, action, counter),
+                               QStringLiteral("local client restart"));
+                     });
+    co_return process;
+}
+
+QCoro::Task<> HttpProxy::_restartShell(QProcess *crashed, Tool tool, QStringList arguments, RestartAction action,
+                                       Counter &counter)
+{
+    // The engine may stop (and delete) the crashed process while the new one starts.
+    const QPointer<QProcess> previous(crashed);
+    QProcess *restarted = nullptr;
+    if (counter.value() >= 1) {
+        counter.countdown();
+        restarted = co_await _startShell(tool, std::move(arguments), action, counter);
+        if (restarted)
+            qCInfo(lcProxy) << "shell restarted.";
+    }
+    action(previous.data(), restarted);
+}
+
+void HttpProxy::onClientRestarted(QProcess *crashed, QProcess *restarted)
+{
+    if (!crashed || m_clientShell != crashed) {
+        // The engine stopped or replaced this client meanwhile: the restart is not wanted.
+        if (restarted)
+            stopShell(restarted);
+        return;
+    }
+    crashed->deleteLater();
+    m_clientShell = restarted;
+    if (!restarted)
+        spawn(ignoringResult(disconnect(failure(1022))), QStringLiteral("disconnect after crashes"));
+}
+
+QCoro::Task<> HttpProxy::_stopSsrLocal()
+{
+    if (m_clientShell)
+        stopShell(std::exchange(m_clientShell, nullptr));
+    m_restartCounter.reset();
+    co_await _killAll();
+}
+
+QCoro::Task<> HttpProxy::_killAll()
+{
+    // Also ends clients left over from an earlier run; "no process found" is no failure.
+    const QStringList arguments{m_tools->programName(Tool::localClient)};
+    co_await m_tools->_runShell(Tool::killall, arguments);
+}
+
+QCoro::Task<bool> HttpProxy::_startProxyServer()
+{
+    auto server = std::make_unique<ProxyServer>(quint16(m_httpPort), quint16(m_socksPort));
+    try {
+        co_await server->start();
+    } catch (const SocketError &error) {
+        qCWarning(lcProxy) << "proxy server failed to start on port" << m_httpPort << ":" << error.what();
+        co_return false;
+    }
+    m_proxyServer = std::move(server);
+    co_return true;
+}
+
+QCoro::Task<> HttpProxy::_stopProxyServer()
+{
+    // Dropped at once: from here on the engine has no proxy server, whatever closing takes.
+    if (auto server = std::move(m_proxyServer))
+        co_await server->stop();
+}
+
+QCoro::Task<bool> HttpProxy::_startPacServer()
+{
+    if (m_pacServer)
+        co_return true;
+    auto server = std::make_unique<PacServer>(
+        quint16(m_pacPort), quint16(m_socksPort),
+        m_options.rulesDir.isEmpty() ? PacServer::defaultRulesDir() : m_options.rulesDir,
+        m_options.pacTemplatePath.isEmpty() ? PacServer::defaultTemplatePath : m_options.pacTemplatePath);
+    try {
+        co_await server->start();
+    } catch (const SocketError &error) {
+        qCWarning(lcProxy) << "PAC server failed to start on port" << m_pacPort << ":" << error.what();
+        co_return false;
+    }
+    m_pacServer = std::move(server);
+    co_return true;
+}
+
+QCoro::Task<> HttpProxy::_stopPacServer()
+{
+    if (auto server = std::move(m_pacServer))
+        co_await server->stop();
+}
+
+QCoro::Task<int> HttpProxy::_setProxyMode(ProxyMode mode)
+{
+    QStringList command;
+    if (mode == ProxyMode::all) {
+        spawn(_stopPacServer(), QStringLiteral("PAC server stop"));
+        if (!_checkHelper())
+            co_return -1;
+        command = globalCommand(m_socksPort, m_httpPort);
+    } else {
+        const bool pacStarted = co_await _startPacServer();
+        if (!pacStarted)
+            co_return -1;
+        const QString pacUrl = m_pacServer->pacUrl();
+        if (!_checkHelper())
+            co_return -1;
+        command = autoCommand(pacUrl);
+    }
+    const int status = co_await m_tools->_runShell(Tool::helper, command);
+    co_return status == 0 ? 1 : -2;
+}
+
+QCoro::Task<> HttpProxy::_setProxyNone()
+{
+    co_await m_tools->_runShell(Tool::helper, offCommand());
+}
+
+QStringList HttpProxy::helperCommandForCurrentMode() const
+{
+    return m_pacServer ? autoCommand(m_pacServer->pacUrl()) : globalCommand(m_socksPort, m_httpPort);
+}
+
+QCoro::Task<bool> HttpProxy::_checkProxyModeStatus(bool repair)
+{
+    co_return co_await _checkProxyModeMac(repair);
+}
+
+QCoro::Task<bool> HttpProxy::_checkProxyModeMac(bool repair)
+{
+    const QString service = co_await _proxyNameMac();
+    if (service.isEmpty())
+        co_return true; // nothing can be checked
+
+    SystemProxyReadBack readBack;
+    readBack.socks = co_await proxySetting(QStringLiteral("-getsocksfirewallproxy"), service);
+    readBack.web = co_await proxySetting(QStringLiteral("-getwebproxy"), service);
+    readBack.secureWeb = co_await proxySetting(QStringLiteral("-getsecurewebproxy"), service);
+    readBack.autoProxy = co_await proxySetting(QStringLiteral("-getautoproxyurl"), service);
+    if (!readBack.readable())
+        co_return false;
+
+    ExpectedSystemProxy expected;
+    if (m_pacServer)
+        expected.pacUrl = m_pacServer->pacUrl();
+    expected.proxyServerRunning = m_proxyServer != nullptr;
+    expected.socksPort = m_socksPort;
+    expected.httpPort = m_httpPort;
+    const bool correct = systemProxyMatches(readBack, expected);
+
+    if (m_state == ProxyState::disconnected)
+        co_return false;
+    if (!repair || correct)
+        co_return correct;
+    const QStringList command = helperCommandForCurrentMode();
+    if (!_checkHelper())
+        co_return false;
+    qCInfo(lcProxy) << "system proxy changed; setting it again";
+    const int status = co_await m_tools->_runShell(Tool::helper, command);
+    co_return status == 0;
+}
+
+QCoro::Task<QStringList> HttpProxy::proxySetting(QString query, QString service)
+{
+    const QStringList arguments{query, service};
+    const QString output = co_await m_tools->_runShellRet(Tool::networksetup, arguments);
+    co_return outputLines(output);
+}
+
+QCoro::Task<QString> HttpProxy::_proxyNameMac()
+{
+    const QStringList query{QStringLiteral("get"), QStringLiteral("1.1.1.1")};
+    const QString route = co_await m_tools->_runShellRet(Tool::route, query);
+    const QString device = routeInterface(route);
+    if (device.isEmpty())
+        co_return QString();
+    const QStringList listing{QStringLiteral("-listnetworkserviceorder")};
+    const QString order = co_await m_tools->_runShellRet(Tool::networksetup, listing);
+    co_return serviceForDevice(order, device);
+}
+
+QCoro::Task<> HttpProxy::_statusCheck()
+{
+    const qint64 remaining = m_profile ? m_profile->duration() : 0;
+    if (remaining != 0) {
+        spawn(ignoringResult(_checkProxyModeStatus(true)), QStringLiteral("system proxy repair"));
+        m_restartCounter.reset();
+        co_return;
+    }
+    co_await disconnect();
+}
+
+void HttpProxy::_setState(ProxyState state, const QString &message)
+{
+    if (state != m_state) {
+        m_state = state;
+        // Listeners hear of it after the call that changed the state has gone on.
+        QTimer::singleShot(0, m_context.get(), [this] {
+            if (m_stateListener)
+                m_stateListener(m_state);
+        });
+    }
+    if (!message.isEmpty() && m_hooks.showMessage)
+        m_hooks.showMessage(message);
+}
+
+} // namespace ravo::proxy

@@ -1,0 +1,108 @@
+#pragma once
+// The local proxy engine: turns a node profile into a working system-wide proxy and takes it down
+// again. A connect starts the local client (rv-ss-local), the app's proxy listener and, in smart
+// mode, the PAC server; points the system proxy at them through the proxy helper; and reads the
+// settings back. While connected a periodic check repairs the system proxy, a crashed local
+// client is restarted within a budget, and the profile's validity ends the connection. Failures
+// reach the user as "連線斷開:<code>".
+//
+// The engine must outlive the operations it runs; background repairs still waiting on a tool when
+// it goes away are abandoned, never resumed.
+#include "proxy/counter.h"
+#include "proxy/profile.h"
+#include "proxy/proxy.h"
+#include "proxy/tools.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QProcess;
+class QTimer;
+
+namespace ravo::proxy {
+
+class PacServer;
+class ProxyServer;
+
+struct HttpProxyOptions
+{
+    std::chrono::milliseconds statusInterval = std::chrono::seconds(15);
+    int restartBudget = 10;
+    // The PAC template and the folder of the user's rule files; empty: the app's own.
+    QString pacTemplatePath;
+    QString rulesDir;
+};
+
+class HttpProxy final : public Proxy
+{
+public:
+    using Options = HttpProxyOptions;
+
+    HttpProxy(StateListener listener, ProxyHooks hooks, Tools::Paths tools = Tools::defaultPaths(),
+              Options options = {});
+    ~HttpProxy() override;
+
+    QCoro::Task<bool> prepare() override;
+    QCoro::Task<bool> connect(QString profileText, ProxyMode mode) override;
+    QCoro::Task<bool> disconnect(QString message = {}) override;
+    QCoro::Task<bool> setMode(ProxyMode mode) override;
+    QCoro::Task<ProxyState> getState() override;
+
+    ProxyState state() const { return m_state; }
+    int httpPort() const { return m_httpPort; }
+    int pacPort() const { return m_pacPort; }
+    int socksPort() const { return m_socksPort; }
+    // The profile text of the last connect attempt, kept after it ends (for a reconnect).
+    std::optional<QString> profileUri() const { return m_profileUri; }
+
+private:
+    // Receives the restarted process, or none when the budget is used up or the restart failed.
+    using RestartAction = std::function<void(QProcess *crashed, QProcess *restarted)>;
+
+    QCoro::Task<int> _fetchPorts();
+    bool _checkHelper();
+    QCoro::Task<bool> _startSsrLocal();
+    QCoro::Task<QProcess *> _startShell(Tools::Tool tool, QStringList arguments, RestartAction action, Counter &counter);
+    QCoro::Task<> _restartShell(QProcess *crashed, Tools::Tool tool, QStringList arguments, RestartAction action,
+                                Counter &counter);
+    void onClientRestarted(QProcess *crashed, QProcess *restarted);
+    QCoro::Task<> _stopSsrLocal();
+    QCoro::Task<> _killAll();
+    QCoro::Task<bool> _startProxyServer();
+    QCoro::Task<> _stopProxyServer();
+    QCoro::Task<bool> _startPacServer();
+    QCoro::Task<> _stopPacServer();
+    QCoro::Task<int> _setProxyMode(ProxyMode mode);
+    QCoro::Task<> _setProxyNone();
+    QStringList helperCommandForCurrentMode() const;
+    QCoro::Task<bool> _checkProxyModeStatus(bool repair);
+    QCoro::Task<bool> _checkProxyModeMac(bool repair);
+    QCoro::Task<QStringList> proxySetting(QString query, QString service);
+    QCoro::Task<QString> _proxyNameMac();
+    QCoro::Task<> _statusCheck();
+    void _setState(ProxyState state, const QString &message = {});
+
+    ProxyHooks m_hooks;
+    Options m_options;
+    std::unique_ptr<Tools> m_tools;
+    // Context of the engine's own signal connections and deferred calls.
+    std::unique_ptr<QObject> m_context;
+
+    int m_httpPort = 12343;
+    int m_pacPort = 12344;
+    int m_socksPort = 12345;
+    Counter m_restartCounter;
+    QProcess *m_clientShell = nullptr;
+    std::unique_ptr<ProxyServer> m_proxyServer;
+    std::unique_ptr<PacServer> m_pacServer;
+    ProxyState m_state = ProxyState::disconnected;
+    std::optional<Profile> m_profile;
+    std::unique_ptr<QTimer> m_statusTimer;
+    std::optional<QString> m_resourcePath;
+    std::optional<QString> m_profileUri;
+};
+
+} // namespace ravo::proxy

@@ -1,0 +1,62 @@
+#pragma once
+// What every proxy engine offers the connection service: the connection's states, the two
+// routing modes, and the operations that move between them.
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ravo::proxy {
+
+// The numbers are part of the contract: the connect button shows the state as 0 to 3.
+enum class ProxyState { disconnected = 0, connecting = 1, connected = 2, disconnecting = 3 };
+
+// smart: the system proxy follows the PAC file; all: every request goes through the tunnel.
+enum class ProxyMode { smart, all };
+
+// What an engine needs from the app around it. Every member may be left empty.
+struct ProxyHooks
+{
+    // The host's resource folder (the local client lives there), or absent when it has none.
+    std::function<QCoro::Task<std::optional<QString>>()> resourcePath;
+    // A short message for the user ("連線斷開:<code>").
+    std::function<void(const QString &)> showMessage;
+    // The proxy helper is missing: open the dialog whose only action ends the app (see
+    // helperMissingTitle and friends). Not waited for.
+    std::function<void()> showHelperMissing;
+    // The user's fixed SOCKS5 port; 0 or less chooses one automatically.
+    std::function<int()> configuredSocksPort;
+};
+
+// The texts of the helper-missing dialog.
+inline const QString helperMissingTitle = QStringLiteral("必要組件缺失");
+inline const QString helperMissingText = QStringLiteral("檢測到缺少必要組件，請結束並重新打開應用程式以重新安裝");
+inline const QString helperMissingConfirm = QStringLiteral("結束應用程式");
+
+class Proxy
+{
+public:
+    // Receives every new state, on a later turn of the event loop.
+    using StateListener = std::function<void(ProxyState)>;
+
+    explicit Proxy(StateListener listener) : m_stateListener(std::move(listener)) {}
+    virtual ~Proxy() = default;
+    Proxy(const Proxy &) = delete;
+    Proxy &operator=(const Proxy &) = delete;
+
+    // Must precede every connect.
+    virtual QCoro::Task<bool> prepare() = 0;
+    // True when the engine ends connected.
+    virtual QCoro::Task<bool> connect(QString profileText, ProxyMode mode) = 0;
+    // Always true.
+    virtual QCoro::Task<bool> disconnect(QString message = {}) = 0;
+    // False only when a mode change while connected failed and the engine disconnected.
+    virtual QCoro::Task<bool> setMode(ProxyMode mode) = 0;
+    virtual QCoro::Task<ProxyState> getState() = 0;
+
+protected:
+    StateListener m_stateListener;
+};
+
+} // namespace ravo::proxy

@@ -1,0 +1,147 @@
+#include "proxy/tools.h"
+
+#include "proxy/log.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace ravo::proxy {
+
+namespace {
+
+QString systemProgram(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name, {"/usr/bin", "/bin", "/usr/sbin", "/sbin"});
+    return found.isEmpty() ? QStringLiteral("/usr/bin/") + name : found;
+}
+
+// Waits on the process's own signals only: when the process object goes away the waiting
+// coroutine is simply never resumed (a timer of its own could resume it into freed state).
+QCoro::Task<> untilStateLeaves(QProcess *process, QProcess::ProcessState state)
+{
+    while (process->state() == state)
+        co_await qCoro(process, &QProcess::stateChanged);
+}
+
+} // namespace
+
+Tools::Paths Tools::defaultPaths()
+{
+#ifdef Q_OS_MACOS
+    return {QStringLiteral("rv-ss-local"), QStringLiteral("/Library/Application Support/Ravo/proxy_conf_helper"),
+            QStringLiteral("/usr/sbin/lsof"), QStringLiteral("/sbin/route"), QStringLiteral("/usr/sbin/networksetup"),
+            QStringLiteral("/usr/bin/killall")};
+#else
+    // The host's installProxyHelper puts the helper here (no elevation on Linux).
+    const QString helper = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                               .filePath(QStringLiteral("Ravo/proxy_conf_helper"));
+    return {QStringLiteral("rv-ss-local"), helper, systemProgram(QStringLiteral("lsof")), QStringLiteral("route"),
+            QStringLiteral("networksetup"), systemProgram(QStringLiteral("killall"))};
+#endif
+}
+
+Tools::Tools(Paths paths, std::chrono::milliseconds runTimeout)
+    : m_paths(std::move(paths)), m_runTimeout(runTimeout), m_processes(std::make_unique<QObject>())
+{
+}
+
+Tools::~Tools()
+{
+    for (QProcess *process : m_processes->findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        // Nobody is resumed by a process that ends because the table goes away.
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+void Tools::setResourcePath(const QString &folder)
+{
+    m_resourcePath = folder;
+}
+
+QString Tools::path(Tool tool) const
+{
+    const QString *entry = nullptr;
+    switch (tool) {
+    case Tool::localClient: entry = &m_paths.localClient; break;
+    case Tool::helper: entry = &m_paths.helper; break;
+    case Tool::lsof: entry = &m_paths.lsof; break;
+    case Tool::route: entry = &m_paths.route; break;
+    case Tool::networksetup: entry = &m_paths.networksetup; break;
+    case Tool::killall: entry = &m_paths.killall; break;
+    }
+    if (entry->isEmpty() || QDir::isAbsolutePath(*entry))
+        return *entry;
+    return m_resourcePath.isEmpty() ? QString() : QDir(m_resourcePath).filePath(*entry);
+}
+
+QString Tools::programName(Tool tool) const
+{
+    const QString fullPath = path(tool);
+    return QFileInfo(fullPath.isEmpty() ? m_paths.localClient : fullPath).fileName();
+}
+
+bool Tools::exists(Tool tool) const
+{
+    const QString fullPath = path(tool);
+    return !fullPath.isEmpty() && QFileInfo(fullPath).isFile();
+}
+
+QCoro::Task<Tools::Started> Tools::start(Tool tool, QStringList arguments)
+{
+    const QString program = path(tool);
+    if (program.isEmpty())
+        co_return Started{nullptr, QStringLiteral("no resource folder to find the program in")};
+    auto *process = new QProcess(m_processes.get());
+    process->start(program, arguments);
+    co_await untilStateLeaves(process, QProcess::Starting);
+    if (process->state() != QProcess::Running) {
+        const QString error = process->errorString();
+        process->deleteLater();
+        co_return Started{nullptr, error};
+    }
+    co_return Started{process, {}};
+}
+
+QCoro::Task<Tools::Outcome> Tools::run(Tool tool, QStringList arguments)
+{
+    const Started started = co_await start(tool, std::move(arguments));
+    if (!started.process) {
+        qCWarning(lcProxy) << "run shell failed. reason:" << started.error;
+        co_return Outcome{};
+    }
+    QProcess *process = started.process;
+    // A tool that hangs must not hold the engine up for good.
+    auto *deadline = new QTimer(process);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, process, &QProcess::kill);
+    deadline->start(m_runTimeout);
+    co_await untilStateLeaves(process, QProcess::Running);
+    const bool timedOut = !deadline->isActive();
+    deadline->stop();
+    process->deleteLater();
+    if (process->exitStatus() != QProcess::NormalExit) {
+        qCWarning(lcProxy) << "run shell failed. reason:" << (timedOut ? QStringLiteral("timed out") : process->errorString());
+        co_return Outcome{};
+    }
+    co_return Outcome{process->exitCode(), process->readAllStandardOutput()};
+}
+
+QCoro::Task<int> Tools::_runShell(Tool tool, QStringList arguments)
+{
+    const Outcome outcome = co_await run(tool, std::move(arguments));
+    co_return outcome.exitCode;
+}
+
+QCoro::Task<QString> Tools::_runShellRet(Tool tool, QStringList arguments)
+{
+    const Outcome outcome = co_await run(tool, std::move(arguments));
+    co_return outcome.exitCode == 0 ? QString::fromLocal8Bit(outcome.output) : QString();
+}
+
+} // namespace ravo::proxy
