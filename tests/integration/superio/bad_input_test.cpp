@@ -49,7 +49,7 @@ ScriptedH2Server::Script answer(QByteArray bytes, bool thenClose = false)
     };
 }
 
-class BadInputTest : public ::testing::Test {
+class SuperioBadInputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { pki = new TestPki; }
     static void TearDownTestSuite() { delete pki; }
@@ -82,7 +82,7 @@ protected:
     DNS dns{std::make_unique<DohResolver>(QList<QUrl>{}), cache};
 };
 
-TEST_F(BadInputTest, BrokenServersEndInClearTransportErrors)
+TEST_F(SuperioBadInputTest, BrokenServersEndInClearTransportErrors)
 {
     const QByteArray bigValue(70 * 1024, 'x');
     const QByteArray bigBlock = h2::headerBlock({{":status", "200"}, {"x-big", bigValue}});
@@ -140,7 +140,7 @@ TEST_F(BadInputTest, BrokenServersEndInClearTransportErrors)
     }
 }
 
-TEST_F(BadInputTest, StalledTlsHandshakeIsAConnectionTimeout)
+TEST_F(SuperioBadInputTest, StalledTlsHandshakeIsAConnectionTimeout)
 {
     QTcpServer silent; // accepts TCP, never speaks TLS
     silent.listen(QHostAddress::LocalHost, 0);

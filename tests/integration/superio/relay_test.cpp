@@ -49,7 +49,7 @@ CurlResult curl(QStringList arguments)
     return await(run(std::move(arguments)));
 }
 
-class RelayTest : public ::testing::Test {
+class SuperioRelayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -80,7 +80,7 @@ protected:
     }};
 };
 
-TEST_F(RelayTest, RejectsWhatItDoesNotServeWithExactTexts)
+TEST_F(SuperioRelayTest, RejectsWhatItDoesNotServeWithExactTexts)
 {
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(QUrl(relayed(upstream("/api/status"))).port());
     struct Case {
@@ -104,7 +104,7 @@ TEST_F(RelayTest, RejectsWhatItDoesNotServeWithExactTexts)
     }
 }
 
-TEST_F(RelayTest, PassesStatusHeadersAndLargeBodiesThrough)
+TEST_F(SuperioRelayTest, PassesStatusHeadersAndLargeBodiesThrough)
 {
     const CurlResult status = curl({relayed(upstream("/api/status"))});
     EXPECT_EQ(status.status, 200);
@@ -122,7 +122,7 @@ TEST_F(RelayTest, PassesStatusHeadersAndLargeBodiesThrough)
               QCryptographicHash::hash(nginx->bigFile(), QCryptographicHash::Sha1));
 }
 
-TEST_F(RelayTest, StreamsTheBodyAsItArrives)
+TEST_F(SuperioRelayTest, StreamsTheBodyAsItArrives)
 {
     // Upstream sends the head and a first part at once and the rest two seconds later.
     test::HttpTestServer slow;
@@ -141,7 +141,7 @@ TEST_F(RelayTest, StreamsTheBodyAsItArrives)
     EXPECT_LT(result.firstByteSeconds, 1.5) << "the first part reached the reader before the upstream finished";
 }
 
-TEST_F(RelayTest, MovesToAFreePortWhenItsPortIsTaken)
+TEST_F(SuperioRelayTest, MovesToAFreePortWhenItsPortIsTaken)
 {
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));

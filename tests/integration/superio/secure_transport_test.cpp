@@ -28,7 +28,7 @@ namespace {
 
 enum Site { PinnedSite = 0, IssuedSite = 1, Http1Site = 2 };
 
-class SecureTransportTest : public ::testing::Test {
+class SuperioSecureTransportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -92,7 +92,7 @@ protected:
     qsizetype logBefore = 0;
 };
 
-TEST_F(SecureTransportTest, PinnedSelfSignedCertificateIsAcceptedOnTheFirstHandshake)
+TEST_F(SuperioSecureTransportTest, PinnedSelfSignedCertificateIsAcceptedOnTheFirstHandshake)
 {
     auto c = client(PinnedSite, secureUrl(selfPin()));
 
@@ -106,7 +106,7 @@ TEST_F(SecureTransportTest, PinnedSelfSignedCertificateIsAcceptedOnTheFirstHands
     EXPECT_EQ(log[0].protocol, "HTTP/2.0");
 }
 
-TEST_F(SecureTransportTest, PubliclyTrustedCertificateIsDroppedAndReachedUnderTheRequestHost)
+TEST_F(SuperioSecureTransportTest, PubliclyTrustedCertificateIsDroppedAndReachedUnderTheRequestHost)
 {
     auto c = client(IssuedSite, secureUrl(selfPin()), /*trustTestCa=*/true);
 
@@ -119,7 +119,7 @@ TEST_F(SecureTransportTest, PubliclyTrustedCertificateIsDroppedAndReachedUnderTh
     EXPECT_EQ(log[0].connection, log[1].connection) << "the second request reuses the fallback connection";
 }
 
-TEST_F(SecureTransportTest, PinDecidesUnderEitherServerName)
+TEST_F(SuperioSecureTransportTest, PinDecidesUnderEitherServerName)
 {
     // Not trusted, but pinned: accepted on the first handshake although it was issued
     // by a CA the transport does not know.
@@ -130,7 +130,7 @@ TEST_F(SecureTransportTest, PinDecidesUnderEitherServerName)
     EXPECT_EQ(log[0].serverName, "api.ravo.test");
 }
 
-TEST_F(SecureTransportTest, CertificateNeitherTrustedNorPinnedFailsWithTlsError)
+TEST_F(SuperioSecureTransportTest, CertificateNeitherTrustedNorPinnedFailsWithTlsError)
 {
     const QString otherPin(40, QLatin1Char('0'));
     for (const std::optional<QUrl> &secure : {std::optional<QUrl>(secureUrl(otherPin)), std::optional<QUrl>()}) {
@@ -141,7 +141,7 @@ TEST_F(SecureTransportTest, CertificateNeitherTrustedNorPinnedFailsWithTlsError)
     EXPECT_TRUE(newLogLines().isEmpty());
 }
 
-TEST_F(SecureTransportTest, RequestsIssuedTogetherShareOneConnection)
+TEST_F(SuperioSecureTransportTest, RequestsIssuedTogetherShareOneConnection)
 {
     auto c = client(PinnedSite, secureUrl(selfPin()));
 
@@ -166,7 +166,7 @@ TEST_F(SecureTransportTest, RequestsIssuedTogetherShareOneConnection)
     EXPECT_EQ(connections.size(), 1);
 }
 
-TEST_F(SecureTransportTest, IdleConnectionIsClosedAfterOneSecond)
+TEST_F(SuperioSecureTransportTest, IdleConnectionIsClosedAfterOneSecond)
 {
     auto c = client(PinnedSite, secureUrl(selfPin()));
     auto sleep = [](std::chrono::milliseconds d) -> QCoro::Task<> { co_await QCoro::sleepFor(d); };
@@ -183,7 +183,7 @@ TEST_F(SecureTransportTest, IdleConnectionIsClosedAfterOneSecond)
     EXPECT_NE(log[1].connection, log[2].connection);
 }
 
-TEST_F(SecureTransportTest, LargeBodiesArriveWholeAndAsStreams)
+TEST_F(SuperioSecureTransportTest, LargeBodiesArriveWholeAndAsStreams)
 {
     auto c = client(PinnedSite, secureUrl(selfPin()));
     const QByteArray expected = nginx->bigFile();
@@ -201,7 +201,7 @@ TEST_F(SecureTransportTest, LargeBodiesArriveWholeAndAsStreams)
     EXPECT_GT(chunks, 10);
 }
 
-TEST_F(SecureTransportTest, NotFoundIsBadResponseWithStatusHeadersAndBody)
+TEST_F(SuperioSecureTransportTest, NotFoundIsBadResponseWithStatusHeadersAndBody)
 {
     for (Site site : {PinnedSite, Http1Site}) {
         SCOPED_TRACE(site == PinnedSite ? "HTTP/2" : "HTTP/1.1");
@@ -213,7 +213,7 @@ TEST_F(SecureTransportTest, NotFoundIsBadResponseWithStatusHeadersAndBody)
     }
 }
 
-TEST_F(SecureTransportTest, ServerWithoutH2IsSpokenToInHttp11)
+TEST_F(SuperioSecureTransportTest, ServerWithoutH2IsSpokenToInHttp11)
 {
     auto c = client(Http1Site, secureUrl(selfPin()));
 
@@ -227,7 +227,7 @@ TEST_F(SecureTransportTest, ServerWithoutH2IsSpokenToInHttp11)
     EXPECT_EQ(log[0].connection, log[2].connection) << "kept alive between requests";
 }
 
-TEST_F(SecureTransportTest, ConnectFailuresAndClosedManager)
+TEST_F(SuperioSecureTransportTest, ConnectFailuresAndClosedManager)
 {
     quint16 closedPort;
     {

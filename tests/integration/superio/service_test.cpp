@@ -28,7 +28,7 @@ using test::ServiceEmulator;
 
 namespace {
 
-class ServiceTest : public ::testing::Test {
+class SuperioServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -68,7 +68,7 @@ protected:
     DNS bootstrap{std::make_unique<DohResolver>(QList<QUrl>{}), cache}; // for the resolver's own connections
 };
 
-TEST_F(ServiceTest, DohLookupsFollowCnameChainsAndFailOver)
+TEST_F(SuperioServiceTest, DohLookupsFollowCnameChainsAndFailOver)
 {
     ASSERT_TRUE(first->admin("dns", {{"svc.ravo.test", QJsonObject{{"A", QJsonArray{"10.1.2.3"}}}}}));
     DNS dns(emulatorResolver(), cache);
@@ -82,7 +82,7 @@ TEST_F(ServiceTest, DohLookupsFollowCnameChainsAndFailOver)
     EXPECT_EQ(await(china.lookupAsync("svc.ravo.test", false)), "10.1.2.3");
 }
 
-TEST_F(ServiceTest, BrokenDohAnswersMoveOnToTheNextProvider)
+TEST_F(SuperioServiceTest, BrokenDohAnswersMoveOnToTheNextProvider)
 {
     ASSERT_TRUE(first->admin("faults", {{"path", "/dns-query"}, {"status", 502}, {"body", "html"}, {"times", 1}}));
     auto client = std::make_shared<http::Client>(http::Options{.connectTimeout = 2s, .receiveTimeout = 2s});
@@ -102,7 +102,7 @@ SuperioOptions raceOptions(const QStringList &urls, const QString &secureUrl)
     return options;
 }
 
-TEST_F(ServiceTest, ProbeRaceBetweenTwoEmulators)
+TEST_F(SuperioServiceTest, ProbeRaceBetweenTwoEmulators)
 {
     DNS dns(std::make_unique<DohResolver>(QList<QUrl>{}), cache);
     HTTP relay([](http::Client &) {});
@@ -134,7 +134,7 @@ TEST_F(ServiceTest, ProbeRaceBetweenTwoEmulators)
     EXPECT_TRUE(config.json.toObject().value("result").toObject().contains("secure_url"));
 }
 
-TEST_F(ServiceTest, RavoDioReachesTheServiceByNameThroughItsOwnDns)
+TEST_F(SuperioServiceTest, RavoDioReachesTheServiceByNameThroughItsOwnDns)
 {
     // api.ravo.test exists only in the emulator's DNS-over-HTTPS table.
     DNS dns(emulatorResolver(), cache);

@@ -44,13 +44,13 @@ HttpTestServer::Handler answer(int status, QByteArray body,
     };
 }
 
-class ClientTest : public ::testing::Test {
+class HttpClientTest : public ::testing::Test {
 protected:
     HttpTestServer server;
     Client client{Options{.baseUrl = server.baseUrl()}};
 };
 
-TEST_F(ClientTest, BuildsUrlHeadersAndBodyAndParsesJson)
+TEST_F(HttpClientTest, BuildsUrlHeadersAndBodyAndParsesJson)
 {
     server.route("/api/echo", answer(200, R"({"result":42})", {{"Content-Type", "application/json"}}));
     client.options().headers.set("X-Client", "ravo");
@@ -73,7 +73,7 @@ TEST_F(ClientTest, BuildsUrlHeadersAndBodyAndParsesJson)
     EXPECT_EQ(response.headers.value("content-type"), "application/json");
 }
 
-TEST_F(ClientTest, NonSuccessStatusIsBadResponseCarryingTheResponse)
+TEST_F(HttpClientTest, NonSuccessStatusIsBadResponseCarryingTheResponse)
 {
     server.route("/missing", answer(404, R"({"error":"gone"})", {{"X-Why", "test"}}));
 
@@ -88,7 +88,7 @@ TEST_F(ClientTest, NonSuccessStatusIsBadResponseCarryingTheResponse)
     EXPECT_EQ(error.request().url.path(), "/missing");
 }
 
-TEST_F(ClientTest, RefusedConnectionIsConnectionError)
+TEST_F(HttpClientTest, RefusedConnectionIsConnectionError)
 {
     quint16 closedPort;
     {
@@ -134,7 +134,7 @@ Response cannedResponse(int status, QByteArray data)
     return response;
 }
 
-TEST_F(ClientTest, InterceptorsPassOnAnswerOrFail)
+TEST_F(HttpClientTest, InterceptorsPassOnAnswerOrFail)
 {
     server.route("/ok", answer(200, "served"));
     server.route("/fail", answer(500, "broken"));
@@ -206,7 +206,7 @@ TEST_F(ClientTest, InterceptorsPassOnAnswerOrFail)
     }
 }
 
-TEST_F(ClientTest, InterceptorsSeeExtraAndAnErrorHookCanReplaceTheError)
+TEST_F(HttpClientTest, InterceptorsSeeExtraAndAnErrorHookCanReplaceTheError)
 {
     server.route("/fail", answer(503, "later"));
     client.options().extra.insert("from", "client");
@@ -230,7 +230,7 @@ TEST_F(ClientTest, InterceptorsSeeExtraAndAnErrorHookCanReplaceTheError)
     EXPECT_EQ(error.message(), "mapped 503");
 }
 
-TEST_F(ClientTest, CancelTokenFailsRequestsWithItsReason)
+TEST_F(HttpClientTest, CancelTokenFailsRequestsWithItsReason)
 {
     bool served = false;
     server.route("/slow", [&](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
@@ -255,7 +255,7 @@ TEST_F(ClientTest, CancelTokenFailsRequestsWithItsReason)
     EXPECT_FALSE(served);
 }
 
-TEST_F(ClientTest, ReceiveTimeoutCountsTheWaitBetweenChunks)
+TEST_F(HttpClientTest, ReceiveTimeoutCountsTheWaitBetweenChunks)
 {
     // Head at once, then a stall longer than the receive timeout.
     server.route("/stall", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
@@ -282,7 +282,7 @@ TEST_F(ClientTest, ReceiveTimeoutCountsTheWaitBetweenChunks)
     EXPECT_EQ(await(client.get("/trickle", options)).data, "abcde");
 }
 
-TEST_F(ClientTest, ConnectTimeoutDoesNotCountTheServersThinkingTime)
+TEST_F(HttpClientTest, ConnectTimeoutDoesNotCountTheServersThinkingTime)
 {
     server.route("/think", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
         const bool connected = co_await HttpTestServer::pause(socket, 600ms);
@@ -294,7 +294,7 @@ TEST_F(ClientTest, ConnectTimeoutDoesNotCountTheServersThinkingTime)
     EXPECT_EQ(response.data, "done");
 }
 
-TEST_F(ClientTest, StreamDeliversTheBodyAsItArrives)
+TEST_F(HttpClientTest, StreamDeliversTheBodyAsItArrives)
 {
     server.route("/chunks", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
         socket.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nfirst\r\n");
@@ -311,7 +311,7 @@ TEST_F(ClientTest, StreamDeliversTheBodyAsItArrives)
     EXPECT_EQ(await(BodyStream::readAll(response.stream)), "second");
 }
 
-TEST_F(ClientTest, DownloadWritesTheFileWithProgressAndKeepsTheOldFileOnFailure)
+TEST_F(HttpClientTest, DownloadWritesTheFileWithProgressAndKeepsTheOldFileOnFailure)
 {
     const QByteArray payload(3 * 1024 * 1024, 'x');
     server.route("/file", answer(200, payload));

@@ -12,14 +12,14 @@ using test::await;
 
 namespace {
 
-class CacheTest : public ::testing::Test {
+class SuperioCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { cache.attach(&store); }
     MemoryPreferences store;
     Cache cache;
 };
 
-TEST_F(CacheTest, StoresEncryptedUnderItsPrefixWithAFreshIvEachTime)
+TEST_F(SuperioCacheTest, StoresEncryptedUnderItsPrefixWithAFreshIvEachTime)
 {
     cache.init();
     await(cache.set("baseUrl", "https://a.example"));
@@ -34,7 +34,7 @@ TEST_F(CacheTest, StoresEncryptedUnderItsPrefixWithAFreshIvEachTime)
     EXPECT_EQ(cache.getSync("baseUrl"), "https://a.example");
 }
 
-TEST_F(CacheTest, UnreadableValuesFallBackToTheDefault)
+TEST_F(SuperioCacheTest, UnreadableValuesFallBackToTheDefault)
 {
     Cache otherKey;
     otherKey.attach(&store);
@@ -50,7 +50,7 @@ TEST_F(CacheTest, UnreadableValuesFallBackToTheDefault)
     EXPECT_EQ(cache.getSync("typed"), std::nullopt);
 }
 
-TEST_F(CacheTest, PlainBeforeInitAndNothingWithoutAStore)
+TEST_F(SuperioCacheTest, PlainBeforeInitAndNothingWithoutAStore)
 {
     await(cache.set("k", "v"));
     EXPECT_EQ(store.getString("__cache__:k"), "v");
@@ -60,7 +60,7 @@ TEST_F(CacheTest, PlainBeforeInitAndNothingWithoutAStore)
     await(detached.set("k", "v")); // no store: nothing happens
 }
 
-TEST_F(CacheTest, RemoveDeletesThePrefixedKey)
+TEST_F(SuperioCacheTest, RemoveDeletesThePrefixedKey)
 {
     cache.init();
     await(cache.set("dns", "{}"));

@@ -23,9 +23,9 @@ using test::HttpTestServer;
 
 namespace {
 
-class DnsTest : public ::testing::Test {
+class SuperioDnsTest : public ::testing::Test {
 protected:
-    DnsTest()
+    SuperioDnsTest()
     {
         provider.route("/dns-query", [this](const HttpRequest &request, QTcpSocket &socket) -> QCoro::Task<> {
             const QUrlQuery query(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
@@ -65,7 +65,7 @@ protected:
     Cache cache;
 };
 
-TEST_F(DnsTest, ConcurrentLookupsShareOneQuery)
+TEST_F(SuperioDnsTest, ConcurrentLookupsShareOneQuery)
 {
     auto dns = makeDns();
     delay = 200ms;
@@ -86,7 +86,7 @@ TEST_F(DnsTest, ConcurrentLookupsShareOneQuery)
     EXPECT_EQ(queries.size(), 1) << "answers last for the run";
 }
 
-TEST_F(DnsTest, PersistedAddressServesAtOnceWhileAFreshQueryRuns)
+TEST_F(SuperioDnsTest, PersistedAddressServesAtOnceWhileAFreshQueryRuns)
 {
     await(cache.set("dns", R"({"api.example:A":"10.9.9.9","other.example:A":"10.8.8.8"})"));
     auto dns = makeDns();
@@ -102,7 +102,7 @@ TEST_F(DnsTest, PersistedAddressServesAtOnceWhileAFreshQueryRuns)
     EXPECT_EQ(persisted().value("other.example:A").toString(), "10.8.8.8") << "the whole map is rewritten";
 }
 
-TEST_F(DnsTest, UncachedLookupsAlwaysAskAndStoreNothing)
+TEST_F(SuperioDnsTest, UncachedLookupsAlwaysAskAndStoreNothing)
 {
     auto dns = makeDns();
     EXPECT_EQ(await(dns->lookupAsync("api.example", false)), "10.0.0.1");
@@ -112,7 +112,7 @@ TEST_F(DnsTest, UncachedLookupsAlwaysAskAndStoreNothing)
     EXPECT_FALSE(store.contains("__cache__:dns"));
 }
 
-TEST_F(DnsTest, ClearForgetsTheAnswersAndThePersistedCopy)
+TEST_F(SuperioDnsTest, ClearForgetsTheAnswersAndThePersistedCopy)
 {
     await(cache.set("dns", R"({"old.example:A":"10.9.9.9"})"));
     auto dns = makeDns();
@@ -128,7 +128,7 @@ TEST_F(DnsTest, ClearForgetsTheAnswersAndThePersistedCopy)
     EXPECT_EQ(persisted().keys(), QStringList{"api.example:A"});
 }
 
-TEST_F(DnsTest, FailuresYieldNoneAndUnreadablePersistedMapsAreIgnored)
+TEST_F(SuperioDnsTest, FailuresYieldNoneAndUnreadablePersistedMapsAreIgnored)
 {
     DNS unreachable(std::make_unique<DohResolver>(QList<QUrl>{QUrl("http://127.0.0.1:1/dns-query")}), cache);
     EXPECT_EQ(await(unreachable.lookupAsync("api.example")), std::nullopt);
@@ -142,7 +142,7 @@ TEST_F(DnsTest, FailuresYieldNoneAndUnreadablePersistedMapsAreIgnored)
     }
 }
 
-TEST_F(DnsTest, AddressLiteralsAreTheirOwnAnswer)
+TEST_F(SuperioDnsTest, AddressLiteralsAreTheirOwnAnswer)
 {
     auto dns = makeDns();
     EXPECT_EQ(await(dns->lookupAsync("127.0.0.1")), "127.0.0.1");

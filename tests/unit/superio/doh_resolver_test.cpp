@@ -26,7 +26,7 @@ QList<DohAnswer> parse(const QByteArray &reply, const QString &name = QStringLit
     return DohResolver::parse(reply, name, DohResolver::typeA, provider, received);
 }
 
-TEST(DohParseTest, TakesTheARecordsOfTheAskedNameDirectAnswersFirst)
+TEST(SuperioDohParseTest, TakesTheARecordsOfTheAskedNameDirectAnswersFirst)
 {
     const QList<DohAnswer> answers = parse(R"({"Status":0,"TC":false,"RD":true,"RA":true,"AD":false,"CD":false,
         "Question":[{"name":"api.example.com.","type":1}],
@@ -43,7 +43,7 @@ TEST(DohParseTest, TakesTheARecordsOfTheAskedNameDirectAnswersFirst)
     EXPECT_EQ(answers[1].provider, provider);
 }
 
-TEST(DohParseTest, MalformedOrEmptyRepliesAreErrors)
+TEST(SuperioDohParseTest, MalformedOrEmptyRepliesAreErrors)
 {
     const QList<QByteArray> bad = {
         "",
@@ -98,7 +98,7 @@ private:
     int _failFirst;
 };
 
-TEST(DohResolverTest, RotatesThroughProvidersUntilTheAttemptLimit)
+TEST(SuperioDohResolverTest, RotatesThroughProvidersUntilTheAttemptLimit)
 {
     Provider failing(100);
     Provider healthy;
@@ -118,7 +118,7 @@ TEST(DohResolverTest, RotatesThroughProvidersUntilTheAttemptLimit)
     EXPECT_EQ(second.names.size(), 2);
 }
 
-TEST(DohResolverTest, AnswerCacheServesUntilTheTtlRunsOut)
+TEST(SuperioDohResolverTest, AnswerCacheServesUntilTheTtlRunsOut)
 {
     Provider provider;
     DohResolver resolver({provider.url()});

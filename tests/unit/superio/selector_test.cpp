@@ -39,7 +39,6 @@ struct Api {
         });
     }
     QString url() const { return server.baseUrl(); }
-    qsizetype probes() const { return server.requests().size(); }
 
     HttpTestServer server;
     int status;
@@ -58,7 +57,7 @@ std::shared_ptr<const http::Options> timeouts(std::chrono::milliseconds connect,
     return std::make_shared<const http::Options>(http::Options{.connectTimeout = connect, .receiveTimeout = receive});
 }
 
-class FastDioTest : public ::testing::Test {
+class SuperioFastDioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -85,7 +84,7 @@ protected:
     QStringList clientsBuilt;
 };
 
-TEST_F(FastDioTest, OneBaseUrlIsUsedWithoutAnyProbe)
+TEST_F(SuperioFastDioTest, OneBaseUrlIsUsedWithoutAnyProbe)
 {
     const QString only = closedUrl();
     auto dio = selector({only});
@@ -100,7 +99,7 @@ TEST_F(FastDioTest, OneBaseUrlIsUsedWithoutAnyProbe)
     EXPECT_TRUE(probesBuilt.isEmpty());
 }
 
-TEST_F(FastDioTest, TheFasterHealthyBaseUrlWins)
+TEST_F(SuperioFastDioTest, TheFasterHealthyBaseUrlWins)
 {
     Api slow(200, 400ms), fast;
     auto dio = selector({slow.url(), fast.url()});
@@ -109,13 +108,12 @@ TEST_F(FastDioTest, TheFasterHealthyBaseUrlWins)
 
     EXPECT_EQ(client->options().baseUrl, fast.url());
     EXPECT_EQ(cache.getSync("baseUrl"), fast.url());
-    EXPECT_EQ(slow.probes(), 1);
-    EXPECT_EQ(fast.probes(), 1);
+    EXPECT_EQ(probesBuilt, (QStringList{slow.url(), fast.url()}));
     // The first race always counts as a change: a fresh client on the winner.
     EXPECT_EQ(clientsBuilt, (QStringList{slow.url(), fast.url()}));
 }
 
-TEST_F(FastDioTest, ASlowSuccessBeatsAFastFailure)
+TEST_F(SuperioFastDioTest, ASlowSuccessBeatsAFastFailure)
 {
     // A 200 after 1.5 s against a 500 after 0.1 s, whose result is held back by
     // connect + receive timeout of the probes (4 s here).
@@ -131,7 +129,7 @@ TEST_F(FastDioTest, ASlowSuccessBeatsAFastFailure)
     EXPECT_LT(clock.elapsed(), 3500);
 }
 
-TEST_F(FastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
+TEST_F(SuperioFastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
 {
     Api broken(503, 0ms);
     const QString refused = closedUrl();
@@ -146,7 +144,7 @@ TEST_F(FastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
     EXPECT_LT(clock.elapsed(), 2000);
 }
 
-TEST_F(FastDioTest, RemembersTheWinnerOnlyWhileItIsListed)
+TEST_F(SuperioFastDioTest, RemembersTheWinnerOnlyWhileItIsListed)
 {
     Api a, b;
     await(cache.set("baseUrl", b.url()));
@@ -158,7 +156,7 @@ TEST_F(FastDioTest, RemembersTheWinnerOnlyWhileItIsListed)
     EXPECT_EQ(other->get()->options().baseUrl, a.url());
 }
 
-TEST_F(FastDioTest, ProbesOnlyWhenDueOrForced)
+TEST_F(SuperioFastDioTest, ProbesOnlyWhenDueOrForced)
 {
     Api a, b;
     auto dio = selector({a.url(), b.url()});
@@ -175,7 +173,7 @@ TEST_F(FastDioTest, ProbesOnlyWhenDueOrForced)
     EXPECT_EQ(probesBuilt.size(), 8);
 }
 
-TEST_F(FastDioTest, GetNeverWaitsForARace)
+TEST_F(SuperioFastDioTest, GetNeverWaitsForARace)
 {
     Api slow(200, 500ms), slower(200, 800ms);
     auto dio = selector({slow.url(), slower.url()});
@@ -192,7 +190,7 @@ TEST_F(FastDioTest, GetNeverWaitsForARace)
     await([]() -> QCoro::Task<> { co_await QCoro::sleepFor(1s); }());
     EXPECT_FALSE(dio->isTesting());
     EXPECT_EQ(dio->get()->options().baseUrl, slow.url());
-    EXPECT_EQ(slow.probes() + slower.probes(), 2);
+    EXPECT_EQ(probesBuilt.size(), 2);
 }
 
 TEST(SuperioOptionsTest, EqualityIgnoresOrderAndCallbacksButNeedsTheSameOptionObjects)
@@ -264,12 +262,12 @@ TEST_F(SuperioTest, EqualOptionsKeepTheSelector)
     EXPECT_NE(superio.selector(), selector);
 }
 
-class RavoDioTest : public SuperioTest {
+class SuperioRavoDioTest : public SuperioTest {
 protected:
     RavoDio ravoDio{superio};
 };
 
-TEST_F(RavoDioTest, StoredApisDropOnlyLeadingUnusableEntries)
+TEST_F(SuperioRavoDioTest, StoredApisDropOnlyLeadingUnusableEntries)
 {
     await(store.setString("apis", "junk https://a.example https://b.example https://a.example word"));
     await(store.setString("secure_url", "https://s.example/0123"));
@@ -278,7 +276,7 @@ TEST_F(RavoDioTest, StoredApisDropOnlyLeadingUnusableEntries)
     EXPECT_EQ(ravoDio.secureUri(), QUrl("https://s.example/0123"));
 }
 
-TEST_F(RavoDioTest, UnusableSettingsFallBackToTheBuiltIns)
+TEST_F(SuperioRavoDioTest, UnusableSettingsFallBackToTheBuiltIns)
 {
     ASSERT_EQ(RavoDio::builtinApis().size(), 3);
     await(store.setString("apis", "junk words only"));
@@ -290,7 +288,7 @@ TEST_F(RavoDioTest, UnusableSettingsFallBackToTheBuiltIns)
     EXPECT_EQ(RavoDio::builtinSecureUri().path().size(), 41);
 }
 
-TEST_F(RavoDioTest, UpdateApisStoresWhatItGotAndSkipsUnchangedConfigurations)
+TEST_F(SuperioRavoDioTest, UpdateApisStoresWhatItGotAndSkipsUnchangedConfigurations)
 {
     await(ravoDio.init(store));
     await(ravoDio.updateApis({"https://a.example", "https://b.example"}, QStringLiteral("https://s.example/ff")));
@@ -307,7 +305,7 @@ TEST_F(RavoDioTest, UpdateApisStoresWhatItGotAndSkipsUnchangedConfigurations)
     EXPECT_EQ(ravoDio.apis(), RavoDio::builtinApis());
 }
 
-TEST_F(RavoDioTest, ResetForgetsTheRememberedBaseUrlAndAddresses)
+TEST_F(SuperioRavoDioTest, ResetForgetsTheRememberedBaseUrlAndAddresses)
 {
     await(ravoDio.init(store));
     await(cache.set("baseUrl", RavoDio::builtinApis().first()));
