@@ -4,6 +4,7 @@
 #include "scripted_h2_server.h"
 
 #include "core/preferences.h"
+#include "http/cancel_token.h"
 #include "http/client.h"
 #include "http/transport_error.h"
 #include "superio/cache.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,27 @@ TEST_F(SuperioBadInputTest, BrokenServersEndInClearTransportErrors)
             EXPECT_EQ(server.connections(), before + 1) << again.toString().toStdString();
         }
     }
+}
+
+TEST_F(SuperioBadInputTest, StalledUploadIsASendTimeoutAndCancellationEndsAStream)
+{
+    // The server takes the request head but never opens its flow-control window, so a
+    // body beyond the first 64 KiB cannot be sent.
+    ScriptedH2Server server(pki->selfSigned(), answer(serverPreface));
+    auto http = client(server.port());
+
+    const TransportError stalled = failureOf(http->post("/upload", QByteArray(256 * 1024, 'u'),
+                                                        {.sendTimeout = 300ms, .receiveTimeout = 5s}));
+    EXPECT_EQ(stalled.kind(), TransportError::Kind::SendTimeout) << stalled.toString().toStdString();
+
+    auto token = http::CancelToken::create();
+    QTimer::singleShot(200ms, [token] { token->cancel(QStringLiteral("screen closed")); });
+    QElapsedTimer clock;
+    clock.start();
+    const TransportError cancelled = failureOf(http->get("/api/status", {.receiveTimeout = 5s, .cancelToken = token}));
+    EXPECT_EQ(cancelled.kind(), TransportError::Kind::Cancelled);
+    EXPECT_EQ(cancelled.cancelReason(), "screen closed");
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST_F(SuperioBadInputTest, StalledTlsHandshakeIsAConnectionTimeout)
