@@ -232,7 +232,7 @@ QCoro::Task<QProcess *> HttpProxy::_startShell(Tool tool, QStringList arguments,
 {
     const Tools::Started started = co_await m_tools->start(tool, arguments);
     if (!started.process) {
-        qCWarning(lcProxy) << "start shell failed. reason:" << started.error;
+        qCWarning(lcProxy).noquote() << "start shell failed. reason:" << started.error;
         co_return nullptr;
     }
     QProcess *process = started.process;

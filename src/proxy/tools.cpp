@@ -112,7 +112,7 @@ QCoro::Task<Tools::Outcome> Tools::run(Tool tool, QStringList arguments)
 {
     const Started started = co_await start(tool, std::move(arguments));
     if (!started.process) {
-        qCWarning(lcProxy) << "run shell failed. reason:" << started.error;
+        qCWarning(lcProxy).noquote() << "run shell failed. reason:" << started.error;
         co_return Outcome{};
     }
     QProcess *process = started.process;
@@ -126,7 +126,7 @@ QCoro::Task<Tools::Outcome> Tools::run(Tool tool, QStringList arguments)
     deadline->stop();
     process->deleteLater();
     if (process->exitStatus() != QProcess::NormalExit) {
-        qCWarning(lcProxy) << "run shell failed. reason:" << (timedOut ? QStringLiteral("timed out") : process->errorString());
+        qCWarning(lcProxy).noquote() << "run shell failed. reason:" << (timedOut ? QStringLiteral("timed out") : process->errorString());
         co_return Outcome{};
     }
     co_return Outcome{process->exitCode(), process->readAllStandardOutput()};
