@@ -77,13 +77,16 @@ QCoro::Task<std::shared_ptr<ClientConnection>> SecureConnectionManager::getConne
         dispose(*stale);
     }
     if (!_transports.contains(key)) {
-        if (!_connecting.contains(key)) {
-            http::Deferred<std::shared_ptr<ClientConnection>> attempt;
+        auto pending = _connecting.constFind(key);
+        http::Deferred<std::shared_ptr<ClientConnection>> attempt;
+        if (pending != _connecting.constEnd()) {
+            attempt = *pending;
+        } else {
             _connecting.insert(key, attempt);
             // Owned by no request: one that gives up must not end the attempt the others share.
             spawn(connectInto(key, request, attempt), QStringLiteral("connect"));
         }
-        co_await _connecting.value(key);
+        co_await attempt;
     }
     auto it = _transports.find(key);
     if (it == _transports.end()) // closed again before this request got its turn
