@@ -1,5 +1,8 @@
 #include "rpc/cache.h"
 
+#include "http/client.h"
+#include "superio/ravo_dio.h"
+
 namespace ravo::rpc {
 
 namespace {
@@ -67,6 +70,11 @@ QCoro::Task<http::Step> JrpcCacheInterceptor::onError(http::TransportError &erro
             co_return item->response();
     }
     co_return http::Next{};
+}
+
+void installResponseCache(RavoDio &dio)
+{
+    dio.setOnClientCreated([](http::Client &client) { client.addInterceptor(std::make_shared<JrpcCacheInterceptor>()); });
 }
 
 } // namespace ravo::rpc

@@ -9,6 +9,10 @@
 
 #include <chrono>
 
+namespace ravo {
+class RavoDio;
+}
+
 namespace ravo::rpc {
 
 // Names of the per-request controls in Request::extra.
@@ -57,5 +61,10 @@ private:
     std::chrono::milliseconds _defaultMaxStale;
     QHash<QString, JrpcCacheItem> _items;
 };
+
+// Gives every API client the transport builds (not its probes) a fresh, empty cache,
+// so a new base URL or a new selector never answers from another one's replies. Call
+// once at start-up, before RavoDio::init.
+void installResponseCache(RavoDio &dio);
 
 } // namespace ravo::rpc

@@ -3,6 +3,7 @@
 #include "http/client.h"
 #include "rpc/cache.h"
 #include "rpc/jrpc_error.h"
+#include "superio/ravo_dio.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -13,12 +14,6 @@ Q_LOGGING_CATEGORY(lcRpc, "ravo.rpc")
 namespace ravo::rpc {
 
 namespace {
-
-Jrpc::ClientSource &clientSource()
-{
-    static Jrpc::ClientSource source;
-    return source;
-}
 
 QString valueText(const ParamValue &value)
 {
@@ -93,11 +88,6 @@ QJsonValue resultOf(const http::Response &reply)
 
 } // namespace
 
-void Jrpc::setClientSource(ClientSource source)
-{
-    clientSource() = std::move(source);
-}
-
 QString Jrpc::describe(const std::optional<Params> &params)
 {
     if (!params)
@@ -120,9 +110,9 @@ QByteArray Jrpc::formBody(const Params &params)
 QCoro::Task<QJsonValue> Jrpc::call(QString module, QString method, QueryParams query, JrpcOptions options)
 {
     const QString path = QStringLiteral("/api/%1/%2/%3").arg(options.ver.value_or(QStringLiteral("v1")), module, method);
-    if (!clientSource())
-        throw std::logic_error("Jrpc: no HTTP client source set");
-    http::Client &client = clientSource()();
+    const std::shared_ptr<http::Client> client = RavoDio::instance().get();
+    if (!client)
+        throw std::logic_error("JSON-RPC call before RavoDio::init");
 
     http::RequestOptions request;
     request.queryParameters = std::move(query);
@@ -141,7 +131,7 @@ QCoro::Task<QJsonValue> Jrpc::call(QString module, QString method, QueryParams q
 
     std::optional<http::Response> reply;
     try {
-        reply = co_await client.post(path, std::move(body), std::move(request));
+        reply = co_await client->post(path, std::move(body), std::move(request));
     } catch (const http::TransportError &failure) {
         rethrow(failure);
     }

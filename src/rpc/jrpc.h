@@ -11,15 +11,13 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 
 namespace ravo::http {
 class CancelToken;
-class Client;
-} // namespace ravo::http
+}
 
 namespace ravo::rpc {
 
@@ -43,12 +41,9 @@ struct JrpcOptions {
 
 class Jrpc {
 public:
-    // Where calls get their HTTP client, looked up anew for every call because the
-    // transport replaces its client whenever it moves to another base URL.
-    using ClientSource = std::function<http::Client &()>;
-    static void setClientSource(ClientSource source);
-
-    // Completes with the answer's `result` (null when it has none).
+    // Sends through RavoDio's current client, looked up for every call because the
+    // transport replaces it whenever it moves to another base URL. Completes with the
+    // answer's `result` (null when it has none).
     static QCoro::Task<QJsonValue> call(QString module, QString method, QueryParams query, JrpcOptions options);
 
     // "name=value, ..." with passwords masked, for log lines.

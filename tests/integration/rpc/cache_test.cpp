@@ -5,6 +5,7 @@
 #include "rpc/jrpc_error.h"
 #include "rpc/system.h"
 #include "rpc_fixture.h"
+#include "superio/ravo_dio.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
@@ -108,4 +109,17 @@ TEST_F(JrpcCache, ServiceErrorsAndCancelledCallsAreNeverAnsweredFromTheCache)
     const auto cancelled = failure<http::TransportError>(helps({.cancelToken = token}));
     EXPECT_EQ(cancelled.kind(), http::TransportError::Kind::Cancelled);
     EXPECT_EQ(cancelled.cancelReason(), QStringLiteral("closed"));
+}
+
+TEST_F(JrpcCache, EveryClientTheTransportBuildsStartsEmpty)
+{
+    rpc::installResponseCache(RavoDio::instance());
+    useClient();
+    const auto stored = run(rpc::SystemProxy().helps());
+
+    emulator->fault(helpsPath, {{"drop", true}});
+    EXPECT_EQ(run(rpc::SystemProxy().helps()), stored) << "this client's cache answers";
+
+    useClient(); // a new selector, as after a change of the API list
+    EXPECT_EQ(failure<http::TransportError>(rpc::SystemProxy().helps()).kind(), http::TransportError::Kind::Connection);
 }

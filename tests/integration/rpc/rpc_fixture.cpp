@@ -1,8 +1,7 @@
 #include "rpc_fixture.h"
 
-#include "rpc/jrpc.h"
 #include "rpc/user.h"
-#include "superio/secure_dio.h"
+#include "superio/ravo_dio.h"
 #include "util/app_info.h"
 
 namespace ravo::testing {
@@ -32,10 +31,15 @@ void RpcFixture::TearDownTestSuite()
 void RpcFixture::SetUp()
 {
     ASSERT_NE(emulator, nullptr) << startFailure;
-    AppInfo &app = AppInfo::instance();
-    app.udid.clear();
+    AppInfo::instance().udid.clear();
+    run(settings.setString(QStringLiteral("apis"), emulator->baseUrl()));
+    run(settings.setString(QStringLiteral("secure_url"), emulator->secureUrl().toString()));
+    RavoDio::instance().setOnClientCreated([this](http::Client &client) {
+        client.addInterceptor(std::make_shared<rpc::JrpcCacheInterceptor>(maxAge, maxStale));
+        wire = std::make_shared<RecordingInterceptor>();
+        client.addInterceptor(wire);
+    });
     useClient();
-    rpc::Jrpc::setClientSource([this]() -> http::Client & { return *client; });
     rpc::RavoModule::setSessionSource([this] { return credentials; });
 }
 
@@ -43,20 +47,16 @@ void RpcFixture::TearDown()
 {
     if (emulator)
         emulator->clearFaults();
-    rpc::Jrpc::setClientSource({});
+    RavoDio::instance().setOnClientCreated({});
     rpc::RavoModule::setSessionSource({});
 }
 
-void RpcFixture::useClient(std::chrono::milliseconds maxAge, std::chrono::milliseconds maxStale)
+void RpcFixture::useClient(std::chrono::milliseconds newMaxAge, std::chrono::milliseconds newMaxStale)
 {
-    client = std::make_unique<http::Client>(http::Options{.baseUrl = emulator->baseUrl(),
-                                                          .connectTimeout = std::chrono::seconds(5),
-                                                          .receiveTimeout = std::chrono::seconds(10)});
-    superio::secureDio(*client, emulator->secureUrl());
-    cache = std::make_shared<rpc::JrpcCacheInterceptor>(maxAge, maxStale);
-    wire = std::make_shared<RecordingInterceptor>();
-    client->addInterceptor(cache);
-    client->addInterceptor(wire);
+    maxAge = newMaxAge;
+    maxStale = newMaxStale;
+    wire.reset();
+    run(RavoDio::instance().init(settings));
 }
 
 models::Session RpcFixture::signIn(const QString &username)

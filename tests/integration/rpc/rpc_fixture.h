@@ -1,7 +1,8 @@
 #pragma once
-// A JSON-RPC client bound to the emulator over the secure transport (HTTPS, HTTP/2,
-// pinned certificate), with the response cache and a recorder of what reaches the
-// network behind it.
+// The application's API client (RavoDio) pointed at the emulator through its settings:
+// the secure transport (HTTPS, HTTP/2, pinned certificate) with the response cache and
+// a recorder of what reaches the network behind it.
+#include "core/preferences.h"
 #include "http/client.h"
 #include "models/session.h"
 #include "rpc/cache.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new client with a fresh cache of these default ages.
+    // A new selector, whose client gets a fresh cache of these default ages.
     void useClient(std::chrono::milliseconds maxAge = rpc::JrpcCacheInterceptor::kDefaultMaxAge,
                    std::chrono::milliseconds maxStale = rpc::JrpcCacheInterceptor::kDefaultMaxStale);
     // Signs in with a seeded account and makes its session the one calls carry.
@@ -58,12 +59,14 @@ protected:
         throw std::runtime_error("the call did not fail as expected");
     }
 
-    int sent() const { return int(wire->requests.size()); }
+    int sent() const { return wire ? int(wire->requests.size()) : 0; }
     const http::Request &lastSent() const { return wire->requests.constLast(); }
 
     static ServiceEmulator *emulator;
-    std::unique_ptr<http::Client> client;
-    std::shared_ptr<rpc::JrpcCacheInterceptor> cache;
+    MemoryPreferences settings;
+    std::chrono::milliseconds maxAge = rpc::JrpcCacheInterceptor::kDefaultMaxAge;
+    std::chrono::milliseconds maxStale = rpc::JrpcCacheInterceptor::kDefaultMaxStale;
+    // set when the transport builds its client, on the first call
     std::shared_ptr<RecordingInterceptor> wire;
     rpc::SessionCredentials credentials;
 };
