@@ -70,10 +70,15 @@ public:
                 throw *_failure;
             if (_reply->bytesAvailable() > 0) {
                 arm(_request.receiveTimeout);
-                co_return _reply->readAll();
+                QByteArray chunk = _reply->readAll();
+                _delivered += chunk.size();
+                co_return chunk;
             }
             if (_reply->isFinished()) {
                 _timer.stop();
+                // Qt does not always flag a connection that closed before Content-Length was reached.
+                if (_delivered < expectedLength())
+                    throw TransportError::connection(QStringLiteral("The server closed the connection before the body ended."));
                 co_return std::nullopt;
             }
             _data = Deferred<Done>();
@@ -83,6 +88,17 @@ public:
 
 private:
     enum class Phase { Connect, Send, Receive };
+
+    // The announced body length, when the body reaches us as sent (not decompressed).
+    qint64 expectedLength() const
+    {
+        const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (_request.method == "HEAD" || status == 204 || status == 304 || _reply->hasRawHeader("content-encoding"))
+            return 0;
+        bool ok = false;
+        const qint64 length = _reply->rawHeader("content-length").toLongLong(&ok);
+        return ok ? length : 0;
+    }
 
     void arm(Timeout timeout)
     {
@@ -173,6 +189,7 @@ private:
     Deferred<Done> _head;
     Deferred<Done> _data;
     std::optional<TransportError> _failure;
+    qint64 _delivered = 0;
     CancelSubscription _cancel;
 };
 
