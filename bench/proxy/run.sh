@@ -151,6 +151,9 @@ echo "ratios"
 echo "  bulk  ravo / privoxy          $(ratio "$bulk_ravo" "$bulk_privoxy")   (goal >= 1.00)"
 echo "  bulk  ravo / direct to SOCKS5 $(ratio "$bulk_ravo" "$bulk_direct")   (goal >= 0.50)"
 echo "  rate  ravo / privoxy          $(ratio "$rate_ravo" "$rate_privoxy")   (goal >= 1.00)"
+# On a shared, busy machine one event-loop thread gets a smaller share of the CPU than a
+# thread per client does; the CPU each spends per request shows the cost apart from that.
+echo "  rate  privoxy CPU / ravo CPU per request $(ratio "$(per_request "$cpu_privoxy")" "$(per_request "$cpu_ravo")")   (above 1: the listener spends less)"
 errors=$(sed -n 's/.*errors=\([0-9]*\).*/\1/p' <<<"$scale_ravo")
 rss=$(sed -n 's/.*rss_open_kib=\([0-9]*\).*/\1/p' <<<"$scale_ravo")
 echo "  scale ravo: ${errors:-?} errors with 1000 tunnels open, resident memory $((${rss:-0} / 1024)) MiB"

@@ -78,6 +78,10 @@ QCoro::Task<> run(quint16 httpPort, quint16 pacPort, quint16 socksPort, QString 
 
 int main(int argc, char **argv)
 {
+    // Qt's own event dispatcher rather than GLib's: GLib signals its wake-up descriptor every time
+    // a watched socket is switched on or off, which a proxy does several times per connection.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ravo-proxy-listener"));
     QCommandLineParser parser;

@@ -46,7 +46,7 @@ QCoro::Task<> ProxyServer::start()
         co_return;
     auto server = std::make_unique<DescriptorServer>([this](qintptr fd) { accept(fd); });
     server->setListenBacklogSize(kListenBacklog);
-    if (!server->listen(m_address, m_port))
+    if (!server->listen(QHostAddress::LocalHost, m_port))
         throw SocketError(server->errorString().toStdString());
     m_server = std::move(server);
 }

@@ -29,7 +29,6 @@ public:
     QCoro::Task<> stop();
 
     bool isListening() const;
-    QHostAddress address() const { return m_address; }
     // The bound port once started, else the configured one.
     quint16 port() const;
     quint16 upstreamPort() const { return m_upstreamPort; }
@@ -39,7 +38,6 @@ public:
 private:
     void accept(qintptr fd);
 
-    QHostAddress m_address = QHostAddress::LocalHost;
     quint16 m_port;
     QHostAddress m_upstreamAddress;
     quint16 m_upstreamPort;

@@ -27,11 +27,17 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A peer that went away must turn into an error on write, never into SIGPIPE.
+// Non-blocking and closed on exec (accepted descriptors come with the latter already, and so
+// do ours where the system lets socket() set both). A peer that went away must turn into an
+// error on write, never into SIGPIPE.
 void prepareDescriptor(int fd)
 {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (!(status & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, status | O_NONBLOCK);
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (!(flags & FD_CLOEXEC))
+        ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 #ifdef SO_NOSIGPIPE
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
@@ -82,7 +88,11 @@ QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress addres
         throw SocketError("Invalid address");
     sockaddr_storage target;
     const socklen_t length = toSockaddr(address, port, target);
+#ifdef SOCK_NONBLOCK
+    const int fd = ::socket(target.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+#else
     const int fd = ::socket(target.ss_family, SOCK_STREAM, 0);
+#endif
     if (fd < 0)
         throw SocketError(systemError(errno).toStdString());
     auto socket = std::make_unique<RawSocket>(fd);
@@ -167,13 +177,6 @@ void RawSocket::shutdownWrite()
         ::shutdown(m_fd, SHUT_WR);
 }
 
-void RawSocket::shutdownRead()
-{
-    setReadEvents(false);
-    if (m_fd >= 0)
-        ::shutdown(m_fd, SHUT_RD);
-}
-
 void RawSocket::close()
 {
     if (m_fd < 0)
@@ -193,17 +196,6 @@ QHostAddress RawSocket::localAddress() const
     if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&storage), &size) < 0)
         return {};
     return QHostAddress(reinterpret_cast<sockaddr *>(&storage));
-}
-
-quint16 RawSocket::localPort() const
-{
-    sockaddr_storage storage;
-    socklen_t size = sizeof storage;
-    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&storage), &size) < 0)
-        return 0;
-    if (storage.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<sockaddr_in6 *>(&storage)->sin6_port);
-    return ntohs(reinterpret_cast<sockaddr_in *>(&storage)->sin_port);
 }
 
 void RawSocket::setNoDelay(bool on)

@@ -39,13 +39,11 @@ public:
     void setReadEvents(bool on);
     void setWriteEvents(bool on);
     void shutdownWrite();
-    void shutdownRead();
     void close();
 
     bool isOpen() const { return m_fd >= 0; }
     QString errorString() const { return m_error; }
     QHostAddress localAddress() const;
-    quint16 localPort() const;
     void setNoDelay(bool on);
 
 signals:
