@@ -1,0 +1,189 @@
+// What the engine does while connected: the periodic check repairs a system proxy that another
+// program changed, a crashing local client is restarted within its budget, and a profile's
+// validity ends the connection. Also how a profile's fields reach the local client.
+#include "engine_world.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ravo::proxy;
+using namespace ravo::proxy::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class EngineWatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.startChain()) << "ss-server (shadowsocks-libev) must be installed and listen";
+        service = world.primaryService();
+        ASSERT_FALSE(service.isEmpty()) << "the route stand-in finds no interface for 1.1.1.1";
+        profile = ssrProfile(world.chainProfile());
+    }
+
+    static HttpProxyOptions every(std::chrono::milliseconds interval, int budget = 10)
+    {
+        HttpProxyOptions options;
+        options.statusInterval = interval;
+        options.restartBudget = budget;
+        return options;
+    }
+
+    EngineWorld world;
+    QString service;
+    QString profile;
+};
+
+} // namespace
+
+TEST_F(EngineWatchTest, TheStatusTickPutsAChangedSystemProxyBack)
+{
+    const struct
+    {
+        const char *name;
+        ProxyMode mode;
+        QStringList tamper;
+        std::function<QString(const ProxyReadout &)> setting;
+    } cases[] = {
+        {"web proxy port, global", ProxyMode::all, {"-setwebproxy", "", "127.0.0.1", "9999"},
+         [](const ProxyReadout &r) { return r.web; }},
+        {"secure web proxy host, global", ProxyMode::all, {"-setsecurewebproxy", "", "10.1.2.3", "12343"},
+         [](const ProxyReadout &r) { return r.secureWeb; }},
+        {"PAC URL, smart", ProxyMode::smart, {"-setautoproxyurl", "", "http://127.0.0.1:1/other.pac"},
+         [](const ProxyReadout &r) { return r.autoProxy; }},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = world.makeEngine(every(150ms));
+        ASSERT_TRUE(wait(engine->prepare()));
+        ASSERT_TRUE(wait(engine->connect(profile, c.mode)));
+        const QString asSet = c.setting(world.readout());
+
+        c.tamper[1] = service;
+        world.runTool("networksetup", c.tamper);
+        ASSERT_NE(c.setting(world.readout()), asSet) << "the stand-in did not take the change";
+        EXPECT_TRUE(wait(waitUntil([&] { return c.setting(world.readout()) == asSet; }, 5000)))
+            << c.setting(world.readout()).toStdString();
+        EXPECT_EQ(engine->state(), ProxyState::connected);
+        EXPECT_TRUE(world.messages.isEmpty()) << "the repair is silent";
+        wait(engine->disconnect());
+    }
+}
+
+TEST_F(EngineWatchTest, AFailedRepairIsTriedAgainAtTheNextTick)
+{
+    auto engine = world.makeEngine(every(150ms));
+    ASSERT_TRUE(wait(engine->prepare()));
+    ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
+    const QString asSet = world.readout().web;
+
+    QFile::rename(world.helperPath, world.helperPath + ".away");
+    world.runTool("networksetup", {"-setwebproxy", service, "127.0.0.1", "9999"});
+    wait(waitUntil([&] { return world.helperMissingDialogs >= 2; }, 3000));
+    EXPECT_GE(world.helperMissingDialogs, 2) << "each tick looks for the helper again";
+    EXPECT_NE(world.readout().web, asSet);
+
+    QFile::rename(world.helperPath + ".away", world.helperPath);
+    EXPECT_TRUE(wait(waitUntil([&] { return world.readout().web == asSet; }, 5000)));
+    EXPECT_EQ(engine->state(), ProxyState::connected);
+    wait(engine->disconnect());
+}
+
+TEST_F(EngineWatchTest, AClientThatKeepsCrashingEndsWith1022AfterTheBudget)
+{
+    LogCapture log;
+    world.useClient("sleep 0.2; exit 1");
+    auto engine = world.makeEngine(every(60s, 3));
+    ASSERT_TRUE(wait(engine->prepare()));
+    ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
+
+    EXPECT_TRUE(wait(waitUntil([&] { return !world.messages.isEmpty(); }, 10'000)));
+    EXPECT_EQ(world.messages, QStringList{"連線斷開:1022"});
+    EXPECT_EQ(engine->state(), ProxyState::disconnected);
+    EXPECT_EQ(log.count("shell restarted."), 3);
+    EXPECT_EQ(log.count("shell terminated. exitCode: 1"), 4);
+    EXPECT_TRUE(world.readout().web.startsWith("Enabled: No"));
+}
+
+TEST_F(EngineWatchTest, EveryTickRefillsTheRestartBudget)
+{
+    LogCapture log;
+    world.useClient("sleep 0.3; exit 1");
+    auto engine = world.makeEngine(every(100ms, 1));
+    ASSERT_TRUE(wait(engine->prepare()));
+    ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
+
+    wait(waitUntil([&] { return log.count("shell restarted.") >= 5; }, 10'000));
+    EXPECT_GE(log.count("shell restarted."), 5);
+    EXPECT_EQ(engine->state(), ProxyState::connected);
+    EXPECT_TRUE(world.messages.isEmpty());
+    wait(engine->disconnect());
+}
+
+TEST_F(EngineWatchTest, AClientExitingBeforeTheReadBackEndsWith1035)
+{
+    // The client fails at once with no restart left; the helper waits until it has.
+    world.useClient(QStringLiteral("touch '%1'; exit 1").arg(world.file("client-ran")).toUtf8());
+    QFile::copy(world.helperPath, world.file("data/Ravo/real_helper"));
+    world.useHelper(QStringLiteral("for i in $(seq 100); do [ -e '%1' ] && break; sleep 0.05; done\nsleep 0.1\nexec '%2' \"$@\"")
+                        .arg(world.file("client-ran"), world.file("data/Ravo/real_helper"))
+                        .toUtf8());
+    auto engine = world.makeEngine(every(60s, 0));
+    ASSERT_TRUE(wait(engine->prepare()));
+    EXPECT_FALSE(wait(engine->connect(profile, ProxyMode::all)));
+    EXPECT_EQ(world.messages, QStringList{"連線斷開:1035"});
+    EXPECT_EQ(engine->state(), ProxyState::disconnected);
+    EXPECT_TRUE(world.readout().web.startsWith("Enabled: No"));
+}
+
+TEST_F(EngineWatchTest, AnExpiredProfileDisconnectsAtTheNextTickWithoutAMessage)
+{
+    ProfileFields fields = world.chainProfile();
+    fields.duration = 1;
+    auto engine = world.makeEngine(every(300ms));
+    ASSERT_TRUE(wait(engine->prepare()));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(wait(engine->connect(ssrProfile(fields), ProxyMode::all)));
+
+    EXPECT_TRUE(wait(waitUntil([&] { return engine->state() == ProxyState::disconnected; }, 5000)));
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_TRUE(world.messages.isEmpty());
+    EXPECT_TRUE(world.readout().web.startsWith("Enabled: No"));
+    EXPECT_TRUE(wait(waitUntil([&] { return !listening(engine->socksPort()); }, 5000)));
+}
+
+TEST_F(EngineWatchTest, ProfileFieldsReachTheClientAsSeparateArgumentsUnchanged)
+{
+    const QString argsFile = world.file("client-args");
+    world.useClient(QStringLiteral("printf '%s\\0' \"$@\" > '%1'\nexec sleep 30").arg(argsFile).toUtf8());
+    ProfileFields fields;
+    fields.server = "$(touch pwned)";
+    fields.port = "1;touch pwned";
+    fields.method = "`touch pwned` a b";
+    fields.password = "p'w\"d && rm -rf ~ :/ *";
+    fields.protoparam = "| touch pwned";
+    fields.obfsparam = "";
+    auto engine = world.makeEngine(every(60s));
+    ASSERT_TRUE(wait(engine->prepare()));
+    ASSERT_TRUE(wait(engine->connect(ssrProfile(fields), ProxyMode::all)));
+    ASSERT_TRUE(wait(waitUntil([&] { return QFile::exists(argsFile) && QFile(argsFile).size() > 0; }, 5000)));
+
+    QFile file(argsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> received = file.readAll().split('\0');
+    received.removeLast();
+    const QList<QByteArray> expected{"-s", "$(touch pwned)", "-p", "1;touch pwned", "-k", "p'w\"d && rm -rf ~ :/ *",
+                                     "-m", "`touch pwned` a b", "-O", "origin", "-G", "| touch pwned", "-o", "plain",
+                                     "-g", "", "-b", "127.0.0.1", "-l", QByteArray::number(engine->socksPort())};
+    EXPECT_EQ(received, expected);
+    EXPECT_FALSE(QFile::exists("pwned"));
+    EXPECT_FALSE(QFile::exists(world.resources + "/pwned"));
+
+    // The engine stops the client it started.
+    wait(engine->disconnect());
+    EXPECT_EQ(wait(run("pgrep", {"-f", argsFile})).exitCode, 1) << "the client still runs";
+}
