@@ -1,0 +1,42 @@
+#include "app/theme/theme.h"
+
+#include "app/ravo_app.h"
+
+#include <QColor>
+
+namespace ravo {
+
+Theme::Theme(RavoApp &app, QObject *parent)
+    : QQmlPropertyMap(this, parent), m_app(app)
+{
+    apply(app.darkTheme());
+    connect(&app, &RavoApp::darkThemeChanged, this, [this] { apply(m_app.darkTheme()); });
+}
+
+void Theme::apply(bool dark)
+{
+    auto &scheme = m_schemes[dark ? 1 : 0];
+    if (!scheme) {
+        const theme::Argb seed = m_app.seedColor().rgba();
+        scheme = dark ? theme::ColorScheme::dark(seed) : theme::ColorScheme::light(seed);
+    }
+    for (const QString &role : theme::ColorScheme::roleNames())
+        insert(role, QColor::fromRgba(scheme->role(role)));
+    if (dark != m_dark) {
+        m_dark = dark;
+        emit darkChanged();
+    }
+}
+
+QString Theme::fontFamily()
+{
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("PingFang TC");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("Microsoft JhengHei");
+#else
+    return QStringLiteral("Noto Sans CJK TC");
+#endif
+}
+
+} // namespace ravo
