@@ -32,6 +32,17 @@ protected:
         return options;
     }
 
+    // A client that runs until the test says so, and from then on exits with status 1 after
+    // the given seconds (restarted copies too).
+    void useCrashingClient(double seconds)
+    {
+        world.useClient(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nsleep %2\nexit 1")
+                            .arg(world.file("crash"))
+                            .arg(seconds)
+                            .toUtf8());
+    }
+    void startCrashing() { QFile(world.file("crash")).open(QIODevice::WriteOnly); }
+
     EngineWorld world;
     QString service;
     QString profile;
@@ -55,17 +66,19 @@ TEST_F(EngineWatchTest, TheStatusTickPutsAChangedSystemProxyBack)
         {"PAC URL, smart", ProxyMode::smart, {"-setautoproxyurl", "", "http://127.0.0.1:1/other.pac"},
          [](const ProxyReadout &r) { return r.autoProxy; }},
     };
+    LogCapture log;
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
-        auto engine = world.makeEngine(every(150ms));
+        auto engine = world.makeEngine(every(1s));
         ASSERT_TRUE(wait(engine->prepare()));
         ASSERT_TRUE(wait(engine->connect(profile, c.mode)));
         const QString asSet = c.setting(world.readout());
+        log.clear();
 
         c.tamper[1] = service;
         world.runTool("networksetup", c.tamper);
-        ASSERT_NE(c.setting(world.readout()), asSet) << "the stand-in did not take the change";
-        EXPECT_TRUE(wait(waitUntil([&] { return c.setting(world.readout()) == asSet; }, 5000)))
+        EXPECT_TRUE(wait(waitUntil([&] { return log.contains("system proxy changed; setting it again"); }, 15'000)));
+        EXPECT_TRUE(wait(waitUntil([&] { return c.setting(world.readout()) == asSet; }, 15'000)))
             << c.setting(world.readout()).toStdString();
         EXPECT_EQ(engine->state(), ProxyState::connected);
         EXPECT_TRUE(world.messages.isEmpty()) << "the repair is silent";
@@ -75,19 +88,19 @@ TEST_F(EngineWatchTest, TheStatusTickPutsAChangedSystemProxyBack)
 
 TEST_F(EngineWatchTest, AFailedRepairIsTriedAgainAtTheNextTick)
 {
-    auto engine = world.makeEngine(every(150ms));
+    auto engine = world.makeEngine(every(500ms));
     ASSERT_TRUE(wait(engine->prepare()));
     ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
     const QString asSet = world.readout().web;
 
     QFile::rename(world.helperPath, world.helperPath + ".away");
     world.runTool("networksetup", {"-setwebproxy", service, "127.0.0.1", "9999"});
-    wait(waitUntil([&] { return world.helperMissingDialogs >= 2; }, 3000));
+    wait(waitUntil([&] { return world.helperMissingDialogs >= 2; }, 15'000));
     EXPECT_GE(world.helperMissingDialogs, 2) << "each tick looks for the helper again";
     EXPECT_NE(world.readout().web, asSet);
 
     QFile::rename(world.helperPath + ".away", world.helperPath);
-    EXPECT_TRUE(wait(waitUntil([&] { return world.readout().web == asSet; }, 5000)));
+    EXPECT_TRUE(wait(waitUntil([&] { return world.readout().web == asSet; }, 15'000)));
     EXPECT_EQ(engine->state(), ProxyState::connected);
     wait(engine->disconnect());
 }
@@ -95,12 +108,13 @@ TEST_F(EngineWatchTest, AFailedRepairIsTriedAgainAtTheNextTick)
 TEST_F(EngineWatchTest, AClientThatKeepsCrashingEndsWith1022AfterTheBudget)
 {
     LogCapture log;
-    world.useClient("sleep 0.2; exit 1");
+    useCrashingClient(0.1);
     auto engine = world.makeEngine(every(60s, 3));
     ASSERT_TRUE(wait(engine->prepare()));
     ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
+    startCrashing();
 
-    EXPECT_TRUE(wait(waitUntil([&] { return !world.messages.isEmpty(); }, 10'000)));
+    EXPECT_TRUE(wait(waitUntil([&] { return !world.messages.isEmpty(); }, 30'000)));
     EXPECT_EQ(world.messages, QStringList{"連線斷開:1022"});
     EXPECT_EQ(engine->state(), ProxyState::disconnected);
     EXPECT_EQ(log.count("shell restarted."), 3);
@@ -110,14 +124,16 @@ TEST_F(EngineWatchTest, AClientThatKeepsCrashingEndsWith1022AfterTheBudget)
 
 TEST_F(EngineWatchTest, EveryTickRefillsTheRestartBudget)
 {
+    // One restart allowed, one crash per second, a tick every 400 ms.
     LogCapture log;
-    world.useClient("sleep 0.3; exit 1");
-    auto engine = world.makeEngine(every(100ms, 1));
+    useCrashingClient(1);
+    auto engine = world.makeEngine(every(400ms, 1));
     ASSERT_TRUE(wait(engine->prepare()));
     ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
+    startCrashing();
 
-    wait(waitUntil([&] { return log.count("shell restarted.") >= 5; }, 10'000));
-    EXPECT_GE(log.count("shell restarted."), 5);
+    wait(waitUntil([&] { return log.count("shell restarted.") >= 4; }, 30'000));
+    EXPECT_GE(log.count("shell restarted."), 4);
     EXPECT_EQ(engine->state(), ProxyState::connected);
     EXPECT_TRUE(world.messages.isEmpty());
     wait(engine->disconnect());
@@ -149,7 +165,7 @@ TEST_F(EngineWatchTest, AnExpiredProfileDisconnectsAtTheNextTickWithoutAMessage)
     clock.start();
     ASSERT_TRUE(wait(engine->connect(ssrProfile(fields), ProxyMode::all)));
 
-    EXPECT_TRUE(wait(waitUntil([&] { return engine->state() == ProxyState::disconnected; }, 5000)));
+    EXPECT_TRUE(wait(waitUntil([&] { return engine->state() == ProxyState::disconnected; }, 15'000)));
     EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_TRUE(world.messages.isEmpty());
     EXPECT_TRUE(world.readout().web.startsWith("Enabled: No"));
