@@ -203,3 +203,19 @@ TEST_F(EngineWatchTest, ProfileFieldsReachTheClientAsSeparateArgumentsUnchanged)
     wait(engine->disconnect());
     EXPECT_EQ(wait(run("pgrep", {"-f", argsFile})).exitCode, 1) << "the client still runs";
 }
+
+TEST_F(EngineWatchTest, AnEngineDestroyedWhileRepairsRunLeavesNothingBehind)
+{
+    auto engine = world.makeEngine(every(100ms));
+    ASSERT_TRUE(wait(engine->prepare()));
+    ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
+    const int socksPort = engine->socksPort();
+    const int httpPort = engine->httpPort();
+    world.runTool("networksetup", {"-setwebproxy", service, "127.0.0.1", "9999"});
+    wait(waitUntil([] { return false; }, 300)); // let repairs start
+
+    engine.reset();
+    wait(waitUntil([] { return false; }, 2000)); // abandoned repairs must not wake up
+    EXPECT_FALSE(listening(socksPort)) << "the local client outlived its engine";
+    EXPECT_FALSE(listening(httpPort));
+}
