@@ -9,13 +9,7 @@
 # Environment, for tests and demos: RAVO_PROXY_STATE moves the state file;
 # RAVO_STANDIN_DESKTOP=off leaves the desktop's settings alone.
 
-ravo_state_file() {
-    if [[ -n ${RAVO_PROXY_STATE:-} ]]; then
-        printf '%s\n' "$RAVO_PROXY_STATE"
-    else
-        printf '%s\n' "${XDG_STATE_HOME:-$HOME/.local/state}/ravo/system-proxy"
-    fi
-}
+ravo_state_path=${RAVO_PROXY_STATE:-${XDG_STATE_HOME:-$HOME/.local/state}/ravo/system-proxy}
 
 # Every proxy off: the state of a machine nobody has configured.
 ravo_state_reset() {
@@ -30,8 +24,7 @@ ravo_state_reset() {
 # the file is outside input like any other.
 ravo_state_load() {
     ravo_state_reset
-    local file line key value
-    file=$(ravo_state_file)
+    local file=$ravo_state_path line key value
     [[ -r $file ]] || return 0
     while IFS= read -r line || [[ -n $line ]]; do
         key=${line%%=*}
@@ -54,14 +47,13 @@ ravo_state_load() {
 # Writes the st_* variables (atomically: a reader never sees half a file), after applying them
 # to the desktop when it has proxy settings.
 ravo_state_save() {
-    local file dir tmp
-    file=$(ravo_state_file)
-    dir=$(dirname -- "$file")
+    local file=$ravo_state_path dir tmp
+    dir=${file%/*}
     st_desktop=0
     if ravo_desktop_available && ravo_desktop_apply; then
         st_desktop=1
     fi
-    (umask 077 && mkdir -p -- "$dir") || return 1
+    [[ -d $dir ]] || (umask 077 && mkdir -p -- "$dir") || return 1
     tmp=$(mktemp "$dir/.system-proxy.XXXXXX") || return 1
     {
         printf 'web_enabled=%s\nweb_server=%s\nweb_port=%s\n' "$st_web_enabled" "$st_web_server" "$st_web_port"
