@@ -30,13 +30,17 @@ std::unique_ptr<SessionService> SessionService::create(SettingService &settings)
     return session;
 }
 
-QCoro::Task<> SessionService::setToken(qint64 id, QString token)
+QCoro::Task<> SessionService::setToken(QString token, std::optional<qint64> id)
 {
-    m_id = id;
+    if (id)
+        m_id = *id;
     m_token = token;
     emit changed();
-    co_await m_settings.setInt(idKey, id);
-    co_await m_settings.setCryptString(tokenKey, std::move(token));
+    // Both writes start before either is awaited: the store shows them at once.
+    auto savedId = m_settings.setInt(idKey, m_id);
+    auto savedToken = m_settings.setCryptString(tokenKey, std::move(token));
+    co_await std::move(savedId);
+    co_await std::move(savedToken);
 }
 
 QCoro::Task<> SessionService::clearToken()

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace ravo {
 
@@ -23,7 +24,9 @@ public:
     QString token() const { return m_token; }
     bool isLogged() const { return !m_token.isEmpty(); }
 
-    QCoro::Task<> setToken(qint64 id, QString token);
+    // Sets the token, and the id when one is given; completes when both are stored.
+    QCoro::Task<> setToken(QString token, std::optional<qint64> id = std::nullopt);
+    // Signs out locally: the token goes, the id stays (user-scoped settings keep their owner).
     QCoro::Task<> clearToken();
 
 signals:

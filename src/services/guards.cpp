@@ -1,0 +1,92 @@
+#include "services/guards.h"
+
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "http/transport_error.h"
+#include "rpc/jrpc_error.h"
+#include "services/node_service.h"
+#include "services/session_service.h"
+#include "services/setting_service.h"
+#include "services/vpn_service.h"
+#include "util/logger.h"
+#include "util/messenger.h"
+
+#include <QTimer>
+
+namespace ravo {
+
+namespace guard_detail {
+
+bool handleRequestFailure(const std::exception_ptr &failure, bool silent)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const JrpcError &error) {
+        qCWarning(lcApp).noquote() << "service refused:" << error.toString();
+        if (!silent)
+            Messenger::showServiceError();
+        return true;
+    } catch (const http::TransportError &error) {
+        qCWarning(lcApp) << "network failure:" << error.what();
+        if (!silent)
+            Messenger::showNetworkError();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isSessionExpired(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const JrpcError &error) {
+        return error.code() == -401;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace guard_detail
+
+namespace {
+// Several calls may learn of the expiry at once; one sign-out serves them all.
+bool loggingOut = false;
+
+struct LogoutInProgress
+{
+    LogoutInProgress() { loggingOut = true; }
+    ~LogoutInProgress() { loggingOut = false; }
+};
+} // namespace
+
+QCoro::Task<> sessionLogout(Registry &registry, bool silent)
+{
+    if (loggingOut)
+        co_return;
+    const LogoutInProgress busy;
+    qCInfo(lcApp) << "signing out";
+
+    co_await registry.get<SettingService>().setUserString(QStringLiteral("current_plan"), std::nullopt);
+    co_await registry.get<SessionService>().clearToken();
+    if (auto *vpn = registry.find<VpnService>(); vpn && !vpn->isStopped())
+        co_await vpn->disconnect();
+    co_await registry.get<NodeService>().setCurrent(std::nullopt);
+    cleanController(registry);
+
+    // After the caller's own step has finished with the old screens.
+    QTimer::singleShot(0, &registry, [&registry, silent] {
+        if (!silent)
+            Messenger::show(QStringLiteral("登錄已失效"));
+        if (auto *navigator = registry.find<Navigator>())
+            navigator->replaceAll(QStringLiteral("/welcome"));
+    });
+}
+
+void cleanController(Registry &registry)
+{
+    for (const char *controller : {"MainController", "SettingsController", "HomeController", "ConnectController"})
+        registry.remove(QLatin1String(controller));
+}
+
+} // namespace ravo

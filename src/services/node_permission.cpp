@@ -1,0 +1,69 @@
+#include "services/node_permission.h"
+
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "services/user_service.h"
+#include "services/open_alert.h"
+
+namespace ravo {
+
+namespace {
+constexpr int planPro = 1;
+constexpr int planPremium = 2;
+constexpr int planTrial = 4;
+
+bool oneOf(int value, std::initializer_list<int> set)
+{
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+const QString buyToContinue = QStringLiteral("請購買套餐以繼續使用");
+const QString cannotUse = QStringLiteral("無法使用線路");
+} // namespace
+
+std::optional<NodeDenial> nodeDenial(const std::optional<models::UserPlan> &plan,
+                                     const std::optional<models::Node> &node, const QDateTime &now)
+{
+    if (!plan)
+        return NodeDenial{cannotUse, QStringLiteral("請購買套餐以使用此線路"), QString()};
+    if (plan->hasExpired(now)) {
+        if (plan->type() == planTrial)
+            return NodeDenial{QStringLiteral("試用已結束"), buyToContinue, QString()};
+        return NodeDenial{QStringLiteral("會員已過期"), buyToContinue, QString()};
+    }
+    if (!node || node->id() == 0)
+        return std::nullopt;
+
+    const int line = node->type();
+    if (oneOf(line, {1, 2}) && !oneOf(plan->type(), {planPro, planPremium, planTrial}))
+        return NodeDenial{cannotUse, QStringLiteral("請購買PRO套餐以使用此線路"), QStringLiteral("1")};
+    if (line == 3 && !oneOf(plan->type(), {planPremium, planTrial}))
+        return NodeDenial{cannotUse, QStringLiteral("請購買PREMIUM套餐以使用此線路"), QStringLiteral("2")};
+    // Classes 2 and 3 spend the plan's high-speed data.
+    if (oneOf(line, {2, 3}) && plan->isDataExceed()) {
+        const bool paidUp = oneOf(plan->type(), {planPro, planPremium});
+        return NodeDenial{QStringLiteral("高速流量已用完"), QStringLiteral("請購買更高級別套餐或選擇普通線路"),
+                          paidUp ? QStringLiteral("2") : QStringLiteral("1")};
+    }
+    return std::nullopt;
+}
+
+bool checkNodePermission(Registry &registry, const std::optional<models::Node> &node)
+{
+    const auto denial = nodeDenial(registry.get<UserService>().currentPlanWithCache(), node);
+    if (!denial)
+        return true;
+
+    AppAlertDialog::Options dialog;
+    dialog.title = denial->title;
+    dialog.okLabel = QStringLiteral("購買套餐");
+    dialog.onOk = [&registry, level = denial->level] {
+        AppAlertDialog::closeTop(true);
+        if (auto *navigator = registry.find<Navigator>())
+            navigator->go(QStringLiteral("/plans"), {{QStringLiteral("level"), level}});
+    };
+    openAlert(denial->text, std::move(dialog));
+    return false;
+}
+
+} // namespace ravo

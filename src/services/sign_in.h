@@ -1,0 +1,49 @@
+#pragma once
+// The steps every way of signing in shares (sign-in, the recovery paths), so that each
+// screen only says how it obtains the session:
+//
+//     SignIn signIn(registry);
+//     if (auto message = co_await signIn.run([=] { return rpc::UserProxy().login(account, password); }))
+//         co_return message;          // shown by the form
+//     if (stillShown) signIn.enterHome();
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ravo {
+
+class Registry;
+namespace models {
+struct Session;
+}
+
+class SignIn
+{
+public:
+    using ObtainSession = std::function<QCoro::Task<models::Session>()>;
+
+    explicit SignIn(Registry &registry) : m_registry(registry) {}
+
+    // This device's identifier, asked of the service (users.udid with the fingerprint)
+    // when there is none yet. False when the service answers with an empty one.
+    static QCoro::Task<bool> ensureDeviceId();
+    // Hands the app to the session's account: a live connection ends, the previous
+    // profile and node are forgotten, and the session is stored.
+    QCoro::Task<> takeOver(const models::Session &session);
+    // users.info into the user service.
+    QCoro::Task<> refreshProfile();
+    // Fresh home controllers, and /home as the only route.
+    void enterHome();
+
+    // ensureDeviceId, obtain, takeOver, refreshProfile. None once signed in; the service-
+    // error text when the device got no identifier (then nothing was asked or changed).
+    // Failures of the service calls reach the caller.
+    QCoro::Task<std::optional<QString>> run(ObtainSession obtain);
+
+private:
+    Registry &m_registry;
+};
+
+} // namespace ravo

@@ -1,0 +1,149 @@
+#include "services/vpn_service.h"
+
+#include "core/registry.h"
+#include "proxy/http_proxy.h"
+#include "services/open_alert.h"
+#include "services/platform_channel_service.h"
+#include "services/setting_service.h"
+#include "util/logger.h"
+#include "util/messenger.h"
+#include "util/spawn.h"
+
+namespace ravo {
+
+namespace {
+const QString proxyModeKey = QStringLiteral("proxy_mode");
+const QString tunModeKey = QStringLiteral("wintun_mode");
+const QString socksPortKey = QStringLiteral("socks_port");
+} // namespace
+
+VpnService::EngineFactory VpnService::defaultEngine()
+{
+    return [](proxy::Proxy::StateListener listener, proxy::ProxyHooks hooks) {
+        return std::make_unique<proxy::HttpProxy>(std::move(listener), std::move(hooks));
+    };
+}
+
+VpnService::VpnService(Registry &registry, SettingService &settings, EngineFactory makeEngine, QObject *parent)
+    : QObject(parent), m_registry(registry), m_settings(settings)
+{
+    m_tunMode = settings.getInt(tunModeKey) == 1;
+    m_mode = settings.getInt(proxyModeKey) == 1 ? ProxyMode::smart : ProxyMode::all;
+    if (m_tunMode) {
+        qCInfo(lcApp) << "TUN mode selected: no engine on this platform";
+        return;
+    }
+    m_engine = makeEngine([this](ProxyState state) { _onStateChanged(state); }, hooks());
+    spawn([](VpnService *self) -> QCoro::Task<> { self->_onStateChanged(co_await self->m_engine->getState()); }(this),
+          QStringLiteral("read the engine's state"));
+}
+
+VpnService::~VpnService() = default;
+
+proxy::ProxyHooks VpnService::hooks()
+{
+    proxy::ProxyHooks hooks;
+    hooks.resourcePath = [this]() -> QCoro::Task<std::optional<QString>> {
+        auto *channel = m_registry.find<PlatformChannelService>();
+        if (!channel)
+            co_return std::nullopt;
+        co_return co_await channel->resourcePath();
+    };
+    hooks.showMessage = [](const QString &text) { Messenger::show(text); };
+    hooks.showHelperMissing = [this] {
+        AppAlertDialog::Options dialog;
+        dialog.title = proxy::helperMissingTitle;
+        dialog.okLabel = proxy::helperMissingConfirm;
+        dialog.onOk = [this] {
+            if (auto *channel = m_registry.find<PlatformChannelService>())
+                spawn(channel->terminate(), QStringLiteral("terminate"));
+        };
+        openAlert(proxy::helperMissingText, std::move(dialog));
+    };
+    hooks.configuredSocksPort = [this] {
+        // The settings controller holds the user's choice once /home has built it.
+        if (QObject *settingsController = m_registry.find(QStringLiteral("SettingsController"))) {
+            const QVariant port = settingsController->property("socksPort");
+            if (port.isValid())
+                return port.toInt();
+        }
+        return int(m_settings.getInt(socksPortKey).value_or(0));
+    };
+    return hooks;
+}
+
+int VpnService::socksPort() const
+{
+    return m_engine ? m_engine->socksPort() : 0;
+}
+
+int VpnService::httpPort() const
+{
+    return m_engine ? m_engine->httpPort() : 0;
+}
+
+QCoro::Task<bool> VpnService::prepare()
+{
+    if (!m_engine)
+        co_return false;
+    co_return co_await m_engine->prepare();
+}
+
+QCoro::Task<bool> VpnService::connect(QString profileText, ProxyMode mode)
+{
+    if (!m_engine)
+        co_return false;
+    co_return co_await m_engine->connect(std::move(profileText), mode);
+}
+
+QCoro::Task<bool> VpnService::disconnect()
+{
+    if (isStopped() || !m_engine)
+        co_return false;
+    co_return co_await m_engine->disconnect();
+}
+
+QCoro::Task<bool> VpnService::reconnect()
+{
+    if (!isConnected())
+        co_return false;
+    const bool down = co_await disconnect();
+    if (!down)
+        co_return false;
+    const bool prepared = co_await prepare();
+    const std::optional<QString> profile = m_engine->profileUri();
+    if (!prepared || !profile || profile->isEmpty())
+        co_return false;
+    co_return co_await connect(*profile, m_mode);
+}
+
+QCoro::Task<> VpnService::proxyMode(ProxyMode mode)
+{
+    if (mode != m_mode) {
+        m_mode = mode;
+        emit modeChanged();
+    }
+    if (!isStopped() && m_engine)
+        co_await m_engine->setMode(mode);
+}
+
+QCoro::Task<bool> VpnService::resetSmartMode()
+{
+    if (!isConnected() || m_mode != ProxyMode::smart)
+        co_return false;
+    co_await proxyMode(ProxyMode::all);
+    co_await proxyMode(ProxyMode::smart);
+    co_return true;
+}
+
+void VpnService::_onStateChanged(ProxyState state)
+{
+    if (int(state) > int(ProxyState::disconnecting))
+        state = ProxyState::disconnected;
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+} // namespace ravo

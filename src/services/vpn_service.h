@@ -1,0 +1,89 @@
+#pragma once
+// The connection service: owns the one proxy engine, mirrors its state for the screens,
+// and offers connect, disconnect, reconnect and mode changes. With the TUN mode stored
+// ("wintun_mode" 1) there is no engine at all: that engine does not exist on this
+// platform, so every operation fails quietly.
+#include "proxy/proxy.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace ravo {
+
+class Registry;
+class SettingService;
+namespace proxy {
+class HttpProxy;
+}
+
+class VpnService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int state READ stateNumber NOTIFY stateChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY stateChanged)
+    Q_PROPERTY(bool smartMode READ smartMode NOTIFY modeChanged)
+    Q_PROPERTY(int socksPort READ socksPort NOTIFY stateChanged)
+    Q_PROPERTY(int httpPort READ httpPort NOTIFY stateChanged)
+public:
+    using ProxyState = proxy::ProxyState;
+    using ProxyMode = proxy::ProxyMode;
+    // Builds the engine around the service's state listener and hooks.
+    using EngineFactory =
+        std::function<std::unique_ptr<proxy::HttpProxy>(proxy::Proxy::StateListener, proxy::ProxyHooks)>;
+
+    // The engine gets its messages, dialogs and resource folder through the registry
+    // (Messenger, AppAlertDialog, PlatformChannelService) and the user's SOCKS5 port from
+    // the settings controller (or the "socks_port" setting before it exists).
+    VpnService(Registry &registry, SettingService &settings, EngineFactory makeEngine = defaultEngine(),
+               QObject *parent = nullptr);
+    ~VpnService() override;
+
+    static EngineFactory defaultEngine();
+
+    ProxyState state() const { return m_state; }
+    int stateNumber() const { return int(m_state); }
+    bool isConnected() const { return m_state == ProxyState::connected; }
+    bool isStopped() const { return m_state == ProxyState::disconnected; }
+    ProxyMode mode() const { return m_mode; }
+    bool smartMode() const { return m_mode == ProxyMode::smart; }
+    // The engine's ports (the settings screen shows the SOCKS5 port while connected).
+    int socksPort() const;
+    int httpPort() const;
+    // None in TUN mode.
+    proxy::HttpProxy *engine() const { return m_engine.get(); }
+
+    QCoro::Task<bool> prepare();
+    QCoro::Task<bool> connect(QString profileText, ProxyMode mode);
+    // False when already disconnected (or without an engine).
+    QCoro::Task<bool> disconnect();
+    // Only while connected: down, prepare, and up again with the last profile.
+    QCoro::Task<bool> reconnect();
+    // Keeps the mode for the next connect; applies it at once while a connection is up.
+    QCoro::Task<> proxyMode(ProxyMode mode);
+    // Connected in smart mode: rebuilds the PAC server (after the user's rules changed).
+    QCoro::Task<bool> resetSmartMode();
+
+    // The engine's state listener.
+    void _onStateChanged(ProxyState state);
+    // For settings that change how the service would behave (the TUN switch).
+    void notifyListeners() { emit stateChanged(); }
+
+signals:
+    void stateChanged();
+    void modeChanged();
+
+private:
+    proxy::ProxyHooks hooks();
+
+    Registry &m_registry;
+    SettingService &m_settings;
+    ProxyState m_state = ProxyState::disconnected;
+    ProxyMode m_mode = ProxyMode::all;
+    bool m_tunMode = false;
+    std::unique_ptr<proxy::HttpProxy> m_engine;
+};
+
+} // namespace ravo
