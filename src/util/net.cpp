@@ -19,12 +19,9 @@ QCoro::Task<> settle(QTcpSocket &socket, QDeadlineTimer deadline, QAbstractSocke
     auto settled = [&] {
         return socket.state() == until || socket.state() == QAbstractSocket::UnconnectedState;
     };
-    while (!settled() && !deadline.hasExpired()) {
-        const auto changed = co_await qCoro(&socket, &QAbstractSocket::stateChanged,
-                                            std::chrono::milliseconds(deadline.remainingTime()));
-        if (!changed)
-            break;
-    }
+    // Timers may fire a little early; the deadline decides.
+    while (!settled() && !deadline.hasExpired())
+        co_await qCoro(&socket, &QAbstractSocket::stateChanged, std::chrono::milliseconds(deadline.remainingTime()));
 }
 } // namespace
 
