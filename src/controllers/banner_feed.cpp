@@ -1,0 +1,57 @@
+#include "controllers/banner_feed.h"
+
+#include "rpc/system.h"
+#include "util/logger.h"
+#include "util/spawn.h"
+
+#include <QPointer>
+
+namespace ravo {
+
+BannerFeed::BannerFeed(QObject *parent)
+    : BannerFeed([] { return rpc::SystemProxy().ads(); }, defaultInterval, parent)
+{
+}
+
+BannerFeed::BannerFeed(FetchAds fetch, std::chrono::milliseconds interval, QObject *parent)
+    : QObject(parent), m_fetch(std::move(fetch))
+{
+    m_timer.setInterval(interval);
+    connect(&m_timer, &QTimer::timeout, this, [this] { spawn(refresh(), QStringLiteral("refresh the banners")); });
+}
+
+void BannerFeed::componentComplete()
+{
+    m_timer.start();
+    spawn(refresh(), QStringLiteral("fetch the banners"));
+}
+
+QCoro::Task<> BannerFeed::refresh()
+{
+    QPointer<BannerFeed> alive(this);
+    QList<models::Banner> answer;
+    try {
+        answer = co_await m_fetch();
+    } catch (const std::exception &error) {
+        qCWarning(lcApp) << "banners not refreshed:" << error.what();
+        co_return;
+    }
+    // Same entries (id, picture, target) in the same order: the carousel keeps its page.
+    if (!alive || answer == m_banners)
+        co_return;
+    m_banners = std::move(answer);
+    ++m_generation;
+    emit bannersChanged();
+}
+
+QVariantList BannerFeed::bannerList() const
+{
+    QVariantList list;
+    for (const models::Banner &banner : m_banners)
+        list << QVariantMap{{QStringLiteral("id"), banner.id()},
+                            {QStringLiteral("imageUri"), banner.imageUri()},
+                            {QStringLiteral("uri"), banner.uri()}};
+    return list;
+}
+
+} // namespace ravo

@@ -1,0 +1,240 @@
+#include "controllers/connect_screen.h"
+
+#include "controllers/connect_controller.h"
+#include "controllers/connect_screens.h"
+#include "controllers/nodes_controller.h"
+#include "controllers/plan_gauges.h"
+#include "controllers/website_flow.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "services/node_service.h"
+#include "services/setting_service.h"
+#include "services/system_tray_service.h"
+#include "services/user_service.h"
+#include "services/vpn_service.h"
+#include "util/logger.h"
+#include "util/spawn.h"
+
+#include <QMetaProperty>
+
+namespace ravo {
+
+namespace {
+constexpr int connectedIndex = 2;
+const char *homeControllerClass = "ravo::HomeController";
+
+bool isHighSpeed(const models::Node &node)
+{
+    return node.type() == 2 || node.type() == 3;
+}
+
+QVariantMap partsMap(const AmountParts &parts)
+{
+    return {{QStringLiteral("number"), parts.number}, {QStringLiteral("unit"), parts.unit}};
+}
+} // namespace
+
+ConnectScreen::ConnectScreen(QObject *parent) : ConnectScreen(screensRegistry(), defaultClock, parent) {}
+
+ConnectScreen::ConnectScreen(Registry &registry, std::chrono::milliseconds clock, QObject *parent)
+    : QObject(parent),
+      m_registry(registry),
+      m_controller(registry.find<ConnectController>()),
+      m_settings(registry.get<SettingService>()),
+      m_nodes(registry.get<NodeService>()),
+      m_user(registry.get<UserService>()),
+      m_vpn(registry.get<VpnService>()),
+      m_tray(registry.find<SystemTrayService>())
+{
+    if (m_controller) {
+        // The controller passes the service's state changes on, with its own.
+        connect(m_controller, &ConnectController::stateChanged, this, &ConnectScreen::onStateChanged);
+        connect(m_controller, &ConnectController::nodeChanged, this, &ConnectScreen::nodeChanged);
+        connect(m_controller, &ConnectController::websitesChanged, this, &ConnectScreen::websitesChanged);
+    } else {
+        connect(&m_vpn, &VpnService::stateChanged, this, &ConnectScreen::onStateChanged);
+    }
+    connect(&m_vpn, &VpnService::modeChanged, this, &ConnectScreen::settingsChanged);
+    connect(&m_nodes, &NodeService::currentChanged, this, [this] {
+        emit nodeChanged();
+        emit stateChanged(); // the high-speed line follows the node
+    });
+    connect(&m_user, &UserService::plansChanged, this, &ConnectScreen::onPlanChanged);
+    m_clock.setInterval(clock);
+    connect(&m_clock, &QTimer::timeout, this, &ConnectScreen::planChanged);
+    watchHomeController();
+    onStateChanged();
+    onPlanChanged();
+}
+
+int ConnectScreen::stateIndex() const
+{
+    return m_controller ? m_controller->state() : m_vpn.stateNumber();
+}
+
+QString ConnectScreen::highSpeedText() const
+{
+    if (stateIndex() == connectedIndex && isHighSpeed(m_nodes.current()))
+        return QStringLiteral("正在消耗高速流量");
+    return QString();
+}
+
+bool ConnectScreen::pending() const
+{
+    return m_controller && m_controller->pending();
+}
+
+bool ConnectScreen::lookingUpNode() const
+{
+    return m_controller && m_controller->lookingUpNode();
+}
+
+QVariantMap ConnectScreen::node() const
+{
+    return NodeService::toMap(m_nodes.current());
+}
+
+bool ConnectScreen::nodeHighSpeed() const
+{
+    return isHighSpeed(m_nodes.current());
+}
+
+QString ConnectScreen::modeText() const
+{
+    if (m_settings.getInt(QStringLiteral("wintun_mode")) == 1)
+        return QStringLiteral("透明代理");
+    return m_vpn.smartMode() ? QStringLiteral("智能代理") : QStringLiteral("全局代理");
+}
+
+bool ConnectScreen::websiteButtonVisible() const
+{
+    const QObject *home = m_registry.find(QLatin1String(homeControllerClass));
+    const bool serverEnabled = home && home->property("websiteEnabled").toBool();
+    return serverEnabled && m_settings.getBool(QStringLiteral("website_nav")).value_or(true);
+}
+
+QVariantList ConnectScreen::websites() const
+{
+    return m_controller ? m_controller->property("websites").toList() : QVariantList();
+}
+
+QVariantMap ConnectScreen::quota() const
+{
+    const QuotaGauge gauge = quotaGauge(m_user.currentPlanWithCache());
+    return {{QStringLiteral("visible"), gauge.visible},
+            {QStringLiteral("ring"), gauge.ring},
+            {QStringLiteral("remaining"), partsMap(gauge.remaining)}};
+}
+
+QVariantMap ConnectScreen::time() const
+{
+    const TimeGauge gauge = timeGauge(m_user.currentPlanWithCache());
+    return {{QStringLiteral("visible"), gauge.visible},
+            {QStringLiteral("status"), gauge.status},
+            {QStringLiteral("remaining"), partsMap(gauge.remaining)},
+            {QStringLiteral("planName"), gauge.planName},
+            {QStringLiteral("ring"), gauge.ring}};
+}
+
+void ConnectScreen::onStateChanged()
+{
+    emit stateChanged();
+    if (m_tray)
+        spawn(m_tray->changeConnectColor(stateIndex() == connectedIndex), QStringLiteral("tray icon colour"));
+}
+
+void ConnectScreen::onPlanChanged()
+{
+    // Only a running count needs the clock.
+    if (timeGauge(m_user.currentPlanWithCache()).ticking) {
+        if (!m_clock.isActive())
+            m_clock.start();
+    } else {
+        m_clock.stop();
+    }
+    emit planChanged();
+}
+
+void ConnectScreen::watchHomeController()
+{
+    QObject *home = m_registry.find(QLatin1String(homeControllerClass));
+    if (!home)
+        return;
+    const QMetaObject *meta = home->metaObject();
+    const int index = meta->indexOfProperty("websiteEnabled");
+    if (index < 0 || !meta->property(index).hasNotifySignal())
+        return;
+    const int slot = metaObject()->indexOfSignal("settingsChanged()");
+    QMetaObject::connect(home, meta->property(index).notifySignalIndex(), this, slot);
+}
+
+void ConnectScreen::toggle()
+{
+    if (m_controller && !m_controller->pending())
+        m_controller->toggle();
+}
+
+void ConnectScreen::openNodes()
+{
+    m_registry.get<Navigator>().go(QStringLiteral("/nodes"));
+}
+
+void ConnectScreen::openSettings()
+{
+    m_registry.get<Navigator>().go(QStringLiteral("/settings"));
+}
+
+void ConnectScreen::openUserPlans()
+{
+    m_registry.get<Navigator>().go(QStringLiteral("/personal/plans"));
+}
+
+void ConnectScreen::openBanner(const QString &uri)
+{
+    if (!uri.isEmpty())
+        openLink(uri);
+}
+
+void ConnectScreen::openLink(const QString &uri)
+{
+    // The app's opener: deep links become routes, other addresses go to the system when
+    // it can open them; launch failures are ignored.
+    if (QObject *links = m_registry.find(QStringLiteral("ravo::Links")))
+        QMetaObject::invokeMethod(links, "open", Q_ARG(QString, uri));
+}
+
+void ConnectScreen::openWebsites()
+{
+    if (pending())
+        return;
+    auto &navigator = m_registry.get<Navigator>();
+    QCoro::Task<QVariant> shown = navigator.openDialog(QStringLiteral("WebsitePage"), QStringLiteral("WebsitePage"),
+                                                       this, RouteEntry::Kind::Sheet);
+    // The shortcuts need the node map; a nodes controller fills it while the sheet is open.
+    if (!m_registry.find<NodesController>() && navigator.current())
+        m_registry.put(std::make_unique<NodesController>(m_registry),
+                       Registry::Scope{navigator.current()->id(), false});
+    spawn([](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await std::move(shown); }(std::move(shown)),
+          QStringLiteral("website sheet"));
+}
+
+void ConnectScreen::openWebsite(int index)
+{
+    if (!m_controller || index < 0 || index >= m_controller->websites().size())
+        return;
+    spawn(WebsiteFlow::_jumptoUri(m_registry, m_controller->websites().at(index)), QStringLiteral("open a website"));
+}
+
+void ConnectScreen::toggleDrawer()
+{
+    if (QObject *home = m_registry.find(QLatin1String(homeControllerClass)))
+        QMetaObject::invokeMethod(home, "toggleDrawer");
+}
+
+void ConnectScreen::retry()
+{
+    if (m_controller)
+        m_controller->updateData();
+}
+
+} // namespace ravo

@@ -1,0 +1,104 @@
+#pragma once
+// What the connect screen shows and does, read from the connect controller and the
+// services: the button's state and texts, the node, the mode, the two gauges and the
+// website shortcuts. The connection logic itself stays in ConnectController.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <chrono>
+
+namespace ravo {
+
+class ConnectController;
+class NodeService;
+class Registry;
+class SettingService;
+class SystemTrayService;
+class UserService;
+class VpnService;
+
+class ConnectScreen : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int stateIndex READ stateIndex NOTIFY stateChanged)
+    Q_PROPERTY(QString stateText READ stateText NOTIFY stateChanged)
+    Q_PROPERTY(QString highSpeedText READ highSpeedText NOTIFY stateChanged)
+    Q_PROPERTY(bool pending READ pending NOTIFY stateChanged)
+    Q_PROPERTY(bool lookingUpNode READ lookingUpNode NOTIFY nodeChanged)
+    Q_PROPERTY(QVariantMap node READ node NOTIFY nodeChanged)
+    Q_PROPERTY(bool nodeHighSpeed READ nodeHighSpeed NOTIFY nodeChanged)
+    Q_PROPERTY(QString modeText READ modeText NOTIFY settingsChanged)
+    Q_PROPERTY(bool websiteButtonVisible READ websiteButtonVisible NOTIFY settingsChanged)
+    Q_PROPERTY(QVariantList websites READ websites NOTIFY websitesChanged)
+    Q_PROPERTY(QVariantMap quota READ quota NOTIFY planChanged)
+    Q_PROPERTY(QVariantMap time READ time NOTIFY planChanged)
+    Q_PROPERTY(bool clockRunning READ clockRunning NOTIFY planChanged)
+public:
+    static inline const QStringList stateTexts = {QStringLiteral("點擊連線"), QStringLiteral("正在連線"),
+                                                  QStringLiteral("已連線"), QStringLiteral("正在斷開")};
+    static constexpr std::chrono::milliseconds defaultClock = std::chrono::seconds(30);
+
+    // For QML: the app's registry, the remaining time refreshed every 30 s.
+    explicit ConnectScreen(QObject *parent = nullptr);
+    ConnectScreen(Registry &registry, std::chrono::milliseconds clock, QObject *parent = nullptr);
+
+    // 0 disconnected, 1 connecting (also while the controller's sequence runs), 2
+    // connected, 3 disconnecting.
+    int stateIndex() const;
+    QString stateText() const { return stateTexts.value(stateIndex()); }
+    // "正在消耗高速流量" while connected to a high-speed node (classes 2 and 3).
+    QString highSpeedText() const;
+    bool pending() const;
+    bool lookingUpNode() const;
+    QVariantMap node() const;
+    bool nodeHighSpeed() const;
+    QString modeText() const;
+    bool websiteButtonVisible() const;
+    QVariantList websites() const;
+    QVariantMap quota() const;
+    QVariantMap time() const;
+    // The remaining-time gauge's refresh timer.
+    bool clockRunning() const { return m_clock.isActive(); }
+
+    // The connect button: connects or disconnects; nothing while a connect is under way.
+    Q_INVOKABLE void toggle();
+    Q_INVOKABLE void openNodes();
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openUserPlans();
+    Q_INVOKABLE void openBanner(const QString &uri);
+    // The website sheet; nothing while a connect is under way.
+    Q_INVOKABLE void openWebsites();
+    Q_INVOKABLE void openWebsite(int index);
+    Q_INVOKABLE void toggleDrawer();
+    // The node lookup's retry.
+    Q_INVOKABLE void retry();
+    // Settings may have changed while another screen was on top.
+    Q_INVOKABLE void refreshSettings() { emit settingsChanged(); }
+
+signals:
+    void stateChanged();
+    void nodeChanged();
+    void settingsChanged();
+    void websitesChanged();
+    void planChanged();
+
+private:
+    void onStateChanged();
+    void onPlanChanged();
+    void watchHomeController();
+    void openLink(const QString &uri);
+
+    Registry &m_registry;
+    QPointer<ConnectController> m_controller;
+    SettingService &m_settings;
+    NodeService &m_nodes;
+    UserService &m_user;
+    VpnService &m_vpn;
+    SystemTrayService *m_tray;
+    QTimer m_clock;
+};
+
+} // namespace ravo

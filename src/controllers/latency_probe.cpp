@@ -1,0 +1,104 @@
+#include "controllers/latency_probe.h"
+
+#include "controllers/connect_screens.h"
+#include "core/registry.h"
+#include "services/ping_service.h"
+#include "util/logger.h"
+#include "util/spawn.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+namespace ravo {
+
+PingLabel pingLabel(int value)
+{
+    if (value < 0)
+        return {QStringLiteral(" 超時"), QStringLiteral("timeout")};
+    if (value == 0)
+        return {QString(), QStringLiteral("none")};
+    const QString text = QStringLiteral(" ") + QString::number(value) + QStringLiteral(" ms");
+    if (value < 300)
+        return {text, QStringLiteral("good")};
+    if (value < 600)
+        return {text, QStringLiteral("fair")};
+    return {text, QStringLiteral("poor")};
+}
+
+LatencyProbe::LatencyProbe(QObject *parent)
+    : LatencyProbe(screensRegistry().get<PingService>(), defaultRepeat, parent)
+{
+}
+
+LatencyProbe::LatencyProbe(PingService &ping, std::chrono::milliseconds repeat, QObject *parent)
+    : QObject(parent), m_ping(&ping)
+{
+    m_next.setSingleShot(true);
+    m_next.setInterval(repeat);
+    connect(&m_next, &QTimer::timeout, this, &LatencyProbe::measure);
+}
+
+void LatencyProbe::setHost(const QString &host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    emit nodeChanged();
+    showCached();
+}
+
+void LatencyProbe::setPort(int port)
+{
+    if (m_port == port)
+        return;
+    m_port = port;
+    emit nodeChanged();
+    showCached();
+}
+
+void LatencyProbe::componentComplete()
+{
+    m_shown = true;
+    showCached();
+    if (m_port != 0)
+        measure();
+}
+
+void LatencyProbe::showCached()
+{
+    if (m_shown)
+        setValue(m_ping->get(m_host, m_port));
+}
+
+void LatencyProbe::setValue(int value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    emit valueChanged();
+}
+
+void LatencyProbe::measure()
+{
+    // The tile may be gone, or show another node, by the time the figure comes back.
+    auto run = [](QPointer<LatencyProbe> self, PingService *ping, QString host, int port) -> QCoro::Task<> {
+        int value = -1;
+        try {
+            value = co_await ping->ping(host, port);
+        } catch (const std::exception &error) {
+            qCWarning(lcApp) << "latency probe failed:" << error.what();
+        }
+        if (!self)
+            co_return;
+        if (self->m_host == host && self->m_port == port)
+            self->setValue(value);
+        self->m_next.start();
+    };
+    if (m_port == 0) {
+        m_next.start();
+        return;
+    }
+    spawn(run(this, m_ping, m_host, m_port), QStringLiteral("latency probe"));
+}
+
+} // namespace ravo

@@ -1,0 +1,190 @@
+#include "controllers/nodes_controller.h"
+
+#include "controllers/connect_controller.h"
+#include "controllers/node_scroll.h"
+#include "core/navigator.h"
+#include "http/transport_error.h"
+#include "rpc/jrpc_error.h"
+#include "rpc/node.h"
+#include "services/guards.h"
+#include "services/node_permission.h"
+#include "services/node_service.h"
+#include "util/logger.h"
+#include "util/messenger.h"
+#include "util/spawn.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace ravo {
+
+namespace {
+const QString nodesRoute = QStringLiteral("/nodes");
+
+// What the error view says about a failed load, with the side effects the loaders share:
+// the network notice (after this frame) and the sign-out of an expired session.
+QString loadFailureText(Registry &registry, const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const http::TransportError &) {
+        QTimer::singleShot(0, [] { Messenger::showNetworkError(); });
+        return QStringLiteral("網路錯誤");
+    } catch (const JrpcError &error) {
+        if (error.code() != -401)
+            return QStringLiteral("服務錯誤");
+        spawn(sessionLogout(registry), QStringLiteral("sign out"));
+        return QStringLiteral("登錄過期");
+    } catch (...) {
+        return QStringLiteral("未知錯誤");
+    }
+}
+} // namespace
+
+NodesController::NodesController(Registry &registry, ListNodes list, QObject *parent)
+    : QObject(parent), m_registry(registry), m_list(std::move(list))
+{
+    if (!m_list)
+        m_list = [](bool forceRefresh) { return rpc::NodeProxy().list(forceRefresh); };
+}
+
+void NodesController::onInit()
+{
+    const models::Node current = m_registry.get<NodeService>().current();
+    m_groupName = current.groupName();
+    m_nodeId = current.id();
+    emit groupNameChanged();
+    emit groupsChanged();
+    spawn(load(false), QStringLiteral("load the nodes"));
+}
+
+void NodesController::setGroupName(const QString &name)
+{
+    if (m_groupName == name)
+        return;
+    m_groupName = name;
+    emit groupNameChanged();
+}
+
+int NodesController::initialTab() const
+{
+    for (int i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i].name() == m_groupName)
+            return i;
+    }
+    return 0;
+}
+
+void NodesController::updateNodes()
+{
+    setGroups({});
+    spawn(load(true), QStringLiteral("reload the nodes"));
+}
+
+QCoro::Task<> NodesController::load(bool forceRefresh)
+{
+    QPointer<NodesController> alive(this);
+    const quint64 serial = ++m_lastLoad;
+    ++m_running;
+    m_loadState = LoadState::Running;
+    emit loadChanged();
+
+    std::exception_ptr failure;
+    std::optional<QList<models::NodeGroup>> answer;
+    try {
+        answer = co_await m_list(forceRefresh);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive)
+        co_return;
+    --m_running;
+    if (answer) {
+        if (!answer->isEmpty())
+            refillNodesMap(answer->first());
+        setGroups(std::move(*answer));
+    }
+    // Only the latest load decides what an empty screen shows.
+    if (serial == m_lastLoad) {
+        m_loadState = answer ? LoadState::Done : LoadState::Failed;
+        m_errorText = answer ? QString() : loadFailureText(m_registry, failure);
+    }
+    emit loadChanged();
+}
+
+void NodesController::refillNodesMap(const models::NodeGroup &first)
+{
+    QHash<qint64, models::Node> &nodesMap = m_registry.get<NodeService>().nodesMap();
+    nodesMap.clear();
+    for (const models::Node &node : first.items())
+        nodesMap.insert(node.id(), node);
+}
+
+void NodesController::setGroups(QList<models::NodeGroup> groups)
+{
+    m_groups = std::move(groups);
+    emit groupsChanged();
+}
+
+std::optional<std::pair<int, int>> NodesController::selectedPlace() const
+{
+    std::optional<std::pair<int, int>> place;
+    for (const models::NodeGroup &group : m_groups) {
+        const QList<models::Node> &items = group.items();
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i].groupName() == m_groupName && items[i].id() == m_nodeId)
+                place = {i + 1, int(items.size())};
+        }
+    }
+    return place;
+}
+
+double NodesController::scrollOffset(double viewportHeight) const
+{
+    const auto place = selectedPlace();
+    if (!place)
+        return -1;
+    return selectedRowOffset(place->first, place->second, viewportHeight).value_or(-1);
+}
+
+bool NodesController::_onNodeTap(const models::Node &node)
+{
+    if (!checkNodePermission(m_registry, node))
+        return false;
+    if (auto *connect = m_registry.find<ConnectController>())
+        spawn([](ConnectController *connect, models::Node node) -> QCoro::Task<> {
+            co_await connect->updateNode(std::move(node));
+        }(connect, node),
+              QStringLiteral("use the picked node"));
+    else
+        spawn(m_registry.get<NodeService>().setCurrent(node), QStringLiteral("keep the picked node"));
+    if (auto *navigator = m_registry.find<Navigator>(); navigator && navigator->currentName() == nodesRoute)
+        navigator->back();
+    return true;
+}
+
+bool NodesController::tapNode(int tab, int row)
+{
+    if (tab < 0 || tab >= m_groups.size() || row < 0 || row >= m_groups[tab].items().size()) {
+        qCWarning(lcApp) << "tapped a node that is not listed:" << tab << row;
+        return false;
+    }
+    return _onNodeTap(m_groups[tab].items()[row]);
+}
+
+QVariantList NodesController::groupList() const
+{
+    QVariantList groups;
+    for (const models::NodeGroup &group : m_groups) {
+        QVariantList nodes;
+        for (const models::Node &node : group.items()) {
+            QVariantMap item = NodeService::toMap(node);
+            item.insert(QStringLiteral("selected"), node.id() == m_nodeId);
+            nodes << item;
+        }
+        groups << QVariantMap{{QStringLiteral("name"), group.name()}, {QStringLiteral("nodes"), nodes}};
+    }
+    return groups;
+}
+
+} // namespace ravo
