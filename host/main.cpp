@@ -28,7 +28,7 @@ QCoro::Task<> start(ravo::MainWindow &window, ravo::Registry &registry, ravo::Ch
     const ravo::HelperInstaller installer(ravo::HelperInstaller::defaultHelperPath(),
                                           QDir(resourceFolder()).filePath(QStringLiteral("install_helper.sh")));
     co_await installer.installIfMissing();
-    ravo::registerPlugins(registry);
+    ravo::registerPlugins(registry, window);
     window.show();
     try {
         co_await ravo::appMain({window, registry, messenger});

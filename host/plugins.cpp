@@ -2,16 +2,18 @@
 
 #include "core/registry.h"
 #include "platform/qt_facilities.h"
+#include "qt_system_tray.h"
 
 namespace ravo {
 
-void registerPlugins(Registry &registry)
+void registerPlugins(Registry &registry, QWindow &mainWindow)
 {
     registry.putAs<DeviceInfo>(std::make_unique<QtDeviceInfo>());
     registry.putAs<PackageInfo>(std::make_unique<QtPackageInfo>());
     registry.putAs<StandardFolders>(std::make_unique<QtStandardFolders>());
     registry.putAs<UrlLauncher>(std::make_unique<QtUrlLauncher>());
     registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+    registry.putAs<SystemTray>(std::make_unique<QtSystemTray>(mainWindow));
 }
 
 } // namespace ravo

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QList>
 #include <QUrl>
 
 namespace ravo {
@@ -55,6 +56,36 @@ public:
     using QObject::QObject;
     virtual void setText(const QString &text) = 0;
     virtual QString text() const = 0;
+};
+
+// The menu-bar / tray icon and the main window as the tray sees it.
+class SystemTray : public QObject
+{
+    Q_OBJECT
+public:
+    struct MenuItem
+    {
+        QString label;
+        bool enabled = true;
+    };
+    using QObject::QObject;
+
+    // Shows the icon; throws std::runtime_error when the desktop has no tray.
+    virtual QCoro::Task<> create(QString iconAsset) = 0;
+    virtual QCoro::Task<> setIcon(QString iconAsset) = 0;
+    virtual QCoro::Task<> setContextMenu(QList<MenuItem> items) = 0;
+    virtual QCoro::Task<> popUpContextMenu() = 0;
+    virtual QCoro::Task<> destroy() = 0;
+
+    virtual QCoro::Task<> showWindow() = 0;
+    virtual QCoro::Task<> hideWindow() = 0;
+    virtual QCoro::Task<> closeWindow() = 0;
+
+signals:
+    // "click" or "right-click" on the icon.
+    void iconEvent(const QString &kind);
+    // A context-menu entry was chosen (its index in the menu).
+    void menuItemChosen(int index);
 };
 
 } // namespace ravo

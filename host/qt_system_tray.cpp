@@ -1,0 +1,94 @@
+#include "qt_system_tray.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace ravo {
+
+namespace {
+QIcon assetIcon(const QString &asset)
+{
+    return QIcon(QStringLiteral(":/Ravo/") + asset);
+}
+} // namespace
+
+QtSystemTray::QtSystemTray(QWindow &window, QObject *parent) : SystemTray(parent), m_window(window) {}
+
+QtSystemTray::~QtSystemTray() = default;
+
+QCoro::Task<> QtSystemTray::create(QString iconAsset)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        throw std::runtime_error(std::string("系統匣不可用，RavoVPN 將不顯示系統匣圖示"));
+    m_icon = std::make_unique<QSystemTrayIcon>(assetIcon(iconAsset));
+    m_icon->setToolTip(QStringLiteral("RavoVPN"));
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            emit iconEvent(QStringLiteral("click"));
+        else if (reason == QSystemTrayIcon::Context)
+            emit iconEvent(QStringLiteral("right-click"));
+    });
+    m_icon->show();
+    co_return;
+}
+
+QCoro::Task<> QtSystemTray::setIcon(QString iconAsset)
+{
+    if (m_icon)
+        m_icon->setIcon(assetIcon(iconAsset));
+    co_return;
+}
+
+QCoro::Task<> QtSystemTray::setContextMenu(QList<MenuItem> items)
+{
+    m_menu = std::make_unique<QMenu>();
+    for (int i = 0; i < items.size(); ++i) {
+        QAction *action = m_menu->addAction(items[i].label);
+        action->setEnabled(items[i].enabled);
+        connect(action, &QAction::triggered, this, [this, i] { emit menuItemChosen(i); });
+    }
+    // The menu pops up on right-click through popUpContextMenu, not by the icon itself,
+    // so clicks and menu stay under the service's control.
+    co_return;
+}
+
+QCoro::Task<> QtSystemTray::popUpContextMenu()
+{
+    if (m_menu)
+        m_menu->popup(QCursor::pos());
+    co_return;
+}
+
+QCoro::Task<> QtSystemTray::destroy()
+{
+    m_icon.reset();
+    m_menu.reset();
+    co_return;
+}
+
+QCoro::Task<> QtSystemTray::showWindow()
+{
+    m_window.show();
+    m_window.raise();
+    m_window.requestActivate();
+    co_return;
+}
+
+QCoro::Task<> QtSystemTray::hideWindow()
+{
+    m_window.hide();
+    co_return;
+}
+
+QCoro::Task<> QtSystemTray::closeWindow()
+{
+    m_window.close();
+    co_return;
+}
+
+} // namespace ravo
