@@ -3,6 +3,10 @@ get_property(ravo_modules GLOBAL PROPERTY RAVO_MODULES)
 file(GLOB_RECURSE app_qml RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/qml/*.qml)
 file(GLOB_RECURSE app_assets RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 
+# QML singletons are marked by file.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/qml/theme/Typography.qml qml/theme/Typography.qml
+  PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+
 qt_add_library(App SHARED src/app/app_library.cpp)
 qt_add_qml_module(App
   URI Ravo
@@ -12,6 +16,13 @@ qt_add_qml_module(App
   RESOURCES ${app_assets}
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Ravo
   NO_PLUGIN)
+# The Material icon font (Debian fonts-material-design-icons-iconfont) travels inside App.
+find_file(RAVO_ICON_FONT MaterialIcons-Regular.ttf
+  PATHS /usr/share/fonts/truetype/material-design-icons-iconfont NO_DEFAULT_PATH)
+if(RAVO_ICON_FONT)
+  set_source_files_properties(${RAVO_ICON_FONT} PROPERTIES QT_RESOURCE_ALIAS MaterialIcons-Regular.ttf)
+  qt_add_resources(App ravo_icon_font PREFIX /Ravo/fonts FILES ${RAVO_ICON_FONT})
+endif()
 target_link_libraries(App PUBLIC ${ravo_modules}
   Qt6::Core Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Svg)
 ravo_warnings(App)

@@ -2,31 +2,71 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Ravo.Core
+import Ravo as R
 
-// The root: theme, and the navigator's stack drawn as pages with dialogs above them.
+// The root: theme, and the navigator's stack drawn as pages with dialogs above them, and
+// the message area on top.
 Item {
     id: root
-    Material.theme: App.darkTheme ? Material.Dark : Material.Light
-    Material.primary: App.seedColor
-    Material.accent: App.seedColor
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
 
     Rectangle {
         anchors.fill: parent
-        color: root.Material.backgroundColor
+        color: Theme.surface
     }
 
     Repeater {
-        id: pages
         model: Navigator.stack
         delegate: Loader {
             required property var modelData
             required property int index
             anchors.fill: parent
             active: modelData.kind === 0
-            visible: active && index === topPageIndex()
+            visible: active && index === root.topPageIndex()
             source: App.screenUrl(modelData.screen)
             onLoaded: item.route = modelData
         }
+    }
+
+    // Dialogs (and sheets) over a scrim; a tap on the scrim dismisses when allowed.
+    Repeater {
+        model: Navigator.stack
+        delegate: Item {
+            required property var modelData
+            anchors.fill: parent
+            visible: modelData.kind !== 0
+
+            Rectangle {
+                anchors.fill: parent
+                visible: parent.visible
+                color: Theme.scrim
+                opacity: 0.4
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: parent.visible
+                    onClicked: Dialogs.dismiss(modelData)
+                }
+            }
+            Loader {
+                anchors.fill: parent
+                active: modelData.kind !== 0
+                source: active ? "qrc:/Ravo/qml/dialogs/" + modelData.screen + ".qml" : ""
+                onLoaded: item.route = modelData
+            }
+        }
+    }
+
+    R.MessageBar {
+        anchors.fill: parent
+    }
+
+    Shortcut {
+        sequences: ["Esc", "Back"]
+        onActivated: Dialogs.back()
     }
 
     function topPageIndex() {

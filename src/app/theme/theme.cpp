@@ -28,6 +28,13 @@ void Theme::apply(bool dark)
     }
 }
 
+QColor Theme::alpha(const QColor &color, qreal opacity) const
+{
+    QColor result = color;
+    result.setAlphaF(float(opacity));
+    return result;
+}
+
 QString Theme::fontFamily()
 {
 #if defined(Q_OS_MACOS)

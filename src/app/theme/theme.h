@@ -4,6 +4,7 @@
 // theme switch live.
 #include "app/theme/color_scheme.h"
 
+#include <QColor>
 #include <QQmlPropertyMap>
 
 #include <optional>
@@ -23,6 +24,8 @@ public:
     bool dark() const { return m_dark; }
     // The Traditional Chinese face of this platform.
     static QString fontFamily();
+    // The colour at that opacity (state layers, disabled content).
+    Q_INVOKABLE QColor alpha(const QColor &color, qreal opacity) const;
 
 signals:
     void darkChanged();

@@ -5,6 +5,7 @@
 #include "services/setting_service.h"
 
 #include <QColor>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -115,7 +116,10 @@ TEST(Theme, FollowsTheDarkThemeSwitchLive)
     EXPECT_EQ(theme.value(QStringLiteral("primary")).value<QColor>(), QColor(0x00, 0x6C, 0x4D));
     ASSERT_EQ(theme.keys().size(), qsizetype(ColorScheme::roleNames().size()));
 
-    QSignalSpy primaryChanged(&theme, &QQmlPropertyMap::valueChanged);
+    // Bindings follow the role's own change signal.
+    const QMetaProperty primary = theme.metaObject()->property(theme.metaObject()->indexOfProperty("primary"));
+    ASSERT_TRUE(primary.hasNotifySignal());
+    QSignalSpy primaryChanged(&theme, primary.notifySignal());
     app.setDarkTheme(true);
     EXPECT_TRUE(theme.dark());
     EXPECT_EQ(theme.value(QStringLiteral("primary")).value<QColor>(), QColor(0x6A, 0xDB, 0xAD));

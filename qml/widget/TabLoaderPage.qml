@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick as QQ
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ravo.Core
+import Ravo
+
+// A loaded page with tabs: `loader(force)` gives the load, `viewsBuilder` the views (a
+// list of components that get `value` and may call `page.update(force)`).
+Item {
+    id: page
+    property var route
+    property string title
+    property var tabs: []
+    property var loader
+    property list<Component> views
+    property alias floatingButton: fab.data
+    property var operation: null
+    readonly property bool loading: operation !== null && operation.status === 0
+
+    function update(force) {
+        page.operation = page.loader(force === undefined ? true : force)
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.surface }
+
+    Item {
+        id: bar
+        width: parent.width
+        height: 64
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 4
+            spacing: 4
+            IconButton {
+                name: "arrow_back"
+                visible: Navigator.stack.length > 1
+                onClicked: Navigator.back()
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.title
+                font: Typography.titleLarge
+                color: Theme.onSurface
+            }
+        }
+        IconButton {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            name: "refresh"
+            visible: !page.loading
+            onClicked: page.update(true)
+        }
+    }
+
+    Loader {
+        y: bar.height
+        width: parent.width
+        height: parent.height - bar.height
+        fillHeight: true
+        operation: page.operation
+        initialData: false
+        onRetry: page.update(true)
+        builder: Component {
+            ColumnLayout {
+                property var value
+                implicitHeight: page.height - bar.height
+                spacing: 0
+                TabBar {
+                    id: tabs
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    background: Rectangle { color: "transparent" }
+                    Repeater {
+                        model: page.tabs
+                        TabButton {
+                            required property string modelData
+                            text: modelData
+                            font.family: Typography.family
+                            font.pixelSize: 16
+                            background: Rectangle {
+                                radius: 10
+                                color: Theme.secondaryContainer
+                                visible: parent.checked
+                            }
+                        }
+                    }
+                }
+                StackLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    currentIndex: tabs.currentIndex
+                    Repeater {
+                        model: page.views
+                        QQ.Loader {
+                            required property int index
+                            sourceComponent: page.views[index]
+                            property var value: parent.parent.value
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: fab
+        visible: !page.loading
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+
+    Component.onCompleted: update(false)
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick as QQ
+import QtQuick.Controls
+import Ravo.Core
+import Ravo
+
+// An outlined text field (radius 4, 16 of space) with its label on the border, an
+// optional visibility toggle for passwords and an error line from `validator`.
+Item {
+    id: input
+    property string label
+    property string hint
+    property string initialValue
+    property int maxLength: 32767
+    property bool password: false
+    property bool autoFocus: false
+    property int textInputAction: Qt.EnterKeyNext
+    // Returns an error text, or nothing when the value is fine.
+    property var validator: null
+    property alias text: field.text
+    property alias field: field
+    property string errorText: ""
+    property bool obscured: true
+    signal changed(string text)
+    signal saved(string text)
+    signal submitted()
+
+    implicitWidth: 280
+    implicitHeight: 56 + (errorText.length > 0 ? error.implicitHeight + 4 : 0)
+
+    // Runs the validator; true when the value is accepted.
+    function validate() {
+        errorText = validator ? (validator(field.text) || "") : ""
+        return errorText.length === 0
+    }
+    function save() { saved(field.text) }
+
+    TextField {
+        id: field
+        width: parent.width
+        height: 56
+        text: input.initialValue
+        placeholderText: input.hint
+        maximumLength: input.maxLength
+        enabled: input.enabled
+        echoMode: input.password && input.obscured ? QQ.TextInput.Password : QQ.TextInput.Normal
+        inputMethodHints: input.password ? Qt.ImhHiddenText | Qt.ImhNoPredictiveText : Qt.ImhNone
+        EnterKey.type: input.textInputAction
+        focus: input.autoFocus
+        font: Typography.bodyLarge
+        color: enabled ? Theme.onSurface : Theme.alpha(Theme.onSurface, 0.38)
+        placeholderTextColor: Theme.onSurfaceVariant
+        leftPadding: 16
+        rightPadding: input.password ? 52 : 16
+        topPadding: 16
+        bottomPadding: 16
+        selectByMouse: true
+        onTextEdited: {
+            if (input.errorText.length > 0)
+                input.validate()
+            input.changed(text)
+        }
+        onAccepted: input.submitted()
+        background: Rectangle {
+            radius: 4
+            color: "transparent"
+            border.width: field.activeFocus ? 2 : 1
+            border.color: input.errorText.length > 0 ? Theme.error
+                        : field.activeFocus ? Theme.primary
+                        : field.enabled ? Theme.outline : Theme.alpha(Theme.onSurface, 0.12)
+        }
+        Component.onCompleted: if (input.autoFocus) forceActiveFocus()
+    }
+
+    Rectangle {
+        visible: input.label.length > 0
+        x: 12
+        y: -labelText.implicitHeight / 2
+        width: labelText.implicitWidth + 8
+        height: labelText.implicitHeight
+        color: Theme.surface
+        Text {
+            id: labelText
+            anchors.centerIn: parent
+            text: input.label
+            font: Typography.bodySmall
+            color: input.errorText.length > 0 ? Theme.error : field.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+        }
+    }
+
+    IconButton {
+        visible: input.password
+        anchors.right: field.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: field.verticalCenter
+        name: input.obscured ? "visibility_off" : "visibility"
+        onClicked: input.obscured = !input.obscured
+    }
+
+    Text {
+        id: error
+        visible: input.errorText.length > 0
+        y: 60
+        x: 16
+        width: parent.width - 32
+        text: input.errorText
+        font: Typography.bodySmall
+        color: Theme.error
+        wrapMode: Text.Wrap
+    }
+}

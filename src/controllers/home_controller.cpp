@@ -1,0 +1,197 @@
+#include "controllers/home_controller.h"
+
+#include "http/transport_error.h"
+#include "models/service_config.h"
+#include "models/support_info.h"
+#include "rpc/plan.h"
+#include "rpc/system.h"
+#include "rpc/user.h"
+#include "services/guards.h"
+#include "services/node_permission.h"
+#include "services/node_service.h"
+#include "services/setting_service.h"
+#include "services/user_service.h"
+#include "services/vpn_service.h"
+#include "superio/ravo_dio.h"
+#include "util/logger.h"
+#include "util/spawn.h"
+#include "util/url.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+
+namespace ravo {
+
+namespace {
+const QString officialUrlKey = QStringLiteral("stt_of_url");
+const QString groupUrlKey = QStringLiteral("stt_gr_url");
+const QString emailKey = QStringLiteral("stt_email");
+} // namespace
+
+HomeController::HomeController(Registry &registry, std::chrono::milliseconds planInterval, QObject *parent)
+    : QObject(parent), m_registry(registry)
+{
+    m_plansTimer.setInterval(planInterval);
+    connect(&m_plansTimer, &QTimer::timeout, this, [this] { spawn(updatePlans(), QStringLiteral("plan watch")); });
+}
+
+HomeController::~HomeController() = default;
+
+void HomeController::onInit()
+{
+    auto guardedLoad = [](QPointer<HomeController> self, Registry &registry) -> QCoro::Task<> {
+        if (self)
+            co_await sessionGuard(registry, self->load());
+    };
+    spawn(guardedLoad(this, m_registry), QStringLiteral("home load"));
+    startPlanWatch();
+}
+
+void HomeController::onClose()
+{
+    m_plansTimer.stop();
+}
+
+void HomeController::startPlanWatch()
+{
+    if (!m_plansTimer.isActive())
+        m_plansTimer.start();
+}
+
+void HomeController::paused()
+{
+    m_plansTimer.stop();
+}
+
+void HomeController::resumed()
+{
+    spawn(updatePlans(), QStringLiteral("plan refresh on resume"));
+    startPlanWatch();
+}
+
+void HomeController::setDrawerOpen(bool open)
+{
+    if (open == m_drawerOpen)
+        return;
+    m_drawerOpen = open;
+    emit drawerOpenChanged();
+}
+
+QVariantList HomeController::planCompareList() const
+{
+    QVariantList rows;
+    for (const QStringList &row : m_planCompare)
+        rows.append(QVariant(row));
+    return rows;
+}
+
+QCoro::Task<> HomeController::loadConfig()
+{
+    std::exception_ptr failure;
+    try {
+        const models::ServiceConfig config = co_await rpc::SystemProxy().config();
+        m_officialUrl = config.officialUrl;
+        m_websiteEnabled = config.websiteEnabled;
+        m_netTestUrls.clear();
+        for (const QString &url : {config.ncPingUrl, config.ncDownloadUrl1, config.ncDownloadUrl2}) {
+            if (!url.isEmpty())
+                m_netTestUrls.append(url);
+        }
+        emit configChanged();
+        const QStringList apis = RavoDio::fromFirstHttpUrl(config.apis.split(QLatin1Char(' ')));
+        const std::optional<QString> secureUrl =
+            config.secureUrl && isSecureUrl(*config.secureUrl) ? config.secureUrl : std::nullopt;
+        co_await RavoDio::instance().updateApis(apis, secureUrl);
+        co_await RavoDio::instance().forceTest();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Unreachable now: the address learnt last time still serves the menu.
+        qCWarning(lcApp) << "service configuration unavailable";
+        m_officialUrl = m_registry.get<SettingService>().getString(officialUrlKey).value_or(QString());
+        emit configChanged();
+    }
+}
+
+QCoro::Task<> HomeController::loadSupport()
+{
+    auto &settings = m_registry.get<SettingService>();
+    std::optional<models::SupportInfo> support;
+    std::exception_ptr failure;
+    for (int attempt = 0; attempt < 2 && !support; ++attempt) {
+        failure = nullptr;
+        bool transport = false;
+        try {
+            support = co_await rpc::SystemProxy().support();
+        } catch (const http::TransportError &) {
+            transport = true;
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!transport)
+            break;
+        if (attempt == 0) {
+            // The chosen address may be the trouble: back to the built-in ones, once.
+            co_await RavoDio::instance().reset();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+        }
+    }
+    co_await settings.setString(groupUrlKey, std::nullopt);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_await settings.setCryptString(groupUrlKey, support->groupUrl);
+    co_await settings.setString(emailKey, support->email);
+}
+
+QCoro::Task<> HomeController::load()
+{
+    QPointer<HomeController> self(this);
+    Registry &registry = m_registry;
+    co_await loadConfig();
+    if (!self)
+        co_return;
+    co_await registry.get<SettingService>().setString(officialUrlKey, m_officialUrl);
+    co_await loadSupport();
+
+    auto &user = registry.get<UserService>();
+    co_await user.updateInfo();
+    co_await user.updatePlans();
+    if (!self)
+        co_return;
+    if (m_versionCheck)
+        co_await m_versionCheck();
+    spawn(user.checkCoupons(registry), QStringLiteral("coupon check"));
+
+    auto comparison = [](QPointer<HomeController> self) -> QCoro::Task<> {
+        const models::PlanComparison rows = co_await rpc::PlanProxy().compare();
+        if (self) {
+            self->m_planCompare = rows;
+            emit self->planCompareChanged();
+        }
+    };
+    spawn(comparison(this), QStringLiteral("plan comparison"));
+}
+
+QCoro::Task<> HomeController::updatePlans()
+{
+    Registry &registry = m_registry;
+    auto &user = registry.get<UserService>();
+    co_await requestGuard(sessionGuard(registry, user.updatePlans()), true);
+    auto *vpn = registry.find<VpnService>();
+    auto *nodes = registry.find<NodeService>();
+    if (!vpn || !nodes || vpn->isStopped())
+        co_return;
+    if (!checkNodePermission(registry, nodes->current()))
+        spawn([](VpnService &vpn) -> QCoro::Task<> { co_await vpn.disconnect(); }(*vpn),
+              QStringLiteral("disconnect: plan no longer allows the node"));
+}
+
+void HomeController::logout()
+{
+    spawn([]() -> QCoro::Task<> { co_await rpc::UserProxy().logout(); }(), QStringLiteral("logout call"));
+    spawn(sessionLogout(m_registry, true), QStringLiteral("sign out"));
+}
+
+} // namespace ravo

@@ -1,0 +1,83 @@
+#pragma once
+// Behind the home frame: the slide-out menu, the service configuration and support
+// addresses, the profile and plans at each start, and a plan watch every minute that
+// ends a connection the plans no longer allow. Created by /home and kept until sign-out.
+#include "core/registry.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+#include <chrono>
+#include <functional>
+
+namespace ravo {
+
+class HomeController : public QObject, public RegistryHooks
+{
+    Q_OBJECT
+    Q_PROPERTY(bool drawerOpen READ drawerOpen WRITE setDrawerOpen NOTIFY drawerOpenChanged)
+    Q_PROPERTY(QString officialUrl READ officialUrl NOTIFY configChanged)
+    Q_PROPERTY(bool websiteEnabled READ websiteEnabled NOTIFY configChanged)
+    Q_PROPERTY(QStringList netTestUrls READ netTestUrls NOTIFY configChanged)
+    Q_PROPERTY(QVariantList planCompare READ planCompareList NOTIFY planCompareChanged)
+public:
+    // The quiet update check of each load; completes when its dialog, if any, closed.
+    using VersionCheck = std::function<QCoro::Task<>()>;
+
+    explicit HomeController(Registry &registry, std::chrono::milliseconds planInterval = std::chrono::seconds(60),
+                            QObject *parent = nullptr);
+    ~HomeController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    void setVersionCheck(VersionCheck check) { m_versionCheck = std::move(check); }
+
+    bool drawerOpen() const { return m_drawerOpen; }
+    void setDrawerOpen(bool open);
+    Q_INVOKABLE void toggleDrawer() { setDrawerOpen(!m_drawerOpen); }
+
+    QString officialUrl() const { return m_officialUrl; }
+    bool websiteEnabled() const { return m_websiteEnabled; }
+    QStringList netTestUrls() const { return m_netTestUrls; }
+    const QList<QStringList> &planCompare() const { return m_planCompare; }
+
+    // Configuration, support, profile and plans, update check, coupons, plan table.
+    QCoro::Task<> load();
+    // Refreshes the plans without showing errors; a live connection the plans no longer
+    // allow is ended.
+    QCoro::Task<> updatePlans();
+    bool planWatchActive() const { return m_plansTimer.isActive(); }
+
+    // The application went to the background / came back.
+    void paused();
+    void resumed();
+
+    // The menu's sign-out ("登出"): tells the service, then signs out here.
+    Q_INVOKABLE void logout();
+
+signals:
+    void drawerOpenChanged();
+    void configChanged();
+    void planCompareChanged();
+
+private:
+    QCoro::Task<> loadConfig();
+    QCoro::Task<> loadSupport();
+    void startPlanWatch();
+    QVariantList planCompareList() const;
+
+    Registry &m_registry;
+    bool m_drawerOpen = false;
+    QString m_officialUrl;
+    bool m_websiteEnabled = false;
+    QStringList m_netTestUrls;
+    QList<QStringList> m_planCompare;
+    QTimer m_plansTimer;
+    VersionCheck m_versionCheck;
+};
+
+} // namespace ravo
