@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <coroutine>
+#include <deque>
+
 namespace ravo::proxy {
 
 namespace {
@@ -69,12 +72,66 @@ void stopShell(QProcess *process)
 
 } // namespace
 
+// Runs of the helper one at a time, in the order asked: each sets the one system proxy, and the
+// last run must be the one that counts.
+class HelperTurns
+{
+public:
+    class Turn
+    {
+    public:
+        explicit Turn(HelperTurns *turns) : m_turns(turns) {}
+        Turn(Turn &&other) noexcept : m_turns(std::exchange(other.m_turns, nullptr)) {}
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+        Turn &operator=(Turn &&) = delete;
+        ~Turn()
+        {
+            if (m_turns)
+                m_turns->handOver();
+        }
+
+    private:
+        HelperTurns *m_turns;
+    };
+
+    struct Awaiter
+    {
+        HelperTurns *turns;
+        bool await_ready() const noexcept { return !std::exchange(turns->m_busy, true); }
+        void await_suspend(std::coroutine_handle<> waiting) { turns->m_waiting.push_back(waiting); }
+        Turn await_resume() const noexcept { return Turn(turns); }
+    };
+
+    // The context's deferred calls die with it: waiting coroutines are then abandoned.
+    explicit HelperTurns(QObject *context) : m_context(context) {}
+    Awaiter next() { return {this}; }
+
+private:
+    void handOver()
+    {
+        if (m_waiting.empty()) {
+            m_busy = false;
+            return;
+        }
+        const std::coroutine_handle<> next = m_waiting.front();
+        m_waiting.pop_front();
+        // Resumed from the event loop, not from inside the finishing run's frame.
+        QTimer::singleShot(0, m_context, [next] { next.resume(); });
+    }
+
+    QObject *m_context;
+    bool m_busy = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
+};
+
 HttpProxy::HttpProxy(StateListener listener, ProxyHooks hooks, Tools::Paths tools, Options options)
     : Proxy(std::move(listener)),
       m_hooks(std::move(hooks)),
       m_options(std::move(options)),
       m_tools(std::make_unique<Tools>(std::move(tools))),
       m_context(std::make_unique<QObject>()),
+      m_helperTurns(std::make_unique<HelperTurns>(m_context.get())),
       m_restartCounter(m_options.restartBudget)
 {
 }
@@ -131,48 +188,52 @@ QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
     _setState(ProxyState::connecting);
     co_await _killAll();
 
-    QString outcome;
-    m_profile = Profile::parse(profileText);
-    if (!m_profile) {
-        outcome = failure(1030);
-    } else {
-        m_profileUri = profileText;
-        outcome = failure(1031);
-        const bool clientStarted = co_await _startSsrLocal();
-        if (clientStarted) {
-            outcome = failure(1032);
-            const bool listening = co_await _startProxyServer();
-            if (listening) {
-                outcome = failure(1033);
-                const int applied = co_await _setProxyMode(mode);
-                if (applied >= 1) {
-                    outcome = failure(1034);
-                    const bool readBack = co_await _checkProxyModeStatus(false);
-                    if (readBack) {
-                        outcome = failure(1035);
-                        if (m_clientShell) {
-                            _setState(ProxyState::connected);
-                            m_statusTimer = std::make_unique<QTimer>();
-                            m_statusTimer->setInterval(m_options.statusInterval);
-                            QObject::connect(m_statusTimer.get(), &QTimer::timeout, m_context.get(),
-                                             [this] { spawn(_statusCheck(), QStringLiteral("status check")); });
-                            m_statusTimer->start();
-                        }
-                    }
-                }
-            }
-        }
+    const int failed = co_await bringUp(profileText, mode);
+    if (failed == 0) {
+        _setState(ProxyState::connected);
+        startStatusTimer();
+        co_return true;
     }
+    // Taken down in the order of a disconnect: system proxy off first, local client last.
+    co_await _setProxyNone();
+    co_await _stopProxyServer();
+    co_await _stopPacServer();
+    co_await _stopSsrLocal();
+    m_profile.reset();
+    _setState(ProxyState::disconnected, failure(failed));
+    co_return false;
+}
 
-    if (m_state != ProxyState::connected) {
-        co_await _setProxyNone();
-        co_await _stopProxyServer();
-        co_await _stopPacServer();
-        co_await _stopSsrLocal();
-        m_profile.reset();
-        _setState(ProxyState::disconnected, outcome);
-    }
-    co_return m_state == ProxyState::connected;
+QCoro::Task<int> HttpProxy::bringUp(QString profileText, ProxyMode mode)
+{
+    m_profile = Profile::parse(profileText);
+    if (!m_profile)
+        co_return 1030;
+    m_profileUri = profileText;
+    const bool clientStarted = co_await _startSsrLocal();
+    if (!clientStarted)
+        co_return 1031;
+    const bool listening = co_await _startProxyServer();
+    if (!listening)
+        co_return 1032;
+    const int applied = co_await _setProxyMode(mode);
+    if (applied < 1)
+        co_return 1033;
+    const bool readBack = co_await _checkProxyModeStatus(false);
+    if (!readBack)
+        co_return 1034;
+    if (!m_clientShell)
+        co_return 1035;
+    co_return 0;
+}
+
+void HttpProxy::startStatusTimer()
+{
+    m_statusTimer = std::make_unique<QTimer>();
+    m_statusTimer->setInterval(m_options.statusInterval);
+    QObject::connect(m_statusTimer.get(), &QTimer::timeout, m_context.get(),
+                     [this] { spawn(_statusCheck(), QStringLiteral("status check")); });
+    m_statusTimer->start();
 }
 
 QCoro::Task<bool> HttpProxy::disconnect(QString message)
@@ -237,11 +298,11 @@ QCoro::Task<QProcess *> HttpProxy::_startShell(Tool tool, QStringList arguments,
     }
     QProcess *process = started.process;
     // Its chatter is only worth something while developing; read it so it cannot pile up.
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(process, &QProcess::readyRead, m_context.get(), [process] {
-        const QByteArray chatter = process->readAll();
-        qCDebug(lcProxy).noquote() << QString::fromLocal8Bit(chatter).trimmed();
-    });
+    auto drain = [](const QByteArray &chatter) { qCDebug(lcProxy).noquote() << QString::fromLocal8Bit(chatter).trimmed(); };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, m_context.get(),
+                     [process, drain] { drain(process->readAllStandardOutput()); });
+    QObject::connect(process, &QProcess::readyReadStandardError, m_context.get(),
+                     [process, drain] { drain(process->readAllStandardError()); });
     QObject::connect(process, &QProcess::finished, m_context.get(),
                      [this, process, tool, arguments, action, &counter](int exitCode, QProcess::ExitStatus status) {
                          if (process->property(kStoppedByEngine).toBool()) {
@@ -364,13 +425,19 @@ QCoro::Task<int> HttpProxy::_setProxyMode(ProxyMode mode)
             co_return -1;
         command = autoCommand(pacUrl);
     }
-    const int status = co_await m_tools->_runShell(Tool::helper, command);
+    const int status = co_await runHelper(command);
     co_return status == 0 ? 1 : -2;
 }
 
 QCoro::Task<> HttpProxy::_setProxyNone()
 {
-    co_await m_tools->_runShell(Tool::helper, offCommand());
+    co_await runHelper(offCommand());
+}
+
+QCoro::Task<int> HttpProxy::runHelper(QStringList arguments)
+{
+    const HelperTurns::Turn turn = co_await m_helperTurns->next();
+    co_return co_await m_tools->_runShell(Tool::helper, std::move(arguments));
 }
 
 QStringList HttpProxy::helperCommandForCurrentMode() const
@@ -409,6 +476,12 @@ QCoro::Task<bool> HttpProxy::_checkProxyModeMac(bool repair)
         co_return false;
     if (!repair || correct)
         co_return correct;
+    // A repair that reaches the helper after a disconnect began would switch the system proxy
+    // back on towards listeners that are gone: it waits its turn and then only runs while still
+    // connected.
+    const HelperTurns::Turn turn = co_await m_helperTurns->next();
+    if (m_state != ProxyState::connected)
+        co_return false;
     const QStringList command = helperCommandForCurrentMode();
     if (!_checkHelper())
         co_return false;

@@ -8,7 +8,7 @@
 //
 // The engine must outlive the operations it runs; background repairs still waiting on a tool when
 // it goes away are abandoned, never resumed.
-#include "proxy/counter.h"
+#include "util/counter.h"
 #include "proxy/profile.h"
 #include "proxy/proxy.h"
 #include "proxy/tools.h"
@@ -24,6 +24,7 @@ class QTimer;
 
 namespace ravo::proxy {
 
+class HelperTurns;
 class PacServer;
 class ProxyServer;
 
@@ -63,6 +64,9 @@ private:
     using RestartAction = std::function<void(QProcess *crashed, QProcess *restarted)>;
 
     QCoro::Task<int> _fetchPorts();
+    // The connect steps from parsing to the read-back: the failure code, or 0.
+    QCoro::Task<int> bringUp(QString profileText, ProxyMode mode);
+    void startStatusTimer();
     bool _checkHelper();
     QCoro::Task<bool> _startSsrLocal();
     QCoro::Task<QProcess *> _startShell(Tools::Tool tool, QStringList arguments, RestartAction action, Counter &counter);
@@ -77,6 +81,7 @@ private:
     QCoro::Task<> _stopPacServer();
     QCoro::Task<int> _setProxyMode(ProxyMode mode);
     QCoro::Task<> _setProxyNone();
+    QCoro::Task<int> runHelper(QStringList arguments);
     QStringList helperCommandForCurrentMode() const;
     QCoro::Task<bool> _checkProxyModeStatus(bool repair);
     QCoro::Task<bool> _checkProxyModeMac(bool repair);
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<Tools> m_tools;
     // Context of the engine's own signal connections and deferred calls.
     std::unique_ptr<QObject> m_context;
+    std::unique_ptr<HelperTurns> m_helperTurns;
 
     int m_httpPort = 12343;
     int m_pacPort = 12344;

@@ -219,3 +219,28 @@ TEST_F(EngineWatchTest, AnEngineDestroyedWhileRepairsRunLeavesNothingBehind)
     EXPECT_FALSE(listening(socksPort)) << "the local client outlived its engine";
     EXPECT_FALSE(listening(httpPort));
 }
+
+TEST_F(EngineWatchTest, ADisconnectAmidRepairsLeavesTheSystemProxyOff)
+{
+    // Ticks so close together that checks are always under way when the disconnect turns the
+    // system proxy off, and a slow killall that keeps the engine disconnecting a while longer:
+    // none of the checks may switch the system proxy back on.
+    const QString slowKillall = world.file("slow-killall");
+    QFile script(slowKillall);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/bash\nsleep 0.5\nexec '%1' \"$@\"\n").arg(world.tools.killall).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    world.tools.killall = slowKillall;
+    for (int round = 0; round < 3; ++round) {
+        auto engine = world.makeEngine(every(50ms));
+        ASSERT_TRUE(wait(engine->prepare()));
+        ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));
+        wait(waitUntil([] { return false; }, 600));
+        ASSERT_TRUE(wait(engine->disconnect()));
+        wait(waitUntil([] { return false; }, 1500));
+        const ProxyReadout after = world.readout();
+        EXPECT_TRUE(after.web.startsWith("Enabled: No")) << round << ": " << after.web.toStdString();
+        EXPECT_TRUE(after.socks.startsWith("Enabled: No")) << round;
+    }
+}

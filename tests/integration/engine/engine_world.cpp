@@ -67,6 +67,8 @@ EngineWorld::EngineWorld()
     helperPath = m_root.filePath("data/Ravo/proxy_conf_helper");
     if (!QFile::exists(helperPath))
         qFatal("install_helper.sh did not install the helper: %s", install.readAllStandardError().constData());
+    tools = Tools::defaultPaths();
+    tools.helper = helperPath;
 }
 
 EngineWorld::~EngineWorld()
@@ -94,13 +96,6 @@ ProfileFields EngineWorld::chainProfile() const
     return fields;
 }
 
-Tools::Paths EngineWorld::paths() const
-{
-    Tools::Paths paths = Tools::defaultPaths();
-    paths.helper = helperPath;
-    return paths;
-}
-
 std::unique_ptr<HttpProxy> EngineWorld::makeEngine(HttpProxyOptions options)
 {
     ProxyHooks hooks;
@@ -116,7 +111,7 @@ std::unique_ptr<HttpProxy> EngineWorld::makeEngine(HttpProxyOptions options)
         options.pacTemplatePath = sourceDir() + "/assets/acls/gfwlist.pac";
     if (options.rulesDir.isEmpty())
         options.rulesDir = m_root.filePath("rules");
-    return std::make_unique<HttpProxy>([this](ProxyState state) { states << state; }, hooks, paths(), options);
+    return std::make_unique<HttpProxy>([this](ProxyState state) { states << state; }, hooks, tools, options);
 }
 
 void EngineWorld::useClient(const QByteArray &script)

@@ -49,7 +49,6 @@ public:
     HttpOrigin &origin() { return m_origin; }
 
     std::unique_ptr<HttpProxy> makeEngine(HttpProxyOptions options = {});
-    Tools::Paths paths() const;
 
     // Replaces the local client in the resource folder by a shell script.
     void useClient(const QByteArray &script);
@@ -66,6 +65,7 @@ public:
 
     QString resources;
     QString helperPath;
+    Tools::Paths tools; // the engine's table: the defaults with the installed helper
     std::optional<QString> resourcePathAnswer; // what the platform channel answers
     int configuredSocksPort = 0;
 
