@@ -85,7 +85,9 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
 
 void cleanController(Registry &registry)
 {
-    for (const char *controller : {"MainController", "SettingsController", "HomeController", "ConnectController"})
+    // Registered under their class names, namespace included.
+    for (const char *controller :
+         {"ravo::MainController", "ravo::SettingsController", "ravo::HomeController", "ravo::ConnectController"})
         registry.remove(QLatin1String(controller));
 }
 

@@ -62,7 +62,7 @@ proxy::ProxyHooks VpnService::hooks()
     };
     hooks.configuredSocksPort = [this] {
         // The settings controller holds the user's choice once /home has built it.
-        if (QObject *settingsController = m_registry.find(QStringLiteral("SettingsController"))) {
+        if (QObject *settingsController = m_registry.find(QStringLiteral("ravo::SettingsController"))) {
             const QVariant port = settingsController->property("socksPort");
             if (port.isValid())
                 return port.toInt();

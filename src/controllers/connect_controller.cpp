@@ -1,0 +1,315 @@
+#include "controllers/connect_controller.h"
+
+#include "http/transport_error.h"
+#include "models/node_access.h"
+#include "rpc/jrpc_error.h"
+#include "rpc/node.h"
+#include "rpc/system.h"
+#include "services/guards.h"
+#include "services/node_permission.h"
+#include "services/node_service.h"
+#include "services/setting_service.h"
+#include "services/user_service.h"
+#include "services/vpn_service.h"
+#include "util/logger.h"
+#include "util/messenger.h"
+#include "util/spawn.h"
+
+#include <QPointer>
+
+namespace ravo {
+
+namespace {
+constexpr int trialPlanType = 4;
+const QString nodeIdKey = QStringLiteral("node_id");
+const QString notificationKey = QStringLiteral("conn_notification");
+
+// Sign-out removes this controller while its sequence may still be waiting; every step
+// that waited checks it is still there before it touches it.
+using Alive = QPointer<ConnectController>;
+
+// Shows what a failed profile request means to the user; false for failures that are
+// not the service's or the network's.
+bool reportAcquireFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const JrpcError &error) {
+        if (error.code() == -403)
+            Messenger::show(QStringLiteral("無法連線，請檢查套餐權益"));
+        else if (error.code() == -404)
+            Messenger::show(QStringLiteral("線路不可用，請切換至其他線路"));
+        else
+            Messenger::showServiceError();
+    } catch (const http::TransportError &) {
+        Messenger::showNetworkError();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+ConnectController::ConnectController(Registry &registry, QObject *parent)
+    : QObject(parent),
+      m_registry(registry),
+      m_settings(registry.get<SettingService>()),
+      m_user(registry.get<UserService>()),
+      m_nodes(registry.get<NodeService>()),
+      m_vpn(registry.get<VpnService>())
+{
+    connect(&m_vpn, &VpnService::stateChanged, this, &ConnectController::stateChanged);
+    connect(&m_nodes, &NodeService::currentChanged, this, &ConnectController::nodeChanged);
+}
+
+void ConnectController::onInit()
+{
+    updateData();
+    spawn(reloadWebsites(), QStringLiteral("load the websites"));
+}
+
+void ConnectController::onClose()
+{
+    cancelLocalNotification();
+}
+
+int ConnectController::state() const
+{
+    return m_pending ? int(VpnService::ProxyState::connecting) : m_vpn.stateNumber();
+}
+
+void ConnectController::setPending(bool pending)
+{
+    if (m_pending == pending)
+        return;
+    m_pending = pending;
+    emit stateChanged();
+}
+
+qint64 ConnectController::savedNodeId() const
+{
+    return m_settings.getInt(nodeIdKey).value_or(0);
+}
+
+QCoro::Task<bool> ConnectController::switchVpn()
+{
+    if (m_pending)
+        co_return false;
+    if (m_vpn.isStopped())
+        co_return co_await _connect();
+    co_return co_await m_vpn.disconnect();
+}
+
+void ConnectController::toggle()
+{
+    spawn([](ConnectController *self) -> QCoro::Task<> { co_await self->switchVpn(); }(this),
+          QStringLiteral("switch the connection"));
+}
+
+QCoro::Task<bool> ConnectController::_connect()
+{
+    const qint64 savedNode = savedNodeId();
+    if (savedNode != 0 && !checkNodePermission(m_registry, m_nodes.current()))
+        co_return false;
+
+    setPending(true);
+    Alive alive(this);
+    std::exception_ptr failure;
+    bool connected = false;
+    try {
+        connected = co_await connectSteps(savedNode);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive)
+        setPending(false);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return connected;
+}
+
+// Steps 3 to 12 of the sequence; the caller clears `pending` however they end.
+QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
+{
+    Alive alive(this);
+    co_await requestGuard(sessionGuard(m_registry, _ensurePlan()));
+    if (!alive)
+        co_return false;
+    if (savedNode != 0 && !checkNodePermission(m_registry, m_nodes.current()))
+        co_return false;
+
+    const std::optional<models::Node> node = co_await requestGuard(sessionGuard(m_registry, _ensureNode()));
+    if (!alive)
+        co_return false;
+    if (!checkNodePermission(m_registry, node))
+        co_return false;
+    if (!node) {
+        Messenger::show(QStringLiteral("暫無可用線路，請稍後再試"));
+        co_return false;
+    }
+    const models::Node current = m_nodes.current();
+    if (current.id() == 0) {
+        Messenger::show(QStringLiteral("暫無線路可用，請稍後再試"));
+        co_return false;
+    }
+
+    bool prepared = false;
+    bool prepareThrew = false;
+    try {
+        prepared = co_await m_vpn.prepare();
+    } catch (const std::exception &error) {
+        qCWarning(lcApp) << "preparing the engine failed:" << error.what();
+        prepareThrew = true;
+    }
+    if (!alive)
+        co_return false;
+    if (prepareThrew)
+        Messenger::show(QStringLiteral("連線斷開:2001"));
+    if (!prepared)
+        co_return false; // the engine has told the user why
+
+    const std::optional<QString> profile = co_await acquireProfile(current);
+    if (!alive || !profile)
+        co_return false;
+    if (profile->isEmpty()) {
+        Messenger::show(QStringLiteral("無法連線，請稍候再試"));
+        co_return false;
+    }
+
+    const auto mode = m_vpn.mode();
+    co_return co_await m_vpn.connect(*profile, mode);
+}
+
+// The node's profile text ("" when the service gave none), or none after a refusal or
+// a network failure, which has been shown.
+QCoro::Task<std::optional<QString>> ConnectController::acquireProfile(const models::Node &node)
+{
+    std::exception_ptr failure;
+    std::optional<models::NodeAccess> access;
+    try {
+        access = co_await sessionGuard(m_registry, rpc::NodeProxy().acquire(node.id(), node.nodeId()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !reportAcquireFailure(failure))
+        std::rethrow_exception(failure);
+    if (!access)
+        co_return std::nullopt; // refused, or signed out
+    co_return access->uri.value_or(QString());
+}
+
+QCoro::Task<std::optional<models::UserPlan>> ConnectController::_ensurePlan()
+{
+    const auto plan = m_user.currentPlan();
+    if (!plan || plan->type() == trialPlanType)
+        co_await m_user.updatePlans();
+    co_return m_user.currentPlan();
+}
+
+QCoro::Task<models::Node> ConnectController::_ensureNode()
+{
+    Alive alive(this);
+    const qint64 savedNode = savedNodeId();
+    const auto plan = m_user.currentPlanWithCache();
+    const bool trial = plan && plan->type() == trialPlanType;
+    if (m_nodes.current().id() == 0 || (savedNode == 0 && !trial)) {
+        std::optional<models::Node> recommended = co_await rpc::NodeProxy().recommended();
+        if (!alive)
+            co_return models::Node::defaultNode();
+        spawn(m_nodes.setCurrent(std::move(recommended)), QStringLiteral("keep the recommended node"));
+        emit nodeChanged();
+    }
+    co_return m_nodes.current();
+}
+
+void ConnectController::updateData()
+{
+    spawn(lookUpNode(), QStringLiteral("node lookup"));
+}
+
+QCoro::Task<> ConnectController::lookUpNode()
+{
+    Alive alive(this);
+    ++m_lookups;
+    emit nodeChanged();
+    // In the background: a failure leaves the node shown as it is; an expired session
+    // still signs out.
+    co_await requestGuard(sessionGuard(m_registry, _ensureNode()), /*silent=*/true);
+    if (!alive)
+        co_return;
+    --m_lookups;
+    emit nodeChanged();
+}
+
+QCoro::Task<bool> ConnectController::updateNode(models::Node node)
+{
+    const qint64 previous = m_nodes.current().id();
+    const qint64 picked = node.id();
+    spawn(m_nodes.setCurrent(std::move(node)), QStringLiteral("keep the picked node"));
+    if (picked == previous)
+        co_return false;
+    if (m_vpn.isStopped()) {
+        emit nodeChanged();
+        co_return false;
+    }
+    Alive alive(this);
+    co_await m_vpn.disconnect();
+    if (!alive)
+        co_return false;
+    co_return co_await _connect();
+}
+
+void ConnectController::pickNode(qint64 nodeId)
+{
+    const auto it = m_nodes.nodesMap().constFind(nodeId);
+    if (it == m_nodes.nodesMap().cend()) {
+        qCWarning(lcApp) << "picked a node that is not listed:" << nodeId;
+        return;
+    }
+    spawn([](ConnectController *self, models::Node node) -> QCoro::Task<> { co_await self->updateNode(node); }(
+              this, *it),
+          QStringLiteral("pick a node"));
+}
+
+QCoro::Task<> ConnectController::reloadWebsites()
+{
+    Alive alive(this);
+    m_websites.clear();
+    emit websitesChanged();
+    const auto websites = co_await requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites()));
+    if (!alive || !websites)
+        co_return;
+    m_websites = *websites;
+    emit websitesChanged();
+}
+
+QVariantList ConnectController::websiteList() const
+{
+    QVariantList list;
+    for (const models::Website &site : m_websites) {
+        QVariantList nodes;
+        for (qint64 id : site.nodes())
+            nodes << id;
+        list << QVariantMap{{QStringLiteral("name"), site.name()},
+                            {QStringLiteral("nodes"), nodes},
+                            {QStringLiteral("imageUri"), site.imageUri()},
+                            {QStringLiteral("uri"), site.uri()}};
+    }
+    return list;
+}
+
+QCoro::Task<bool> ConnectController::syncNotificationPermission(bool on)
+{
+    // Desktop notifications need no permission here, so the switch takes the value asked for.
+    m_notification = on;
+    emit notificationChanged();
+    co_await m_settings.setBool(notificationKey, on);
+    co_return on;
+}
+
+void ConnectController::cancelLocalNotification()
+{
+    // The app posts no local notifications on this platform: nothing is pending.
+}
+
+} // namespace ravo

@@ -1,0 +1,90 @@
+#pragma once
+// Behind the connect screen: the one button's whole connect sequence (plan, node, access
+// rules, engine, profile) with a message for every way it can fail, the node lookup the
+// screen shows, and the website shortcuts. Created by /home and kept until sign-out.
+#include "core/registry.h"
+#include "models/node.h"
+#include "models/website.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QVariantList>
+
+#include <optional>
+
+namespace ravo {
+
+class NodeService;
+class SettingService;
+class UserService;
+class VpnService;
+namespace models {
+class UserPlan;
+}
+
+class ConnectController : public QObject, public RegistryHooks
+{
+    Q_OBJECT
+    Q_PROPERTY(int state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool pending READ pending NOTIFY stateChanged)
+    Q_PROPERTY(bool lookingUpNode READ lookingUpNode NOTIFY nodeChanged)
+    Q_PROPERTY(QVariantList websites READ websiteList NOTIFY websitesChanged)
+    Q_PROPERTY(bool notification READ notification NOTIFY notificationChanged)
+public:
+    // The services come from the registry, which must hold them for the controller's life.
+    explicit ConnectController(Registry &registry, QObject *parent = nullptr);
+
+    void onInit() override;
+    void onClose() override;
+
+    // 0..3 as the connect button shows it: 1 from the tap on, while the sequence runs.
+    int state() const;
+    bool pending() const { return m_pending; }
+    bool lookingUpNode() const { return m_lookups > 0; }
+    const QList<models::Website> &websites() const { return m_websites; }
+    bool notification() const { return m_notification; }
+
+    // Connects when disconnected, otherwise disconnects. Ignored while a connect runs.
+    QCoro::Task<bool> switchVpn();
+    // The user picked a node: while a connection is up, moving to another node reconnects.
+    QCoro::Task<bool> updateNode(models::Node node);
+    // Looks the node up again (the recommended one when none is chosen).
+    void updateData();
+    QCoro::Task<> reloadWebsites();
+    QCoro::Task<bool> syncNotificationPermission(bool on);
+    void cancelLocalNotification();
+
+    // For the screens: start without waiting.
+    Q_INVOKABLE void toggle();
+    Q_INVOKABLE void pickNode(qint64 nodeId);
+
+signals:
+    void stateChanged();
+    // The current node may have changed (the screen shows it).
+    void nodeChanged();
+    void websitesChanged();
+    void notificationChanged();
+
+private:
+    QCoro::Task<bool> _connect();
+    QCoro::Task<bool> connectSteps(qint64 savedNode);
+    QCoro::Task<std::optional<models::UserPlan>> _ensurePlan();
+    QCoro::Task<models::Node> _ensureNode();
+    QCoro::Task<> lookUpNode();
+    QCoro::Task<std::optional<QString>> acquireProfile(const models::Node &node);
+    qint64 savedNodeId() const;
+    void setPending(bool pending);
+    QVariantList websiteList() const;
+
+    Registry &m_registry;
+    SettingService &m_settings;
+    UserService &m_user;
+    NodeService &m_nodes;
+    VpnService &m_vpn;
+    bool m_pending = false;
+    int m_lookups = 0;
+    QList<models::Website> m_websites;
+    bool m_notification = true;
+};
+
+} // namespace ravo
