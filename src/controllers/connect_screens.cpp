@@ -29,10 +29,6 @@ void registerConnectScreens(Registry &registry, Navigator &navigator)
     qmlRegisterType<LatencyProbe>(uri, 1, 0, "LatencyProbe");
     qmlRegisterUncreatableType<NodesController>(uri, 1, 0, "NodesController",
                                                 QStringLiteral("registered by the /nodes route"));
-    qmlRegisterSingletonType<ConnectScreens>(uri, 1, 0, "ConnectScreens",
-                                             [](QQmlEngine *, QJSEngine *) -> QObject * {
-                                                 return new ConnectScreens(screensRegistry());
-                                             });
 }
 
 Registry &screensRegistry()
@@ -40,16 +36,6 @@ Registry &screensRegistry()
     if (!installed)
         throw std::logic_error("the connect screens are not registered");
     return *installed;
-}
-
-ConnectScreens::ConnectScreens(Registry &registry, QObject *parent) : QObject(parent), m_registry(registry) {}
-
-QObject *ConnectScreens::nodesController() const
-{
-    auto *controller = m_registry.find<NodesController>();
-    if (controller)
-        QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    return controller;
 }
 
 } // namespace ravo
