@@ -1,5 +1,6 @@
 #include "app/controller_factories.h"
 
+#include "controllers/connect_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/welcome_controller.h"
 #include "core/navigator.h"
@@ -25,6 +26,9 @@ void registerControllerFactories(Registry &registry, Navigator &navigator)
                                  home->paused();
                          });
         return home;
+    });
+    navigator.registerFactory(QStringLiteral("ConnectController"), [&registry](const RouteEntry &) {
+        return std::make_unique<ConnectController>(registry);
     });
 }
 
