@@ -6,6 +6,7 @@
 #include "app/ravo_app.h"
 #include "app/routes.h"
 #include "app/controller_factories.h"
+#include "controllers/connect_screens.h"
 #include "app/screens.h"
 #include "core/navigator.h"
 #include "core/registry.h"
@@ -104,6 +105,7 @@ QCoro::Task<> appMain(AppContext context)
     auto *app = exposeToQml(registry, std::make_unique<RavoApp>(settings), "App");
     setUpScreens(registry, *context.view.engine(), *navigator, *app, registry.get<Links>());
     registerControllerFactories(registry, *navigator);
+    registerConnectScreens(registry, *navigator);
 
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, firstScreen, [firstScreen](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
