@@ -1,15 +1,55 @@
 #!/usr/bin/env bash
-# Builds and starts the RavoVPN window (under a private Xvfb display when there is no screen).
+# The demo: builds everything the product's main job needs, starts the service emulator (its
+# nodes carry real shadowsocks traffic) and opens the RavoVPN window against it, with the Linux
+# stand-ins for the macOS tools. Without a screen it uses a private Xvfb display.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${RAVO_BUILD_DIR:-$top/build}
-"$top/scripts/build.sh" --target RavoVPN
+"$top/scripts/build.sh" --target RavoVPN ravo-service
+
+# Everything of the demo (settings, helper, system-proxy state, emulator state) stays here.
+demo=$build/demo
+mkdir -p "$demo"
+export XDG_CONFIG_HOME=$demo/config XDG_DATA_HOME=$demo/data XDG_STATE_HOME=$demo/state
+export RAVO_STANDIN_DESKTOP=${RAVO_STANDIN_DESKTOP:-off}
+
+service_log=$demo/service.log
+"$build/tools/ravo-service/ravo-service" --port 18443 --admin-port 18080 \
+  --state-dir "$demo/service" --persist >"$demo/service.out" 2>"$service_log" &
+service=$!
+xvfb=
+cleanup() { kill "$service" 2>/dev/null || true; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true; }
+trap cleanup EXIT
+for _ in $(seq 100); do grep -q '^ready' "$demo/service.out" 2>/dev/null && break; sleep 0.1; done
+grep -q '^ready' "$demo/service.out" || { echo "the service emulator did not start; see $service_log"; exit 1; }
+secure_url=$(sed -n 's/^secure_url=//p' "$demo/service.out")
+
+# Point the app at the emulator: the API list and the pinned secure URL live in its settings.
+python3 - "$XDG_CONFIG_HOME/Ravo/RavoVPN/preferences.json" "https://127.0.0.1:18443" "$secure_url" <<'PY'
+import json, os, sys
+path, api, secure = sys.argv[1:]
+doc = {"version": 1, "values": {}}
+if os.path.exists(path):
+    with open(path) as f:
+        doc = json.load(f)
+doc["values"]["apis"] = ["s", api]
+doc["values"]["secure_url"] = ["s", secure]
+os.makedirs(os.path.dirname(path), exist_ok=True)
+with open(path + ".tmp", "w") as f:
+    json.dump(doc, f)
+os.replace(path + ".tmp", path)
+PY
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: running under Xvfb :77 (take a look with: DISPLAY=:77 import -window root shot.png)"
+  echo "No display: running under Xvfb :77 (look at it with: DISPLAY=:77 import -window root shot.png)"
   Xvfb :77 -screen 0 1280x900x24 >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true' EXIT
   export DISPLAY=:77
   sleep 1
 fi
+cat <<TXT
+Service emulator: https://127.0.0.1:18443 (admin http://127.0.0.1:18080), log $service_log
+Once connected, the system-proxy state the app set is in $XDG_STATE_HOME/ravo/system-proxy;
+browse through the tunnel with e.g.  curl -x http://127.0.0.1:<http port from that file> https://example.com
+TXT
 "$build/host/RavoVPN"
