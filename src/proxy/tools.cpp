@@ -2,12 +2,13 @@
 
 #include "proxy/log.h"
 
-#include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <coroutine>
 
 namespace ravo::proxy {
 
@@ -19,13 +20,55 @@ QString systemProgram(const QString &name)
     return found.isEmpty() ? QStringLiteral("/usr/bin/") + name : found;
 }
 
-// Waits on the process's own signals only: when the process object goes away the waiting
-// coroutine is simply never resumed (a timer of its own could resume it into freed state).
-QCoro::Task<> untilStateLeaves(QProcess *process, QProcess::ProcessState state)
+// Awaiters on the process's own signals: when the process object goes away the waiting coroutine
+// is simply never resumed (a timer of its own could resume it into freed state).
+
+// Until the process runs or has failed to start.
+class StartOrFailure
 {
-    while (process->state() == state)
-        co_await qCoro(process, &QProcess::stateChanged);
-}
+public:
+    explicit StartOrFailure(QProcess *process) : m_process(process) {}
+    bool await_ready() const { return m_process->state() != QProcess::Starting; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        auto wake = [this, waiting] {
+            QObject::disconnect(m_started);
+            QObject::disconnect(m_failed);
+            waiting.resume();
+        };
+        m_started = QObject::connect(m_process, &QProcess::started, m_process, wake);
+        m_failed = QObject::connect(m_process, &QProcess::errorOccurred, m_process, [wake](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                wake();
+        });
+    }
+    void await_resume() const {}
+
+private:
+    QProcess *m_process;
+    QMetaObject::Connection m_started;
+    QMetaObject::Connection m_failed;
+};
+
+// Until the process has finished (its exit status and output are then final).
+class Finish
+{
+public:
+    explicit Finish(QProcess *process) : m_process(process) {}
+    bool await_ready() const { return m_process->state() == QProcess::NotRunning; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_finished = QObject::connect(m_process, &QProcess::finished, m_process, [this, waiting] {
+            QObject::disconnect(m_finished);
+            waiting.resume();
+        });
+    }
+    void await_resume() const {}
+
+private:
+    QProcess *m_process;
+    QMetaObject::Connection m_finished;
+};
 
 } // namespace
 
@@ -99,7 +142,7 @@ QCoro::Task<Tools::Started> Tools::start(Tool tool, QStringList arguments)
         co_return Started{nullptr, QStringLiteral("no resource folder to find the program in")};
     auto *process = new QProcess(m_processes.get());
     process->start(program, arguments);
-    co_await untilStateLeaves(process, QProcess::Starting);
+    co_await StartOrFailure(process);
     if (process->state() != QProcess::Running) {
         const QString error = process->errorString();
         process->deleteLater();
@@ -121,7 +164,7 @@ QCoro::Task<Tools::Outcome> Tools::run(Tool tool, QStringList arguments)
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, process, &QProcess::kill);
     deadline->start(m_runTimeout);
-    co_await untilStateLeaves(process, QProcess::Running);
+    co_await Finish(process);
     const bool timedOut = !deadline->isActive();
     deadline->stop();
     process->deleteLater();
