@@ -132,7 +132,10 @@ QCoro::Task<> CachedImageSource::load(QString url, quint64 generation)
 {
     QPointer<CachedImageSource> self(this);
     ImageCache *cache = ImageCache::instance();
-    const auto file = cache ? co_await cache->file(url) : std::nullopt;
+    // co_await kept out of the conditional: g++ 12 destroys its result twice there.
+    std::optional<QString> file;
+    if (cache)
+        file = co_await cache->file(url);
     if (!self || generation != m_generation)
         co_return; // gone, or showing another address by now
     if (file)
