@@ -1,30 +1,32 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Ravo.Core
+import Ravo
 
-// Shown while the first screen is chosen: logo and product name, centred.
+// Shown while the first screen is chosen: the logo and the product name, a little above
+// the middle.
 Item {
     id: page
     property var route
 
-    Column {
-        anchors.centerIn: parent
-        width: Math.min(parent.width, 450)
-        spacing: 16
+    Rectangle { anchors.fill: parent; color: Theme.surface }
 
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/Ravo/assets/images/logo.svg"
-            width: 100
-            height: 100
-            sourceSize: Qt.size(200, 200)
-        }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: App.title
-            font.pixelSize: 36
-            color: page.Material.foreground
+    SafeWidget {
+        anchors.fill: parent
+        Column {
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: -50
+            spacing: 24
+            AppLogo {
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 100
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: App.title
+                font: Typography.displaySmall
+                color: Theme.onSurface
+            }
         }
     }
 

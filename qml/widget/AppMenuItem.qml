@@ -12,6 +12,8 @@ Item {
     property string url
     property color color: Theme.onSurface
     signal tapped()
+    // Any click, after the row did its part (a menu closes itself here).
+    signal activated()
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: subtitle.length > 0 ? 40 + subtitleText.implicitHeight : 40
@@ -70,6 +72,7 @@ Item {
                 Ui.openLink(item.url)
             else
                 item.tapped()
+            item.activated()
         }
     }
 }

@@ -25,6 +25,7 @@ Item {
         size: 48
     }
     ErrorView {
+        objectName: "errorView"
         anchors.centerIn: parent
         visible: loader.status === 2
         message: loader.operation && loader.status === 2 ? loader.operation.errorText : ""

@@ -72,6 +72,7 @@ Item {
 
     Grid {
         id: dots
+        objectName: "dots"
         visible: swiper.count > 1
         rows: swiper.vertical ? swiper.count : 1
         columns: swiper.vertical ? 1 : swiper.count

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+class QQmlEngine;
 class QQuickView;
 
 namespace ravo {
@@ -22,6 +23,12 @@ struct AppContext
 
 // Starts the services, then shows the first screen. A failure propagates: no screen.
 QCoro::Task<> appMain(AppContext context);
+
+// Everything before the root screen is loaded: the services, the API client, the objects
+// the screens reach from QML (in `engine`) and the start-up route. appMain, and the
+// screen tests, which load the root themselves.
+QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngine &engine,
+                       std::chrono::milliseconds startupDelay);
 
 // The long-lived services, in their start-up order.
 QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger);

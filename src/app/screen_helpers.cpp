@@ -26,6 +26,15 @@ QString ScreenHelpers::version() const
     return AppInfo::instance().version;
 }
 
+void ScreenHelpers::checkForUpdates()
+{
+    if (!m_updateCheck) {
+        Messenger::show(QStringLiteral("暫時無法檢查更新"));
+        return;
+    }
+    spawn(m_updateCheck(), QStringLiteral("update check"));
+}
+
 void ScreenHelpers::copy(const QString &text, bool notify, const QString &notice)
 {
     m_clipboard.setText(text);

@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QVariant>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
 namespace ravo {
 
 class Clipboard;
@@ -18,6 +22,11 @@ public:
     ScreenHelpers(Links &links, Clipboard &clipboard, QObject *parent = nullptr);
 
     QString version() const;
+
+    // The interactive update check of the about screen, provided by the update checker.
+    using UpdateCheck = std::function<QCoro::Task<>()>;
+    void setUpdateCheck(UpdateCheck check) { m_updateCheck = std::move(check); }
+    Q_INVOKABLE void checkForUpdates();
 
     // Copies the text; with `notify`, says so (`notice`, or "已複製").
     Q_INVOKABLE void copy(const QString &text, bool notify = false, const QString &notice = {});
@@ -39,6 +48,7 @@ public:
 private:
     Links &m_links;
     Clipboard &m_clipboard;
+    UpdateCheck m_updateCheck;
 };
 
 } // namespace ravo

@@ -55,7 +55,10 @@ Controllers::Controllers(Registry &registry, QObject *parent) : QObject(parent),
 
 QObject *Controllers::get(const QString &className) const
 {
+    // Registered under the class name with its namespace.
     QObject *controller = m_registry.find(className);
+    if (!controller && !className.contains(u':'))
+        controller = m_registry.find(QStringLiteral("ravo::") + className);
     if (controller)
         QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;

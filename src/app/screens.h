@@ -20,7 +20,7 @@ class Controllers : public QObject
     Q_OBJECT
 public:
     explicit Controllers(Registry &registry, QObject *parent = nullptr);
-    // The registered controller of that class, or null.
+    // The registered controller (or service) of that class, or null.
     Q_INVOKABLE QObject *get(const QString &className) const;
 
 private:

@@ -46,7 +46,8 @@ const RouteDef &Navigator::resolve(const QString &path) const
 RouteEntry *Navigator::push(const QString &path, const QVariantMap &params, const QVariantMap &arguments)
 {
     const RouteDef &route = resolve(path);
-    auto *entry = new RouteEntry(m_nextId++, route.path, route.screen, RouteEntry::Kind::Page);
+    // Parented so that the screens' JavaScript never takes the entry over (and frees it).
+    auto *entry = new RouteEntry(m_nextId++, route.path, route.screen, RouteEntry::Kind::Page, this);
     entry->m_params = params;
     entry->m_arguments = arguments;
     entry->m_screenProps = route.screenProps;
@@ -80,7 +81,10 @@ void Navigator::pop(RouteEntry *entry, const QVariant &result)
         entry->m_finished = true;
         emit entry->finished(result);
     }
-    entry->deleteLater();
+    // Those waiting for the result resume through a queued call on the entry; deleting it
+    // first would drop that call (screens flush deferred deletes at any time), so the
+    // deletion queues up behind it.
+    QMetaObject::invokeMethod(entry, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
 QCoro::Task<QVariant> waitForResult(RouteEntry *entry)
@@ -131,7 +135,7 @@ void Navigator::remove(RouteEntry *entry, const QVariant &result)
 QCoro::Task<QVariant> Navigator::openDialog(std::optional<QString> name, QString screen, QObject *payload,
                                             RouteEntry::Kind kind, bool dismissible)
 {
-    auto *entry = new RouteEntry(m_nextId++, name.value_or(QString()), std::move(screen), kind);
+    auto *entry = new RouteEntry(m_nextId++, name.value_or(QString()), std::move(screen), kind, this);
     entry->m_payload = payload;
     entry->m_dismissible = dismissible;
     entry->setProperty("hasName", name.has_value());

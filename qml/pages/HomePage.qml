@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick as QQ
+import Qt5Compat.GraphicalEffects
+import Ravo.Core
+import Ravo
+
+// The home frame: the menu lies behind the connect screen, which slides aside (¾ of the
+// width), shrinks to ¾, tilts by 12° and rounds its corners as the menu opens; 250 ms
+// ease-out both ways, and it can be dragged.
+Item {
+    id: home
+    property var route
+    readonly property var controller: Controllers.get("HomeController")
+    // 0 closed .. 1 open; follows the controller unless a drag holds it.
+    property real progress: controller && controller.drawerOpen ? 1 : 0
+    property bool dragging: false
+
+    Behavior on progress {
+        enabled: !home.dragging
+        NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+    }
+
+    MenuPage {
+        id: menu
+        objectName: "menu"
+        anchors.fill: parent
+        controller: home.controller
+        enabled: home.progress > 0.99
+    }
+
+    // The shadow under the sliding screen.
+    Rectangle {
+        x: front.x + 8 * home.progress
+        y: front.y + 12 * home.progress
+        width: front.width * front.scale
+        height: front.height * front.scale
+        transform: front.transform
+        radius: 24 * home.progress
+        color: "black"
+        opacity: 0.25 * home.progress
+        visible: home.progress > 0
+    }
+
+    Item {
+        id: front
+        width: home.width
+        height: home.height
+        x: home.width * 0.75 * home.progress
+        scale: 1 - 0.25 * home.progress
+        transformOrigin: Item.Left
+        transform: Rotation {
+            origin.x: 0
+            origin.y: front.height / 2
+            axis { x: 0; y: 1; z: 0 }
+            angle: -12 * home.progress
+        }
+        layer.enabled: home.progress > 0
+        layer.smooth: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: front.width
+                height: front.height
+                radius: 24 * home.progress / Math.max(0.75, front.scale)
+            }
+        }
+
+        // The connect screen, once it exists; until then an empty frame with the menu button.
+        QQ.Loader {
+            id: body
+            anchors.fill: parent
+            readonly property url connectPage: App.screenUrl("ConnectPage")
+            readonly property bool hasConnectPage: connectPage.toString().indexOf("PlaceholderPage") < 0
+            source: hasConnectPage ? connectPage : ""
+            onLoaded: item.route = home.route
+        }
+        QQ.Loader {
+            anchors.fill: parent
+            active: !body.hasConnectPage
+            sourceComponent: emptyBody
+        }
+
+        // While the menu is open the screen is a handle: a tap closes the menu.
+        MouseArea {
+            anchors.fill: parent
+            enabled: home.progress > 0
+            onClicked: home.controller.drawerOpen = false
+        }
+    }
+
+    // Drag from the left edge to open, or anywhere on the moved screen to close.
+    MouseArea {
+        id: drag
+        x: home.progress > 0 ? front.x : 0
+        width: home.progress > 0 ? home.width - front.x : 16
+        height: parent.height
+        property real startX
+        property real startProgress
+        preventStealing: true
+        onPressed: (mouse) => {
+            startX = mouse.x + x
+            startProgress = home.progress
+        }
+        onPositionChanged: (mouse) => {
+            const moved = mouse.x + x - startX
+            if (!home.dragging && Math.abs(moved) < 8)
+                return
+            home.dragging = true
+            home.progress = Math.max(0, Math.min(1, startProgress + moved / (home.width * 0.75)))
+        }
+        onReleased: {
+            if (!home.dragging) {
+                if (home.progress > 0)
+                    home.controller.drawerOpen = false
+                return
+            }
+            const open = home.progress > 0.5
+            home.dragging = false
+            home.controller.drawerOpen = open
+            home.progress = Qt.binding(() => home.controller && home.controller.drawerOpen ? 1 : 0)
+        }
+    }
+
+    Component {
+        id: emptyBody
+        Rectangle {
+            color: Theme.surface
+            Row {
+                x: 4
+                y: 8
+                spacing: 4
+                IconButton {
+                    objectName: "menuButton"
+                    name: "menu"
+                    onClicked: home.controller.toggleDrawer()
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: App.title
+                    font: Typography.titleLarge
+                    color: Theme.onSurface
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: if (controller) controller.drawerOpen = false
+}

@@ -1,0 +1,180 @@
+#include "harness.h"
+
+#include "app/entry.h"
+#include "app/load_operation.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "http/transport_error.h"
+#include "platform/facilities.h"
+#include "platform/method_channel.h"
+#include "platform/qt_facilities.h"
+#include "rpc/jrpc_error.h"
+#include "services/session_service.h"
+#include "services/setting_service.h"
+#include "services/user_service.h"
+#include "models/user_profile.h"
+#include "service_process.h"
+#include "util/app_info.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "wait.h"
+
+namespace ravo::testing {
+
+namespace {
+
+class TestFolders final : public StandardFolders
+{
+public:
+    explicit TestFolders(QString root) : m_root(std::move(root)) {}
+    QString applicationSupport() const override { return QDir(m_root).filePath(QStringLiteral("support")); }
+    QString temporary() const override { return QDir(m_root).filePath(QStringLiteral("tmp")); }
+    QString preferencesFile() const override { return QDir(m_root).filePath(QStringLiteral("preferences.json")); }
+
+private:
+    QString m_root;
+};
+
+// A machine of its own for each run, so the first registration makes a new account.
+class TestDevice final : public DeviceInfo
+{
+public:
+    QCoro::Task<DeviceDetails> read() override
+    {
+        co_return DeviceDetails{QStringLiteral("Mac14,2"), QStringLiteral("Version 14.2.1 (Build 23C71)"), m_uuid};
+    }
+
+private:
+    QString m_uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+};
+
+class TestPackage final : public PackageInfo
+{
+public:
+    QCoro::Task<PackageDetails> read() override
+    {
+        co_return PackageDetails{QStringLiteral("RavoVPN"), QStringLiteral("1.0.0"), QStringLiteral("1")};
+    }
+};
+
+// Remembers what would have gone to the browser.
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    explicit RecordingLauncher(Harness &harness) : m_harness(harness) {}
+    QCoro::Task<bool> canLaunch(QUrl url) override { co_return url.scheme().startsWith(u"http"); }
+    QCoro::Task<bool> launch(QUrl url) override
+    {
+        launched.append(url.toString());
+        emit m_harness.launchedChanged();
+        co_return true;
+    }
+    QStringList launched;
+
+private:
+    Harness &m_harness;
+};
+
+QCoro::Task<std::optional<QVariant>> load(QString kind)
+{
+    if (kind == u"expired")
+        throw JrpcError(-401, QStringLiteral("expired"));
+    if (kind == u"service")
+        throw JrpcError(-500);
+    if (kind == u"network")
+        throw http::TransportError::connection(QStringLiteral("refused"));
+    if (kind == u"value")
+        co_return QVariant(QStringLiteral("42"));
+    co_return std::nullopt;
+}
+
+} // namespace
+
+struct Harness::Private
+{
+    ServiceProcess service;
+    QTemporaryDir root;
+    Registry registry;
+    ChannelMessenger messenger;
+    RecordingLauncher *launcher = nullptr;
+};
+
+Harness::Harness(QObject *parent) : QObject(parent), d(std::make_unique<Private>()) {}
+
+Harness::~Harness() = default;
+
+bool Harness::start(QQmlEngine &engine)
+{
+    if (!d->service.start({QStringLiteral("--quiet")})) {
+        qCritical("service emulator: %s", qPrintable(d->service.error()));
+        return false;
+    }
+    auto folders = std::make_unique<TestFolders>(d->root.path());
+    const QString preferences = folders->preferencesFile();
+    Registry &registry = d->registry;
+    registry.putAs<StandardFolders>(std::move(folders));
+    registry.putAs<DeviceInfo>(std::make_unique<TestDevice>());
+    registry.putAs<PackageInfo>(std::make_unique<TestPackage>());
+    auto launcher = std::make_unique<RecordingLauncher>(*this);
+    d->launcher = launcher.get();
+    registry.putAs<UrlLauncher>(std::move(launcher));
+    registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+
+    // The API client reads its addresses at start: point it at the emulator.
+    {
+        auto settings = test::wait(SettingService::init(preferences));
+        test::wait(settings->setString(QStringLiteral("apis"), d->service.baseUrl()));
+        test::wait(settings->setString(QStringLiteral("secure_url"), d->service.secureUrl()));
+    }
+    test::wait(startApp(registry, d->messenger, engine, std::chrono::milliseconds(300)));
+    return true;
+}
+
+void Harness::prepare(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void Harness::signOut()
+{
+    test::wait(d->registry.get<SessionService>().clearToken());
+    d->registry.get<UserService>().reset();
+}
+
+void Harness::setUserField(const QString &key, const QVariant &value)
+{
+    models::UserProfile profile;
+    if (key == u"username")
+        profile.username = value.toString();
+    else if (key == u"email")
+        profile.email = value.toString();
+    else if (key == u"passwordSet")
+        profile.passwordSet = value.toBool();
+    d->registry.get<UserService>().update(profile);
+}
+
+void Harness::replaceAll(const QString &path)
+{
+    d->registry.get<Navigator>().replaceAll(path);
+}
+
+bool Harness::isLogged() const
+{
+    return d->registry.get<SessionService>().isLogged();
+}
+
+QObject *Harness::failingLoad(const QString &kind)
+{
+    return new LoadOperation(d->registry, load(kind));
+}
+
+QStringList Harness::launched() const
+{
+    return d->launcher ? d->launcher->launched : QStringList();
+}
+
+} // namespace ravo::testing

@@ -1,0 +1,43 @@
+#pragma once
+// The app as the screen tests see it: started once per run against a private service
+// emulator, with temporary settings and a device of its own, and a few levers for the
+// tests (the emulator's admin port, stored values, loads that fail on purpose).
+#include <QObject>
+#include <QVariant>
+
+class QQmlEngine;
+
+namespace ravo::testing {
+
+class Harness : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList launched READ launched NOTIFY launchedChanged)
+public:
+    explicit Harness(QObject *parent = nullptr);
+    ~Harness() override;
+
+    // Starts the emulator and the app; false with a reason on stderr when it cannot.
+    bool start(QQmlEngine &engine);
+    void prepare(QQmlEngine &engine);
+
+    // Back to a signed-out first run on the start-up screen.
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void setUserField(const QString &key, const QVariant &value);
+    Q_INVOKABLE void replaceAll(const QString &path);
+    Q_INVOKABLE bool isLogged() const;
+    // A load for the loading views: "empty" completes without a value, "expired" fails
+    // with -401, "service" with another refusal, "network" with a transport failure,
+    // "value" with the text "42".
+    Q_INVOKABLE QObject *failingLoad(const QString &kind);
+    QStringList launched() const;
+
+signals:
+    void launchedChanged();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace ravo::testing
