@@ -6,14 +6,23 @@
 #include "app/ravo_app.h"
 #include "app/routes.h"
 #include "app/controller_factories.h"
+#include "controllers/connect_screens.h"
 #include "app/screens.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
+#include "rpc/cache.h"
+#include "rpc/ravo.h"
+#include "superio/ravo_dio.h"
+#include "services/node_service.h"
+#include "services/ping_service.h"
 #include "services/platform_channel_service.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
+#include "services/system_tray_service.h"
+#include "services/user_service.h"
+#include "services/vpn_service.h"
 #include "util/logger.h"
 #include "util/spawn.h"
 
@@ -57,18 +66,31 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     registry.put(std::make_unique<PlatformChannelService>(messenger));
     const auto &folders = registry.get<StandardFolders>();
     auto &settings = *registry.put(co_await SettingService::init(folders.preferencesFile(), folders.applicationSupport()));
-    registry.put(SessionService::create(settings));
+    auto *session = registry.put(SessionService::create(settings));
+    // Every authenticated call carries who is signed in now.
+    rpc::RavoModule::setSessionSource([session] { return rpc::SessionCredentials{session->id(), session->token()}; });
+    auto &user = *registry.put(UserService::create(settings));
+    registry.put(NodeService::create(settings, user));
+    registry.put(std::make_unique<VpnService>(registry, settings));
+    registry.put(std::make_unique<PingService>());
+    // The tray is the last service; its build is not awaited.
+    auto &channel = registry.get<PlatformChannelService>();
+    auto *tray = registry.put(std::make_unique<SystemTrayService>(registry.find<SystemTray>(), settings, channel,
+                                                                  [](const QString &text) { qCWarning(lcApp) << text; }));
+    channel.setBeforeTerminate([tray] { return tray->destroyTray(); });
+    channel.setMinimizeHandler([tray] { spawn(tray->hideApp(), QStringLiteral("hide to tray")); });
     spawn(cleanCachedSP(settings), QStringLiteral("clean cached settings"));
     qCInfo(lcApp) << "all services started.";
 }
 
-QCoro::Task<> appMain(AppContext context)
+QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngine &engine,
+                       std::chrono::milliseconds startupDelay)
 {
-    installLogFilter();
-    Registry &registry = context.registry;
-    co_await initServices(registry, context.messenger);
+    co_await initServices(registry, messenger);
 
     auto &settings = registry.get<SettingService>();
+    rpc::installResponseCache(RavoDio::instance());
+    co_await RavoDio::instance().init(settings.store());
     auto *source = registry
                        .put(std::make_unique<AppInfoSourceHolder>(std::make_unique<FacilitiesAppInfoSource>(
                            registry.get<PackageInfo>(), registry.get<DeviceInfo>(), settings)))
@@ -77,11 +99,12 @@ QCoro::Task<> appMain(AppContext context)
                                   "Navigator");
     exposeToQml(registry, std::make_unique<Links>(*navigator, registry.get<UrlLauncher>()), "Links");
     auto *firstScreen = exposeToQml(
-        registry, std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, context.startupDelay),
+        registry, std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, startupDelay),
         "FirstScreen");
     auto *app = exposeToQml(registry, std::make_unique<RavoApp>(settings), "App");
-    setUpScreens(registry, *context.view.engine(), *navigator, *app, registry.get<Links>());
+    setUpScreens(registry, engine, *navigator, *app, registry.get<Links>());
     registerControllerFactories(registry, *navigator);
+    registerConnectScreens(registry, *navigator);
 
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, firstScreen, [firstScreen](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -89,6 +112,12 @@ QCoro::Task<> appMain(AppContext context)
     });
 
     navigator->replaceAll(startupRoute);
+}
+
+QCoro::Task<> appMain(AppContext context)
+{
+    installLogFilter();
+    co_await startApp(context.registry, context.messenger, *context.view.engine(), context.startupDelay);
     context.view.setResizeMode(QQuickView::SizeRootObjectToView);
     context.view.setSource(QUrl(QStringLiteral("qrc:/Ravo/qml/RavoApp.qml")));
 }
