@@ -15,13 +15,15 @@
 #include "models/user_profile.h"
 #include "service_process.h"
 #include "util/app_info.h"
+#include "util/messenger.h"
+#include "util/spawn.h"
 
 #include <QDir>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include "wait.h"
+#include "../../support/wait.h"
 
 namespace ravo::testing {
 
@@ -170,6 +172,26 @@ bool Harness::isLogged() const
 QObject *Harness::failingLoad(const QString &kind)
 {
     return new LoadOperation(d->registry, load(kind));
+}
+
+QString Harness::environment(const QString &name) const
+{
+    return qEnvironmentVariable(name.toUtf8().constData());
+}
+
+void Harness::showAlert()
+{
+    AppAlertDialog::Options options;
+    options.title = QStringLiteral("新版本可用 v1.2.0");
+    options.okLabel = QStringLiteral("前往");
+    spawn([](AppAlertDialog::Options options) -> QCoro::Task<> {
+        co_await AppAlertDialog::show(QStringLiteral("修正連線問題，提升穩定性。"), std::move(options));
+    }(std::move(options)));
+}
+
+void Harness::showNetworkError()
+{
+    Messenger::showNetworkError();
 }
 
 QStringList Harness::launched() const
