@@ -8,17 +8,16 @@
 //
 // The engine must outlive the operations it runs; background repairs still waiting on a tool when
 // it goes away are abandoned, never resumed.
-#include "util/counter.h"
 #include "proxy/profile.h"
 #include "proxy/proxy.h"
 #include "proxy/tools.h"
-
-#include <QObject>
+#include "util/counter.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class QObject;
 class QProcess;
 class QTimer;
 
