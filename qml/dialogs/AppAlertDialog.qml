@@ -83,7 +83,6 @@ Item {
         id: custom
         QQ.Loader {
             Component.onCompleted: setSource(dialog.model.contentComponent, dialog.model.contentProperties)
-            implicitHeight: item ? item.implicitHeight : 0
         }
     }
 

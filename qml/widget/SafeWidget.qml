@@ -5,7 +5,6 @@ Item {
     id: safe
     default property alias content: box.data
     property real maxWidth: 450
-    implicitHeight: box.childrenRect.height
 
     Item {
         id: box

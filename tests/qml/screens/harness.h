@@ -31,6 +31,10 @@ public:
     // "value" with the text "42".
     Q_INVOKABLE QObject *failingLoad(const QString &kind);
     QStringList launched() const;
+    // For the picture tour.
+    Q_INVOKABLE QString environment(const QString &name) const;
+    Q_INVOKABLE void showAlert();
+    Q_INVOKABLE void showNetworkError();
 
 signals:
     void launchedChanged();

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick as QQ
+import QtTest
+import Ravo.Core
+import Ravo.Test
+
+// Pictures of the frame screens in both themes, for looking at them (not part of the test
+// run). Under Xvfb, since the offscreen platform leaves out Material's effects:
+//   Xvfb :91 -screen 0 1280x900x24 & export DISPLAY=:91 QT_QPA_PLATFORM=xcb RAVO_SHOTS=/tmp/shots
+//   build/tests/qml/screens/screens_qml_test -input tests/qml/screens/tour.qml
+Item {
+    width: 420
+    height: 760
+
+    QQ.Loader {
+        id: root
+        anchors.fill: parent
+        source: "qrc:/Ravo/qml/RavoApp.qml"
+    }
+
+    TestCase {
+        name: "Tour"
+        when: windowShown
+
+        function shot(name) {
+            wait(400)
+            const folder = Harness.environment("RAVO_SHOTS")
+            if (folder.length > 0)
+                grabImage(root).save(folder + "/" + name + ".png")
+        }
+
+        function tour(theme) {
+            App.darkTheme = theme === "dark"
+            Messenger.hide()
+            Harness.signOut()
+            Harness.replaceAll("/startup")
+            wait(100)
+            shot(theme + "_1_startup")
+            tryCompare(Navigator, "currentName", "/welcome", 5000)
+            shot(theme + "_2_welcome")
+            const guide = findChild(root.item, "guide")
+            guide.controller.gotoNext(0)
+            guide.controller.gotoNext(0)
+            shot(theme + "_3_welcome_buttons")
+            mouseClick(findChild(root.item, "registerButton"))
+            wait(30)
+            shot(theme + "_4_loading")
+            tryVerify(() => Navigator.currentName !== "/welcome" && Navigator.currentName !== "", 20000)
+            Harness.replaceAll("/home")
+            wait(1500)
+            shot(theme + "_5_home")
+            Controllers.get("HomeController").drawerOpen = true
+            shot(theme + "_6_menu")
+            Controllers.get("HomeController").drawerOpen = false
+            Navigator.go("/about")
+            shot(theme + "_7_about")
+            Harness.showAlert()
+            shot(theme + "_8_alert")
+            Navigator.back()
+            Navigator.go("/web", { url: "https://www.ravo.test/help" })
+            Harness.showNetworkError()
+            shot(theme + "_9_web_message")
+            Navigator.back()
+        }
+
+        function test_light() { tour("light") }
+        function test_dark() { tour("dark") }
+    }
+}
