@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick as QQ
+import Ravo.Core
+import Ravo.Connect
+import Ravo
+
+// The nodes screen (/nodes): a tab per node group, the selected node marked and brought
+// to the middle of its list; a tap takes the node (when the plan allows it) and returns.
+Item {
+    id: page
+    property var route
+    readonly property var controller: Controllers.get("NodesController")
+    readonly property var groups: controller ? controller.groups : []
+
+    QQ.Loader {
+        anchors.fill: parent
+        sourceComponent: page.groups.length > 0 ? tabbed : waiting
+    }
+
+    // One view component per group, each bound to its group and tab.
+    Instantiator {
+        id: groupViews
+        model: page.groups
+        delegate: Component {
+            Component {
+                NodeList {
+                    group: modelData
+                    tab: index
+                }
+            }
+        }
+    }
+
+    function viewsOf(count) {
+        const views = []
+        for (let i = 0; i < count; ++i)
+            views.push(groupViews.objectAt(i))
+        return views
+    }
+
+    Component {
+        id: tabbed
+        TabPage {
+            objectName: "nodeTabs"
+            route: page.route
+            title: "線路"
+            tabs: page.groups.map(group => group.name)
+            initialIndex: page.controller.initialTab
+            views: page.viewsOf(groupViews.count)
+            actions: [
+                IconButton {
+                    objectName: "refresh"
+                    name: "refresh"
+                    onClicked: page.controller.updateNodes()
+                }
+            ]
+            onTabChanged: (index) => {
+                if (index >= 0 && index < page.groups.length)
+                    page.controller.groupName = page.groups[index].name
+            }
+        }
+    }
+
+    Component {
+        id: waiting
+        AppPage {
+            route: page.route
+            title: "線路"
+            actions: [
+                IconButton {
+                    objectName: "refresh"
+                    name: "refresh"
+                    visible: page.controller && !page.controller.loading
+                    onClicked: page.controller.updateNodes()
+                }
+            ]
+            Item {
+                width: parent.width
+                height: Math.max(320, page.height - 64 - 48)
+                readonly property int loadState: page.controller ? page.controller.loadState : NodesController.Running
+                WaveDots {
+                    anchors.centerIn: parent
+                    visible: parent.loadState === NodesController.Running
+                    size: 48
+                }
+                ErrorView {
+                    objectName: "errorView"
+                    anchors.centerIn: parent
+                    visible: parent.loadState === NodesController.Failed
+                    message: page.controller ? page.controller.errorText : ""
+                    onRetry: page.controller.updateNodes()
+                }
+                EmptyView {
+                    objectName: "emptyView"
+                    anchors.centerIn: parent
+                    visible: parent.loadState === NodesController.Done
+                    what: "線路"
+                }
+            }
+        }
+    }
+
+    component NodeList: ListView {
+        id: list
+        property var group
+        property int tab
+        clip: true
+        model: group ? group.nodes : []
+        delegate: Component {
+            NodeTile {
+                required property var modelData
+                required property int index
+                width: list.width
+                node: modelData
+                onTapped: page.controller.tapNode(list.tab, index)
+            }
+        }
+
+        // Once laid out, the selected node's own tab brings it to the middle of the view.
+        property bool placed: false
+        function place() {
+            if (placed || height <= 0)
+                return
+            placed = true
+            if (!group || group.name !== page.controller.groupName)
+                return
+            const offset = page.controller.scrollOffset(height)
+            if (offset >= 0)
+                contentY = originY + offset
+        }
+        Timer {
+            id: placeSoon
+            interval: 0
+            onTriggered: list.place()
+        }
+        onHeightChanged: placeSoon.restart()
+        Component.onCompleted: placeSoon.restart()
+    }
+}

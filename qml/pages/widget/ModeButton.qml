@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Ravo.Core
+import Ravo
+
+// The proxy mode in words, leading to the settings screen.
+AbstractButton {
+    id: button
+    implicitWidth: row.implicitWidth + 32
+    implicitHeight: 40
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: height / 2
+        color: Theme.onSurface
+        opacity: button.pressed ? 0.10 : button.hovered ? 0.05 : 0
+    }
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "settings"
+                size: 18
+                color: Theme.onSurfaceVariant
+            }
+            Text {
+                objectName: "modeText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                font: Typography.labelLarge
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+}

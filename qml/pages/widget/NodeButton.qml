@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick as QQ
+import QtQuick.Controls
+import Ravo.Core
+import Ravo
+
+// The current node as a pill: its icon, its name (shortened in the middle), the
+// high-speed mark for high-speed lines, and a chevron to the nodes screen.
+AbstractButton {
+    id: button
+    property var node: ({})
+    property bool highSpeed: false
+    implicitWidth: 260
+    implicitHeight: 48
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: height / 2
+        color: Theme.dark ? Qt.lighter(Theme.surface, 1.6) : Theme.surfaceVariant
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.onSurface
+            opacity: button.pressed ? 0.10 : button.hovered ? 0.05 : 0
+        }
+    }
+    contentItem: Row {
+        leftPadding: 8
+        rightPadding: 8
+        spacing: 8
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
+            CachedImage {
+                id: icon
+                anchors.fill: parent
+                url: button.node.iconUri || ""
+                visible: url.length > 0
+                placeholder: globe
+                errorView: globe
+            }
+            QQ.Loader {
+                anchors.fill: parent
+                active: !icon.visible
+                sourceComponent: globe
+            }
+        }
+        Text {
+            objectName: "nodeName"
+            anchors.verticalCenter: parent.verticalCenter
+            width: button.availableWidth - 32 - 24 - (mark.visible ? mark.width + 8 : 0) - 3 * 8 - 16
+            text: button.node.name || ""
+            elide: Text.ElideMiddle
+            font: Typography.titleSmall
+            color: Theme.onSurface
+        }
+        Image {
+            id: mark
+            objectName: "highSpeedMark"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.highSpeed
+            source: Theme.dark ? "qrc:/Ravo/assets/images/hi_speed_inverse_dark.svg"
+                               : "qrc:/Ravo/assets/images/hi_speed_inverse.svg"
+            height: 14
+            width: 14 * 15 / 12
+            sourceSize.height: 28
+        }
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron_right"
+            color: Theme.onSurfaceVariant
+        }
+    }
+
+    Component {
+        id: globe
+        Icon {
+            name: "public"
+            size: 32
+            color: Theme.onSurfaceVariant
+        }
+    }
+}

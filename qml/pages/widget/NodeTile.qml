@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick as QQ
+import Qt5Compat.GraphicalEffects
+import Ravo.Core
+import Ravo
+
+// One node as a card: icon, name with its marks, the feature text and the latency. The
+// selected node has a stronger border.
+Item {
+    id: tile
+    objectName: "nodeTile"
+    property var node: ({})
+    signal tapped()
+    // Rows are 97 apart: the scroll rule of the list counts on it.
+    implicitHeight: 97
+
+    readonly property string suffix: Theme.dark ? "_dark" : ""
+    function mark(name) { return "qrc:/Ravo/assets/images/" + name + ".svg" }
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
+        radius: 12
+        color: Theme.dark ? Qt.lighter(Theme.surface, 1.35) : Theme.surface
+        border.width: tile.node.selected ? 2 : 1
+        border.color: tile.node.selected ? Theme.outline : Theme.outlineVariant
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.onSurface
+            opacity: tap.pressed ? 0.08 : hover.hovered ? 0.04 : 0
+        }
+
+        Item {
+            id: iconBox
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: 45
+            height: 45
+            CachedImage {
+                id: icon
+                anchors.fill: parent
+                url: tile.node.iconUri || ""
+                visible: false
+                errorView: globe
+            }
+            DropShadow {
+                anchors.fill: icon
+                source: icon
+                visible: icon.url.length > 0
+                radius: 4
+                verticalOffset: 1
+                color: Theme.alpha(Theme.shadow, 0.25)
+            }
+            QQ.Loader {
+                anchors.fill: parent
+                active: !tile.node.iconUri
+                sourceComponent: globe
+            }
+        }
+
+        Column {
+            anchors.left: iconBox.right
+            anchors.leftMargin: 14
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            Row {
+                id: title
+                width: parent.width
+                spacing: 6
+                Text {
+                    objectName: "nodeName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, title.width - marks.width - title.spacing)
+                    text: tile.node.name || ""
+                    elide: Text.ElideMiddle
+                    font: Typography.titleSmall
+                    color: Theme.onSurface
+                }
+                Row {
+                    id: marks
+                    objectName: "marks"
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Repeater {
+                        model: tile.markNames
+                        Image {
+                            required property string modelData
+                            objectName: modelData
+                            source: tile.mark(modelData)
+                            height: 12
+                            fillMode: Image.PreserveAspectFit
+                            sourceSize.height: 24
+                        }
+                    }
+                }
+            }
+            Row {
+                width: parent.width
+                ScrollText {
+                    width: parent.width - latency.width
+                    text: tile.node.features || ""
+                    font: Typography.bodySmall
+                    color: Theme.alpha(Theme.onSurface, 0.5)
+                }
+                PingText {
+                    id: latency
+                    objectName: "latency"
+                    host: tile.node.address || ""
+                    port: tile.node.port || 0
+                }
+            }
+        }
+
+        HoverHandler {
+            id: hover
+            cursorShape: Qt.PointingHandCursor
+        }
+        TapHandler {
+            id: tap
+            onTapped: tile.tapped()
+        }
+    }
+
+    // new for new nodes; hi_speed for classes 2 and 3; pro for 1 and 2; premium for 3.
+    readonly property var markNames: {
+        const names = []
+        const type = node.type || 0
+        if (node.isNew)
+            names.push("new_node")
+        if (type === 2 || type === 3)
+            names.push("hi_speed" + suffix)
+        if (type === 1 || type === 2)
+            names.push("pro" + suffix)
+        if (type === 3)
+            names.push("premium" + suffix)
+        return names
+    }
+
+    Component {
+        id: globe
+        Icon {
+            name: "public"
+            size: 45
+            color: Theme.onSurfaceVariant
+            opacity: 0.5
+        }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick as QQ
+import Ravo.Core
+import Ravo
+
+// One website shortcut: its picture (a web icon while it loads or when it has none) and
+// its name.
+Item {
+    id: tile
+    property var site: ({})
+    signal tapped()
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 4
+        radius: 12
+        color: Theme.onSurface
+        opacity: tap.pressed ? 0.10 : hover.hovered ? 0.05 : 0
+    }
+    Column {
+        anchors.centerIn: parent
+        spacing: 6
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 44
+            height: 44
+            CachedImage {
+                id: picture
+                anchors.fill: parent
+                url: tile.site.imageUri || ""
+                placeholder: web
+                errorView: web
+            }
+            QQ.Loader {
+                anchors.centerIn: parent
+                active: !tile.site.imageUri
+                sourceComponent: web
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: tile.width - 8
+            horizontalAlignment: Text.AlignHCenter
+            text: tile.site.name || ""
+            elide: Text.ElideRight
+            font: Typography.bodySmall
+            color: Theme.onSurface
+        }
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        id: tap
+        onTapped: tile.tapped()
+    }
+
+    Component {
+        id: web
+        Icon {
+            name: "language"
+            size: 40
+            color: Theme.onSurfaceVariant
+        }
+    }
+}

@@ -1,0 +1,294 @@
+#include "connect_harness.h"
+
+#include "app/entry.h"
+#include "controllers/nodes_controller.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "curl_client.h"
+#include "platform/facilities.h"
+#include "platform/method_channel.h"
+#include "platform/qt_facilities.h"
+#include "rpc/node.h"
+#include "rpc/user.h"
+#include "service_process.h"
+#include "services/node_service.h"
+#include "services/setting_service.h"
+#include "services/sign_in.h"
+#include "services/user_service.h"
+#include "services/vpn_service.h"
+#include "util/app_info.h"
+
+#include "wait.h"
+
+#include <QCoro/QCoroProcess>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace ravo::testing {
+
+namespace {
+
+QString sourceDir()
+{
+    return QStringLiteral(RAVO_TEST_SOURCE_DIR);
+}
+
+class TestFolders final : public StandardFolders
+{
+public:
+    explicit TestFolders(QString root) : m_root(std::move(root)) {}
+    QString applicationSupport() const override { return QDir(m_root).filePath(QStringLiteral("support")); }
+    QString temporary() const override { return QDir(m_root).filePath(QStringLiteral("tmp")); }
+    QString preferencesFile() const override { return QDir(m_root).filePath(QStringLiteral("preferences.json")); }
+
+private:
+    QString m_root;
+};
+
+class TestDevice final : public DeviceInfo
+{
+public:
+    QCoro::Task<DeviceDetails> read() override
+    {
+        co_return DeviceDetails{QStringLiteral("Mac14,2"), QStringLiteral("Version 14.2.1 (Build 23C71)"), m_uuid};
+    }
+
+private:
+    QString m_uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+};
+
+class TestPackage final : public PackageInfo
+{
+public:
+    QCoro::Task<PackageDetails> read() override
+    {
+        co_return PackageDetails{QStringLiteral("RavoVPN"), QStringLiteral("1.0.0"), QStringLiteral("1")};
+    }
+};
+
+// What would have gone to the browser.
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    explicit RecordingLauncher(ConnectHarness &harness) : m_harness(harness) {}
+    QCoro::Task<bool> canLaunch(QUrl url) override { co_return url.scheme().startsWith(u"http"); }
+    QCoro::Task<bool> launch(QUrl url) override
+    {
+        launched.append(url.toString());
+        emit m_harness.launchedChanged();
+        co_return true;
+    }
+    QStringList launched;
+
+private:
+    ConnectHarness &m_harness;
+};
+
+QJsonObject toJson(const QVariantMap &map)
+{
+    return QJsonObject::fromVariantMap(map);
+}
+
+} // namespace
+
+struct ConnectHarness::Private
+{
+    ServiceProcess service;
+    QTemporaryDir root;
+    Registry registry;
+    ChannelMessenger messenger;
+    RecordingLauncher *launcher = nullptr;
+    QString account;
+    QString resources;
+};
+
+ConnectHarness::ConnectHarness(QObject *parent) : QObject(parent), d(std::make_unique<Private>()) {}
+
+ConnectHarness::~ConnectHarness()
+{
+    disconnect();
+    qunsetenv("RAVO_PROXY_STATE");
+}
+
+bool ConnectHarness::start(QQmlEngine &engine)
+{
+    // The stand-ins keep the simulated system proxy in the run's own folder, and the
+    // helper is installed where the engine looks for it on Linux.
+    qputenv("RAVO_PROXY_STATE", d->root.filePath(QStringLiteral("system-proxy")).toUtf8());
+    qputenv("RAVO_STANDIN_DESKTOP", "off");
+    qputenv("XDG_DATA_HOME", d->root.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", d->root.filePath(QStringLiteral("cache")).toUtf8());
+    d->resources = d->root.filePath(QStringLiteral("resources"));
+    QDir().mkpath(d->resources);
+    QFile::link(sourceDir() + QStringLiteral("/tools/rv-ss-local/rv-ss-local"), d->resources + "/rv-ss-local");
+    for (const char *name : {"route", "networksetup", "proxy_state.sh", "proxy_conf_helper", "install_helper.sh"})
+        QFile::link(sourceDir() + QStringLiteral("/tools/macos-standins/") + QLatin1String(name),
+                    d->resources + u'/' + QLatin1String(name));
+    QProcess install;
+    install.start(QStringLiteral("bash"), {d->resources + QStringLiteral("/install_helper.sh")});
+    if (!install.waitForFinished(10'000) || install.exitCode() != 0) {
+        qCritical("install_helper.sh: %s", install.readAllStandardError().constData());
+        return false;
+    }
+
+    if (!d->service.start({QStringLiteral("--quiet")})) {
+        qCritical("service emulator: %s", qPrintable(d->service.error()));
+        return false;
+    }
+    Registry &registry = d->registry;
+    auto folders = std::make_unique<TestFolders>(d->root.path());
+    const QString preferences = folders->preferencesFile();
+    registry.putAs<StandardFolders>(std::move(folders));
+    registry.putAs<DeviceInfo>(std::make_unique<TestDevice>());
+    registry.putAs<PackageInfo>(std::make_unique<TestPackage>());
+    auto launcher = std::make_unique<RecordingLauncher>(*this);
+    d->launcher = launcher.get();
+    registry.putAs<UrlLauncher>(std::move(launcher));
+    registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+
+    // The host's side of the platform channel: where the local client lives.
+    d->messenger.setHandler(ChannelMessenger::Side::Host, platformChannelName(),
+                            [folder = d->resources](QString method, QVariant) -> QCoro::Task<MethodResult> {
+                                if (method == u"resourcePath")
+                                    co_return MethodResult::success(folder);
+                                co_return MethodResult::success();
+                            });
+    {
+        auto settings = test::wait(SettingService::init(preferences));
+        test::wait(settings->setString(QStringLiteral("apis"), d->service.baseUrl()));
+        test::wait(settings->setString(QStringLiteral("secure_url"), d->service.secureUrl()));
+    }
+    AppInfo::instance().fingerprint = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    test::wait(startApp(registry, d->messenger, engine, std::chrono::milliseconds(100)));
+    return true;
+}
+
+bool ConnectHarness::signIn(const QString &account)
+{
+    disconnect();
+    const auto message = test::wait(SignIn(d->registry).run([account] {
+        return rpc::UserProxy().login(account, QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD));
+    }));
+    if (message) {
+        qWarning("sign-in failed: %s", qPrintable(*message));
+        return false;
+    }
+    d->account = account;
+    SignIn(d->registry).enterHome();
+    test::wait(d->registry.get<UserService>().updatePlans());
+    return true;
+}
+
+bool ConnectHarness::setPlan(const QVariantMap &plan)
+{
+    QJsonObject body = toJson(plan);
+    body.insert(QStringLiteral("username"), d->account);
+    if (ServiceClient(d->service).admin("POST", QStringLiteral("/admin/users/plan"), body).status != 200)
+        return false;
+    return test::wait(d->registry.get<UserService>().updatePlans());
+}
+
+bool ConnectHarness::setProbeDelay(int nodeId, int delayMs)
+{
+    const QJsonObject body{{"node_id", nodeId}, {"delay_ms", delayMs}};
+    return ServiceClient(d->service).admin("POST", QStringLiteral("/admin/nodes/probe"), body).status == 200;
+}
+
+bool ConnectHarness::fault(const QString &path, int status, int times)
+{
+    const QJsonObject body{{"path", path}, {"status", status}, {"times", times}};
+    return ServiceClient(d->service).admin("POST", QStringLiteral("/admin/faults"), body).status == 200;
+}
+
+void ConnectHarness::clearFaults()
+{
+    ServiceClient(d->service).admin("DELETE", QStringLiteral("/admin/faults"));
+}
+
+bool ConnectHarness::useNode(int nodeId)
+{
+    const auto groups = test::wait(rpc::NodeProxy().list(true));
+    for (const models::NodeGroup &group : groups) {
+        for (const models::Node &node : group.items()) {
+            if (node.id() == nodeId) {
+                test::wait(d->registry.get<NodeService>().setCurrent(node));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int ConnectHarness::currentNodeId() const
+{
+    return int(d->registry.get<NodeService>().current().id());
+}
+
+int ConnectHarness::vpnState() const
+{
+    return d->registry.get<VpnService>().stateNumber();
+}
+
+void ConnectHarness::disconnect()
+{
+    if (auto *vpn = d->registry.find<VpnService>(); vpn && !vpn->isStopped())
+        test::wait(vpn->disconnect());
+}
+
+void ConnectHarness::provideNodeList(const QVariantList &groups)
+{
+    QList<models::NodeGroup> list;
+    for (const QVariant &group : groups)
+        list << models::NodeGroup::fromJson(QJsonObject::fromVariantMap(group.toMap()));
+    d->registry.remove<NodesController>();
+    d->registry.put(std::make_unique<NodesController>(
+        d->registry, [list](bool) -> QCoro::Task<QList<models::NodeGroup>> { co_return list; }));
+}
+
+void ConnectHarness::dropNodeList()
+{
+    d->registry.remove<NodesController>();
+}
+
+bool ConnectHarness::fetchThroughProxy(const QString &url)
+{
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {"-s", "--max-time", "10", "-o", "/dev/null", "-w", "%{http_code}", "-x",
+                QStringLiteral("http://127.0.0.1:%1").arg(d->registry.get<VpnService>().httpPort()), url});
+    // The proxy runs on this thread's event loop: wait without blocking it.
+    test::wait([](QProcess &process) -> QCoro::Task<> { co_await qCoro(process).waitForFinished(15'000); }(curl));
+    return curl.exitCode() == 0 && curl.readAllStandardOutput() == "200";
+}
+
+void ConnectHarness::shot(QObject *item, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("RAVO_SHOTS");
+    auto *quickItem = qobject_cast<QQuickItem *>(item);
+    if (folder.isEmpty() || !quickItem || !quickItem->window())
+        return;
+    QDir().mkpath(folder);
+    quickItem->window()->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+QStringList ConnectHarness::launched() const
+{
+    return d->launcher ? d->launcher->launched : QStringList();
+}
+
+QString ConnectHarness::adminUrl() const
+{
+    return d->service.adminUrl();
+}
+
+} // namespace ravo::testing

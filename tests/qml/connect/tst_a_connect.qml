@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick as QQ
+import QtTest
+import Ravo.Core
+import Ravo
+import Ravo.Test
+
+// The connect screen inside the home frame, signed in as the PRO demo account, with real
+// connects through the engine and the emulator's shadowsocks nodes.
+Item {
+    width: 420
+    height: 760
+
+    QQ.Loader {
+        id: root
+        anchors.fill: parent
+        source: "qrc:/Ravo/qml/RavoApp.qml"
+    }
+
+    TestCase {
+        name: "Connect"
+        when: windowShown
+
+        function find(name) {
+            return findChild(root.item, name)
+        }
+        function controls() {
+            const controls = find("connectControls")
+            return controls && controls.visible ? controls : null
+        }
+        function press() {
+            mouseClick(find("connectButton"))
+        }
+        // Presses the button and collects every text it shows until it rests again.
+        function pressAndWatch(until, pictures) {
+            const seen = []
+            const button = find("connect")
+            const record = () => {
+                seen.push({text: button.stateText, highSpeed: button.highSpeedText})
+                if (pictures && (button.stateIndex === 1 || button.stateIndex === 3))
+                    Harness.shot(root, "connect-" + button.stateIndex + (button.stateIndex === 1 ? "-connecting" : "-disconnecting"))
+            }
+            button.stateTextChanged.connect(record)
+            press()
+            tryVerify(() => button.stateText === until && Harness.vpnState() !== 1 && Harness.vpnState() !== 3, 30000)
+            button.stateTextChanged.disconnect(record)
+            return seen
+        }
+
+        // The home frame's first load may offer the account's new coupons in a dialog.
+        function closeFirstDialog() {
+            for (let i = 0; i < 40; ++i) {
+                wait(100)
+                const stack = Navigator.stack
+                if (stack.length > 0 && stack[stack.length - 1].kind !== 0) {
+                    Navigator.back()
+                    return
+                }
+            }
+        }
+
+        function initTestCase() {
+            verify(Harness.signIn("10000001"))
+            closeFirstDialog()
+            tryVerify(() => controls() !== null, 15000)
+        }
+
+        function test_a_theButtonCyclesItsFourTextsThroughARealConnect() {
+            verify(Harness.useNode(1))
+            compare(find("stateText").text, "點擊連線")
+            Harness.shot(root, "connect-0-disconnected")
+
+            const up = pressAndWatch("已連線", true)
+            compare(up.map(s => s.text), ["正在連線", "已連線"])
+            compare(Harness.vpnState(), 2)
+            Harness.shot(root, "connect-2-connected")
+            verify(Harness.fetchThroughProxy(Harness.adminUrl + "/admin/methods"), "a page through the tunnel")
+
+            const down = pressAndWatch("點擊連線", true)
+            compare(down.map(s => s.text), ["正在斷開", "點擊連線"])
+            compare(Harness.vpnState(), 0)
+        }
+
+        function test_b_theHighSpeedLineOnlyWhileConnectedToAHighSpeedNode() {
+            const cases = [{node: 4, line: "正在消耗高速流量"}, {node: 5, line: "正在消耗高速流量"}, {node: 3, line: ""}]
+            Harness.setPlan({type: 2, days: 30, data_quota_gb: 300, data_used_gb: 1})
+            for (const c of cases) {
+                verify(Harness.useNode(c.node))
+                compare(find("highSpeedText").text, "", "never before connecting")
+                const up = pressAndWatch("已連線")
+                compare(up[0].highSpeed, "", "not while connecting")
+                compare(find("highSpeedText").text, c.line, "node " + c.node)
+                compare(find("highSpeedText").visible, c.line.length > 0)
+                compare(find("highSpeedMark").visible, c.line.length > 0, "the node button marks high-speed nodes")
+                pressAndWatch("點擊連線")
+                compare(find("highSpeedText").text, "")
+            }
+        }
+
+        function test_c_theDataGaugeFormatsWhatRemains() {
+            const cases = [
+                {quota: 1023 / 1024, number: "1023", unit: "MB"},
+                {quota: 1, number: "1", unit: "GB"},
+                {quota: 1.5, number: "1.5", unit: "GB"},
+                {quota: 1024, number: "1024", unit: "GB"},
+            ]
+            for (const c of cases) {
+                verify(Harness.setPlan({type: 1, days: 30, data_quota_gb: c.quota, data_used_gb: 0}))
+                const amount = find("quotaAmount")
+                tryCompare(amount, "number", c.number)
+                compare(amount.unit, c.unit)
+            }
+        }
+
+        function test_d_theTimeGaugeCountsTheDaysLeft() {
+            // 30 days from a moment ago: 29 whole days remain.
+            verify(Harness.setPlan({type: 1, days: 30, data_quota_gb: 100, data_used_gb: 30}))
+            tryCompare(find("timeStatus"), "visible", false)
+            const left = find("timeLeft")
+            compare(left.children[0].text, "29")
+            compare(left.children[1].text, "天")
+        }
+
+        function test_e_theModeButtonShowsTheMode() {
+            compare(find("modeText").text, "全局代理")
+        }
+    }
+}
