@@ -21,8 +21,8 @@ Item {
     readonly property bool looping: loop && count > 1
     readonly property int origin: looping ? 10000 : 0
     readonly property int currentIndex: count > 0 ? shown(view.currentIndex) : 0
-    readonly property real boxWidth: Math.min(width, (height - dotsSpace) * aspectRatio)
-    readonly property real boxHeight: Math.min(height - dotsSpace, width / aspectRatio)
+    readonly property real boxWidth: Math.max(0, Math.min(width, (height - dotsSpace) * aspectRatio))
+    readonly property real boxHeight: Math.max(0, Math.min(height - dotsSpace, width / aspectRatio))
     readonly property real dotsSpace: vertical || count <= 1 ? 0 : 28 + indicatorOffset
 
     function shown(position) {
@@ -51,10 +51,12 @@ Item {
         currentIndex: swiper.origin
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
+        preferredHighlightBegin: 0
+        preferredHighlightEnd: swiper.vertical ? height : width
         highlightMoveDuration: 500
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        cacheBuffer: width
+        cacheBuffer: Math.max(0, swiper.vertical ? height : width)
         delegate: Item {
             required property int index
             width: view.width

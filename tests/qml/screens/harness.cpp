@@ -19,6 +19,7 @@
 #include "util/spawn.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -192,6 +193,18 @@ void Harness::showAlert()
 void Harness::showNetworkError()
 {
     Messenger::showNetworkError();
+}
+
+int Harness::residentKiB() const
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toInt();
+    }
+    return -1;
 }
 
 QStringList Harness::launched() const

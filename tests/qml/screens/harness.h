@@ -35,6 +35,7 @@ public:
     Q_INVOKABLE QString environment(const QString &name) const;
     Q_INVOKABLE void showAlert();
     Q_INVOKABLE void showNetworkError();
+    Q_INVOKABLE int residentKiB() const;
 
 signals:
     void launchedChanged();

@@ -49,6 +49,7 @@ Item {
             Harness.replaceAll("/home")
             wait(1500)
             shot(theme + "_5_home")
+            console.log("resident memory on the home frame:", Harness.residentKiB(), "KiB")
             Controllers.get("HomeController").drawerOpen = true
             shot(theme + "_6_menu")
             Controllers.get("HomeController").drawerOpen = false

@@ -50,6 +50,7 @@ Item {
         function test_a_theMenuButtonSlidesTheScreenAside() {
             verify(Harness.isLogged(), "the welcome tests signed in")
             Harness.replaceAll("/home")
+            wait(200) // the replaced page goes away on the next turns
             tryVerify(() => find("menu") !== null, 5000)
             const home = Controllers.get("HomeController")
             verify(home !== null)
