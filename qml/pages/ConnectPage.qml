@@ -8,7 +8,9 @@ import Ravo
 // node (to the nodes screen), the website shortcuts and the proxy mode (to the settings).
 Rectangle {
     id: page
+    objectName: "connectPage"
     property var route
+    readonly property alias screen: connectScreen
     color: Theme.surface
 
     ConnectScreen {

@@ -43,13 +43,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 45
             height: 45
-            CachedImage {
-                id: icon
-                anchors.fill: parent
-                url: tile.node.iconUri || ""
-                visible: false
-                errorView: globe
-            }
+            // The light shadow lies under the picture, which stays visible so that its
+            // globe shows when it cannot be fetched.
             DropShadow {
                 anchors.fill: icon
                 source: icon
@@ -57,6 +52,12 @@ Item {
                 radius: 4
                 verticalOffset: 1
                 color: Theme.alpha(Theme.shadow, 0.25)
+            }
+            CachedImage {
+                id: icon
+                anchors.fill: parent
+                url: tile.node.iconUri || ""
+                errorView: globe
             }
             QQ.Loader {
                 anchors.fill: parent

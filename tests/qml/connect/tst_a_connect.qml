@@ -17,6 +17,23 @@ Item {
         source: "qrc:/Ravo/qml/RavoApp.qml"
     }
 
+    // The gauges as the carousel's last page holds them, over the screen's own values.
+    Component {
+        id: quotaGauge
+        DataQuotaWidget {}
+    }
+    Component {
+        id: timeGauge
+        DateCounterWidget {}
+    }
+
+    // The connecting picture a moment in, once the spinner has faded in.
+    Timer {
+        id: laterShot
+        interval: 250
+        onTriggered: Harness.shot(root, "connect-1-connecting")
+    }
+
     TestCase {
         name: "Connect"
         when: windowShown
@@ -37,8 +54,11 @@ Item {
             const button = find("connect")
             const record = () => {
                 seen.push({text: button.stateText, highSpeed: button.highSpeedText})
-                if (pictures && (button.stateIndex === 1 || button.stateIndex === 3))
-                    Harness.shot(root, "connect-" + button.stateIndex + (button.stateIndex === 1 ? "-connecting" : "-disconnecting"))
+                // Disconnecting is over in an instant: its picture is taken at once.
+                if (pictures && button.stateIndex === 1)
+                    laterShot.restart()
+                if (pictures && button.stateIndex === 3)
+                    Harness.shot(root, "connect-3-disconnecting")
             }
             button.stateTextChanged.connect(record)
             press()
@@ -60,6 +80,8 @@ Item {
         }
 
         function initTestCase() {
+            // The start-up screen first chooses its next screen; signing in comes after.
+            tryVerify(() => Navigator.currentName !== "/startup", 10000)
             verify(Harness.signIn("10000001"))
             closeFirstDialog()
             tryVerify(() => controls() !== null, 15000)
@@ -104,9 +126,12 @@ Item {
                 {quota: 1.5, number: "1.5", unit: "GB"},
                 {quota: 1024, number: "1024", unit: "GB"},
             ]
+            const widget = createTemporaryObject(quotaGauge, root)
             for (const c of cases) {
                 verify(Harness.setPlan({type: 1, days: 30, data_quota_gb: c.quota, data_used_gb: 0}))
-                const amount = find("quotaAmount")
+                // The page (and its screen object) is rebuilt with the route stack: read it now.
+                widget.gauge = find("connectPage").screen.quota
+                const amount = findChild(widget, "quotaAmount")
                 tryCompare(amount, "number", c.number)
                 compare(amount.unit, c.unit)
             }
@@ -114,9 +139,12 @@ Item {
 
         function test_d_theTimeGaugeCountsTheDaysLeft() {
             // 30 days from a moment ago: 29 whole days remain.
+            const widget = createTemporaryObject(timeGauge, root)
             verify(Harness.setPlan({type: 1, days: 30, data_quota_gb: 100, data_used_gb: 30}))
-            tryCompare(find("timeStatus"), "visible", false)
-            const left = find("timeLeft")
+            widget.gauge = find("connectPage").screen.time
+            tryCompare(findChild(widget, "timeStatus"), "visible", false)
+            compare(widget.opacity, 1)
+            const left = findChild(widget, "timeLeft")
             compare(left.children[0].text, "29")
             compare(left.children[1].text, "天")
         }

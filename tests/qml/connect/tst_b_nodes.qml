@@ -66,6 +66,8 @@ Item {
         }
 
         function initTestCase() {
+            // The start-up screen first chooses its next screen; signing in comes after.
+            tryVerify(() => Navigator.currentName !== "/startup", 10000)
             verify(Harness.signIn("10000001"))
             verify(Harness.setPlan({type: 2, days: 30, data_quota_gb: 300, data_used_gb: 1}))
             closeFirstDialog()
@@ -87,6 +89,7 @@ Item {
             tryVerify(() => tileOf(6) !== undefined, 5000)
             verify(tileOf(6).node.selected)
             verify(!tileOf(5).node.selected)
+            wait(1000) // the icons
             Harness.shot(root, "nodes")
         }
 
