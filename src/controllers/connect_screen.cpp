@@ -50,7 +50,6 @@ ConnectScreen::ConnectScreen(Registry &registry, std::chrono::milliseconds clock
         // The controller passes the service's state changes on, with its own.
         connect(m_controller, &ConnectController::stateChanged, this, &ConnectScreen::onStateChanged);
         connect(m_controller, &ConnectController::nodeChanged, this, &ConnectScreen::nodeChanged);
-        connect(m_controller, &ConnectController::websitesChanged, this, &ConnectScreen::websitesChanged);
     } else {
         connect(&m_vpn, &VpnService::stateChanged, this, &ConnectScreen::onStateChanged);
     }
@@ -111,11 +110,6 @@ bool ConnectScreen::websiteButtonVisible() const
     const QObject *home = m_registry.find(QLatin1String(homeControllerClass));
     const bool serverEnabled = home && home->property("websiteEnabled").toBool();
     return serverEnabled && m_settings.getBool(QStringLiteral("website_nav")).value_or(true);
-}
-
-QVariantList ConnectScreen::websites() const
-{
-    return m_controller ? m_controller->property("websites").toList() : QVariantList();
 }
 
 QVariantMap ConnectScreen::quota() const
@@ -208,21 +202,21 @@ void ConnectScreen::openWebsites()
     if (pending())
         return;
     auto &navigator = m_registry.get<Navigator>();
-    QCoro::Task<QVariant> shown = navigator.openDialog(QStringLiteral("WebsitePage"), QStringLiteral("WebsitePage"),
-                                                       this, RouteEntry::Kind::Sheet);
+    // The sheet's model lives as long as the sheet (this screen may be rebuilt meanwhile).
+    auto sheet = std::make_unique<WebsiteSheet>(m_registry);
+    // Dialog screens are looked up beside the dialogs; the sheet lives with the connect screen.
+    QCoro::Task<QVariant> shown = navigator.openDialog(
+        QStringLiteral("WebsitePage"), QStringLiteral("../pages/widget/WebsitePage"), sheet.get(), RouteEntry::Kind::Sheet);
     // The shortcuts need the node map; a nodes controller fills it while the sheet is open.
     if (!m_registry.find<NodesController>() && navigator.current())
         m_registry.put(std::make_unique<NodesController>(m_registry),
                        Registry::Scope{navigator.current()->id(), false});
-    spawn([](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await std::move(shown); }(std::move(shown)),
+    spawn([](QCoro::Task<QVariant> shown, std::unique_ptr<WebsiteSheet> sheet) -> QCoro::Task<> {
+        co_await std::move(shown);
+        // Dropped after the sheet's screen had its turn to let go of it.
+        sheet.release()->deleteLater();
+    }(std::move(shown), std::move(sheet)),
           QStringLiteral("website sheet"));
-}
-
-void ConnectScreen::openWebsite(int index)
-{
-    if (!m_controller || index < 0 || index >= m_controller->websites().size())
-        return;
-    spawn(WebsiteFlow::_jumptoUri(m_registry, m_controller->websites().at(index)), QStringLiteral("open a website"));
 }
 
 void ConnectScreen::toggleDrawer()

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <chrono>
@@ -32,7 +31,6 @@ class ConnectScreen : public QObject
     Q_PROPERTY(bool nodeHighSpeed READ nodeHighSpeed NOTIFY nodeChanged)
     Q_PROPERTY(QString modeText READ modeText NOTIFY settingsChanged)
     Q_PROPERTY(bool websiteButtonVisible READ websiteButtonVisible NOTIFY settingsChanged)
-    Q_PROPERTY(QVariantList websites READ websites NOTIFY websitesChanged)
     Q_PROPERTY(QVariantMap quota READ quota NOTIFY planChanged)
     Q_PROPERTY(QVariantMap time READ time NOTIFY planChanged)
     Q_PROPERTY(bool clockRunning READ clockRunning NOTIFY planChanged)
@@ -57,7 +55,6 @@ public:
     bool nodeHighSpeed() const;
     QString modeText() const;
     bool websiteButtonVisible() const;
-    QVariantList websites() const;
     QVariantMap quota() const;
     QVariantMap time() const;
     // The remaining-time gauge's refresh timer.
@@ -71,7 +68,6 @@ public:
     Q_INVOKABLE void openBanner(const QString &uri);
     // The website sheet; nothing while a connect is under way.
     Q_INVOKABLE void openWebsites();
-    Q_INVOKABLE void openWebsite(int index);
     Q_INVOKABLE void toggleDrawer();
     // The node lookup's retry.
     Q_INVOKABLE void retry();
@@ -82,7 +78,6 @@ signals:
     void stateChanged();
     void nodeChanged();
     void settingsChanged();
-    void websitesChanged();
     void planChanged();
 
 private:

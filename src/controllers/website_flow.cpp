@@ -10,6 +10,7 @@
 #include "services/vpn_service.h"
 #include "util/logger.h"
 #include "util/messenger.h"
+#include "util/spawn.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -111,6 +112,25 @@ QCoro::Task<> WebsiteFlow::connectInDialog(Registry &registry, QCoro::Task<bool>
         co_return connected;
     };
     co_await LoadingDialog::show(connectAndSettle(std::move(connecting), settle), connectingText);
+}
+
+WebsiteSheet::WebsiteSheet(Registry &registry, QObject *parent)
+    : QObject(parent), m_registry(registry), m_controller(registry.find<ConnectController>())
+{
+    if (m_controller)
+        connect(m_controller, &ConnectController::websitesChanged, this, &WebsiteSheet::websitesChanged);
+}
+
+QVariantList WebsiteSheet::websites() const
+{
+    return m_controller ? m_controller->property("websites").toList() : QVariantList();
+}
+
+void WebsiteSheet::openWebsite(int index)
+{
+    if (!m_controller || index < 0 || index >= m_controller->websites().size())
+        return;
+    spawn(WebsiteFlow::_jumptoUri(m_registry, m_controller->websites().at(index)), QStringLiteral("open a website"));
 }
 
 } // namespace ravo

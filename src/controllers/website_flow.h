@@ -8,6 +8,9 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
 
 #include <chrono>
 #include <functional>
@@ -15,6 +18,7 @@
 
 namespace ravo {
 
+class ConnectController;
 class Registry;
 
 struct WebsiteTimings
@@ -47,6 +51,27 @@ public:
 
 private:
     static QCoro::Task<> connectInDialog(Registry &registry, QCoro::Task<bool> connecting, Timings timings);
+};
+
+// What the website sheet shows and does. It lives as long as the sheet: the screen that
+// opened it may be rebuilt meanwhile.
+class WebsiteSheet : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList websites READ websites NOTIFY websitesChanged)
+public:
+    explicit WebsiteSheet(Registry &registry, QObject *parent = nullptr);
+
+    QVariantList websites() const;
+    // A tile was tapped: the website flow for that site.
+    Q_INVOKABLE void openWebsite(int index);
+
+signals:
+    void websitesChanged();
+
+private:
+    Registry &m_registry;
+    QPointer<ConnectController> m_controller;
 };
 
 } // namespace ravo

@@ -8,8 +8,8 @@ import Ravo
 Item {
     id: sheet
     property var route
-    // The connect screen that opened the sheet.
-    readonly property var screen: route ? route.payload : null
+    // The websites and their flow (WebsiteSheet).
+    readonly property var sheetModel: route ? route.payload : null
 
     Rectangle {
         id: panel
@@ -57,14 +57,14 @@ Item {
             clip: true
             cellWidth: width / 4
             cellHeight: cellWidth
-            model: sheet.screen ? sheet.screen.websites : []
+            model: sheet.sheetModel ? sheet.sheetModel.websites : []
             delegate: WebsiteTile {
                 required property var modelData
                 required property int index
                 width: grid.cellWidth
                 height: grid.cellHeight
                 site: modelData
-                onTapped: sheet.screen.openWebsite(index)
+                onTapped: sheet.sheetModel.openWebsite(index)
             }
         }
     }

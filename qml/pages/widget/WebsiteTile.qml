@@ -7,6 +7,7 @@ import Ravo
 // its name.
 Item {
     id: tile
+    objectName: "websiteTile"
     property var site: ({})
     signal tapped()
 

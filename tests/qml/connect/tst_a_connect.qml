@@ -45,6 +45,19 @@ Item {
             const controls = find("connectControls")
             return controls && controls.visible ? controls : null
         }
+        function all(item, name, found) {
+            found = found || []
+            if (!item)
+                return found
+            if (item.objectName === name)
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                all(item.children[i], name, found)
+            return found
+        }
+        function topEntry() {
+            return Navigator.stack[Navigator.stack.length - 1]
+        }
         function press() {
             mouseClick(find("connectButton"))
         }
@@ -147,6 +160,34 @@ Item {
             const left = findChild(widget, "timeLeft")
             compare(left.children[0].text, "29")
             compare(left.children[1].text, "天")
+        }
+
+        function test_f_theWebsiteSheetOffersToConnectThenOpensTheSite() {
+            verify(Harness.useNode(1))
+            tryVerify(() => find("websiteButton").visible, 10000)
+            mouseClick(find("websiteButton"))
+            tryVerify(() => Navigator.currentName === "WebsitePage", 5000)
+            tryVerify(() => all(root.item, "websiteTile").length === 4, 10000)
+            wait(500) // the pictures
+            Harness.shot(root, "websites")
+
+            // YouTube prefers node 1, the current one: no switch, but an offer to connect.
+            const before = Harness.launched.length
+            mouseClick(all(root.item, "websiteTile").find(t => t.site.name === "YouTube"))
+            tryVerify(() => Navigator.currentName === "連線VPN？", 5000)
+            topEntry().payload.cancel() // "直接打開"
+            tryVerify(() => Harness.launched.length === before + 1, 5000)
+            compare(Harness.launched[before], "https://www.youtube.com")
+
+            // Netflix prefers nodes 3 and 5, which the plan allows: a switch is offered.
+            mouseClick(all(root.item, "websiteTile").find(t => t.site.name === "Netflix"))
+            tryVerify(() => Navigator.currentName === "更換線路？", 5000)
+            topEntry().payload.cancel()
+            tryVerify(() => Harness.launched.length === before + 2, 5000)
+            compare(Harness.currentNodeId(), 1, "opening directly keeps the node")
+
+            mouseClick(find("closeSheet"))
+            tryVerify(() => Navigator.currentName === "/home", 5000)
         }
 
         function test_e_theModeButtonShowsTheMode() {
