@@ -65,7 +65,10 @@ Item {
         function pressAndWatch(until, pictures) {
             const seen = []
             const button = find("connect")
+            const started = Date.now()
             const record = () => {
+                if (button.stateIndex === 2)
+                    console.info("pressed to 已連線: " + (Date.now() - started) + " ms")
                 seen.push({text: button.stateText, highSpeed: button.highSpeedText})
                 // Disconnecting is over in an instant: its picture is taken at once.
                 if (pictures && button.stateIndex === 1)
