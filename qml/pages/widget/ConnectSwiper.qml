@@ -13,8 +13,10 @@ Item {
     property var screen
     implicitHeight: width / 2
 
-    readonly property int advanceInterval: 10000
-    readonly property int resumeDelay: 25000
+    property int advanceInterval: 10000
+    property int resumeDelay: 25000
+    // A release (or wheel turn) was seen: auto-advance starts again after resumeDelay.
+    readonly property alias resuming: resume.running
     readonly property alias banners: feed.banners
     readonly property alias pageCount: bannerPages.count
 

@@ -34,6 +34,18 @@ Item {
         onTriggered: Harness.shot(root, "connect-1-connecting")
     }
 
+    Component {
+        id: carouselComponent
+        ConnectSwiper {
+            width: 388
+            resumeDelay: 300
+        }
+    }
+    Component {
+        id: spinnerComponent
+        DualCircularProgressIndicator {}
+    }
+
     TestCase {
         name: "Connect"
         when: windowShown
@@ -191,6 +203,48 @@ Item {
 
             mouseClick(find("closeSheet"))
             tryVerify(() => Navigator.currentName === "/home", 5000)
+        }
+
+        function test_g_theSpinnerRestartsOnlyACycleThatWasAlmostDone() {
+            const spinner = createTemporaryObject(spinnerComponent, root)
+            compare(spinner.opacity, 0)
+            spinner.running = true
+            tryCompare(spinner, "opacity", 1, 1000, "fades in")
+            verify(spinner.progress > 0)
+            spinner.running = false
+            tryCompare(spinner, "opacity", 0, 1000, "fades out")
+            tryCompare(spinner, "progress", 0, 3000, "the cycle ends and stops")
+            wait(100)
+            compare(spinner.progress, 0)
+
+            // Switched on again halfway through a cycle: it goes on from there.
+            spinner.progress = 0.5
+            spinner.running = true
+            verify(spinner.progress >= 0.5)
+            spinner.running = false
+            tryCompare(spinner, "progress", 0, 3000)
+
+            // Almost done: it starts over.
+            spinner.progress = 0.99
+            spinner.running = true
+            verify(spinner.progress < 0.5, spinner.progress)
+            spinner.running = false
+        }
+
+        function test_h_aPressHoldsTheCarouselAndAReleaseResumesItLater() {
+            const carousel = createTemporaryObject(carouselComponent, root)
+            // The emulator has three banners: with the gauges, four pages that advance by themselves.
+            tryVerify(() => carousel.pageCount === 3 && findChild(carousel, "connectSwiper").count === 4, 10000)
+            const swiper = () => findChild(carousel, "connectSwiper")
+            compare(swiper().autoPlayInterval, 10000)
+            mousePress(carousel, 100, 50)
+            compare(swiper().autoPlayInterval, 0, "held while pressed")
+            mouseRelease(carousel, 100, 50)
+            compare(swiper().autoPlayInterval, 0, "not at once after the release")
+            verify(carousel.resuming)
+            const page = swiper().currentIndex
+            tryCompare(swiper(), "autoPlayInterval", 10000, 2000)
+            tryVerify(() => swiper().currentIndex !== page, 2000, "moved on when resuming")
         }
 
         function test_e_theModeButtonShowsTheMode() {
