@@ -225,10 +225,4 @@ void ConnectScreen::toggleDrawer()
         QMetaObject::invokeMethod(home, "toggleDrawer");
 }
 
-void ConnectScreen::retry()
-{
-    if (m_controller)
-        m_controller->updateData();
-}
-
 } // namespace ravo

@@ -69,8 +69,6 @@ public:
     // The website sheet; nothing while a connect is under way.
     Q_INVOKABLE void openWebsites();
     Q_INVOKABLE void toggleDrawer();
-    // The node lookup's retry.
-    Q_INVOKABLE void retry();
     // Settings may have changed while another screen was on top.
     Q_INVOKABLE void refreshSettings() { emit settingsChanged(); }
 
