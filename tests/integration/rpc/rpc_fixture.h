@@ -44,7 +44,7 @@ protected:
     template<class T>
     static T run(QCoro::Task<T> task)
     {
-        return waitOrThrow(std::move(task));
+        return test::wait(std::move(task));
     }
 
     // Runs a call that must fail with E and returns the error.
@@ -52,7 +52,7 @@ protected:
     static E failure(QCoro::Task<T> task)
     {
         try {
-            waitOrThrow(std::move(task));
+            test::wait(std::move(task));
         } catch (const E &error) {
             return error;
         }

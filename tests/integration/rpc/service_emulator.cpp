@@ -76,14 +76,14 @@ QJsonObject ServiceEmulator::admin(const QByteArray &method, const QString &path
     options.method = method;
     options.contentType = QStringLiteral("application/json");
     const QByteArray data = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return answerOf(waitOrThrow(client.post(path, data, std::move(options))));
+    return answerOf(test::wait(client.post(path, data, std::move(options))));
 }
 
 QJsonObject ServiceEmulator::adminGet(const QString &pathAndQuery)
 {
     http::Client client({.baseUrl = _adminUrl, .connectTimeout = std::chrono::seconds(5),
                          .receiveTimeout = std::chrono::seconds(10)});
-    return answerOf(waitOrThrow(client.get(pathAndQuery)));
+    return answerOf(test::wait(client.get(pathAndQuery)));
 }
 
 void ServiceEmulator::fault(const QString &apiPath, const QJsonObject &fault)

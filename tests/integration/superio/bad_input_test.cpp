@@ -1,6 +1,6 @@
 // Servers that misbehave at the HTTP/2 level: every case ends as a clear transport
 // error within its time limit, and the broken connection is not used again.
-#include "await.h"
+#include "wait.h"
 #include "scripted_h2_server.h"
 
 #include "core/preferences.h"
@@ -70,7 +70,7 @@ protected:
     static TransportError failureOf(QCoro::Task<http::Response> task)
     {
         try {
-            test::await(std::move(task));
+            test::wait(std::move(task));
         } catch (const TransportError &error) {
             return error;
         }

@@ -1,6 +1,6 @@
 // The local relay driven by curl: request checks with their exact texts, upstream
 // status and headers passed on, bodies streamed through.
-#include "await.h"
+#include "wait.h"
 #include "http_test_server.h"
 #include "nginx_server.h"
 
@@ -21,7 +21,7 @@
 using namespace ravo;
 using namespace ravo::superio;
 using namespace std::chrono_literals;
-using test::await;
+using test::wait;
 
 namespace {
 
@@ -46,7 +46,7 @@ CurlResult curl(QStringList arguments)
         co_return CurlResult{trailer.value(0).toInt(), out.left(cut), process.readAllStandardError(),
                              trailer.value(1).toDouble()};
     };
-    return await(run(std::move(arguments)));
+    return wait(run(std::move(arguments)));
 }
 
 class SuperioRelayTest : public ::testing::Test {
@@ -66,7 +66,7 @@ protected:
     {
         return QStringLiteral("https://127.0.0.1:%1%2").arg(nginx->port(0)).arg(path);
     }
-    QString relayed(const QString &url) { return *await(relay.wrap(url)); }
+    QString relayed(const QString &url) { return *wait(relay.wrap(url)); }
 
     static inline test::TestPki *pki = nullptr;
     static inline test::NginxServer *nginx = nullptr;

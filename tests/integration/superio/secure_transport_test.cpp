@@ -1,6 +1,6 @@
 // The secure transport against nginx (TLS + HTTP/2) on loopback: pinning, the fallback
 // under the request's host, connection sharing and idle closing, HTTP/1.1 fallback.
-#include "await.h"
+#include "wait.h"
 #include "nginx_server.h"
 
 #include "core/preferences.h"
@@ -22,7 +22,7 @@ using namespace ravo;
 using namespace ravo::superio;
 using namespace std::chrono_literals;
 using http::TransportError;
-using test::await;
+using test::wait;
 
 namespace {
 
@@ -47,8 +47,8 @@ protected:
         cache.attach(&preferences);
         // The service's host name resolves through the transport's own DNS cache;
         // its providers are unreachable here, so only the persisted answer serves.
-        await(cache.set(QStringLiteral("dns"), QStringLiteral(R"({"service.ravo.test:A":"127.0.0.1"})")));
-        await(dns.load());
+        wait(cache.set(QStringLiteral("dns"), QStringLiteral(R"({"service.ravo.test:A":"127.0.0.1"})")));
+        wait(dns.load());
         logBefore = nginx->accessLog().size();
     }
 
@@ -76,7 +76,7 @@ protected:
     static TransportError failureOf(QCoro::Task<http::Response> task)
     {
         try {
-            await(std::move(task));
+            wait(std::move(task));
         } catch (const TransportError &error) {
             return error;
         }
@@ -96,7 +96,7 @@ TEST_F(SuperioSecureTransportTest, PinnedSelfSignedCertificateIsAcceptedOnTheFir
 {
     auto c = client(PinnedSite, secureUrl(selfPin()));
 
-    const http::Response response = await(c->get("/api/status"));
+    const http::Response response = wait(c->get("/api/status"));
 
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_EQ(response.data, R"({"status":"ok"})");
@@ -110,8 +110,8 @@ TEST_F(SuperioSecureTransportTest, PubliclyTrustedCertificateIsDroppedAndReached
 {
     auto c = client(IssuedSite, secureUrl(selfPin()), /*trustTestCa=*/true);
 
-    EXPECT_EQ(await(c->get("/api/status")).statusCode, 200);
-    EXPECT_EQ(await(c->get("/api/status")).statusCode, 200);
+    EXPECT_EQ(wait(c->get("/api/status")).statusCode, 200);
+    EXPECT_EQ(wait(c->get("/api/status")).statusCode, 200);
 
     const auto log = newLogLines(2);
     ASSERT_EQ(log.size(), 2);
@@ -124,7 +124,7 @@ TEST_F(SuperioSecureTransportTest, PinDecidesUnderEitherServerName)
     // Not trusted, but pinned: accepted on the first handshake although it was issued
     // by a CA the transport does not know.
     auto c = client(IssuedSite, secureUrl(test::TestPki::fingerprint(pki->issued().certificate)));
-    EXPECT_EQ(await(c->get("/api/status")).statusCode, 200);
+    EXPECT_EQ(wait(c->get("/api/status")).statusCode, 200);
     const auto log = newLogLines(1);
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].serverName, "api.ravo.test");
@@ -154,7 +154,7 @@ TEST_F(SuperioSecureTransportTest, RequestsIssuedTogetherShareOneConnection)
             statuses.append((co_await std::move(task)).statusCode);
         co_return statuses;
     };
-    const QList<int> statuses = await(both(c));
+    const QList<int> statuses = wait(both(c));
 
     EXPECT_EQ(statuses.count(200), 10);
     EXPECT_EQ(statuses.count(201), 10);
@@ -171,11 +171,11 @@ TEST_F(SuperioSecureTransportTest, IdleConnectionIsClosedAfterOneSecond)
     auto c = client(PinnedSite, secureUrl(selfPin()));
     auto sleep = [](std::chrono::milliseconds d) -> QCoro::Task<> { co_await QCoro::sleepFor(d); };
 
-    await(c->get("/api/status"));
-    await(sleep(400ms));
-    await(c->get("/api/status")); // within the idle time: same connection
-    await(sleep(1600ms));
-    await(c->get("/api/status")); // idle for longer: a new one
+    wait(c->get("/api/status"));
+    wait(sleep(400ms));
+    wait(c->get("/api/status")); // within the idle time: same connection
+    wait(sleep(1600ms));
+    wait(c->get("/api/status")); // idle for longer: a new one
 
     const auto log = newLogLines(3);
     ASSERT_EQ(log.size(), 3);
@@ -188,12 +188,12 @@ TEST_F(SuperioSecureTransportTest, LargeBodiesArriveWholeAndAsStreams)
     auto c = client(PinnedSite, secureUrl(selfPin()));
     const QByteArray expected = nginx->bigFile();
 
-    EXPECT_EQ(await(c->get("/big")).data, expected);
+    EXPECT_EQ(wait(c->get("/big")).data, expected);
 
-    http::Response streamed = await(c->get("/big", {.responseType = http::ResponseType::Stream}));
+    http::Response streamed = wait(c->get("/big", {.responseType = http::ResponseType::Stream}));
     int chunks = 0;
     QByteArray body;
-    while (auto chunk = await(streamed.stream->next())) {
+    while (auto chunk = wait(streamed.stream->next())) {
         body += *chunk;
         ++chunks;
     }
@@ -217,9 +217,9 @@ TEST_F(SuperioSecureTransportTest, ServerWithoutH2IsSpokenToInHttp11)
 {
     auto c = client(Http1Site, secureUrl(selfPin()));
 
-    EXPECT_EQ(await(c->get("/api/status")).data, R"({"status":"ok"})");
-    EXPECT_EQ(await(c->get("/big")).data.size(), test::NginxServer::bigSize);
-    EXPECT_EQ(await(c->get("/created")).statusCode, 201);
+    EXPECT_EQ(wait(c->get("/api/status")).data, R"({"status":"ok"})");
+    EXPECT_EQ(wait(c->get("/big")).data.size(), test::NginxServer::bigSize);
+    EXPECT_EQ(wait(c->get("/created")).statusCode, 201);
 
     const auto log = newLogLines(3);
     ASSERT_EQ(log.size(), 3);

@@ -1,7 +1,7 @@
 // The transport against the service emulator: the probe race between two emulators,
 // DNS-over-HTTPS with CNAME chains and provider failover, and the whole road from a
 // host name through the DNS cache to a pinned HTTP/2 request.
-#include "await.h"
+#include "wait.h"
 #include "service_emulator.h"
 
 #include "core/preferences.h"
@@ -23,7 +23,7 @@
 using namespace ravo;
 using namespace ravo::superio;
 using namespace std::chrono_literals;
-using test::await;
+using test::wait;
 using test::ServiceEmulator;
 
 namespace {
@@ -73,13 +73,13 @@ TEST_F(SuperioServiceTest, DohLookupsFollowCnameChainsAndFailOver)
     ASSERT_TRUE(first->admin("dns", {{"svc.ravo.test", QJsonObject{{"A", QJsonArray{"10.1.2.3"}}}}}));
     DNS dns(emulatorResolver(), cache);
 
-    EXPECT_EQ(await(dns.lookupAsync("api.ravo.test")), "127.0.0.1");
-    EXPECT_EQ(await(dns.lookupAsync("cdn.ravo.test")), "127.0.0.1") << "two CNAMEs deep";
-    EXPECT_EQ(await(dns.lookupAsync("SVC.ravo.test", false)), "10.1.2.3");
-    EXPECT_EQ(await(dns.lookupAsync("nowhere.ravo.test")), std::nullopt);
+    EXPECT_EQ(wait(dns.lookupAsync("api.ravo.test")), "127.0.0.1");
+    EXPECT_EQ(wait(dns.lookupAsync("cdn.ravo.test")), "127.0.0.1") << "two CNAMEs deep";
+    EXPECT_EQ(wait(dns.lookupAsync("SVC.ravo.test", false)), "10.1.2.3");
+    EXPECT_EQ(wait(dns.lookupAsync("nowhere.ravo.test")), std::nullopt);
 
     DNS china(emulatorResolver("/resolve"), cache);
-    EXPECT_EQ(await(china.lookupAsync("svc.ravo.test", false)), "10.1.2.3");
+    EXPECT_EQ(wait(china.lookupAsync("svc.ravo.test", false)), "10.1.2.3");
 }
 
 TEST_F(SuperioServiceTest, BrokenDohAnswersMoveOnToTheNextProvider)
@@ -90,7 +90,7 @@ TEST_F(SuperioServiceTest, BrokenDohAnswersMoveOnToTheNextProvider)
     const QUrl provider(first->baseUrl() + "/dns-query");
     DohResolver resolver({provider, provider}, client);
 
-    const QList<DohAnswer> answers = await(resolver.lookup("api.ravo.test", DohResolver::typeA, 4, false));
+    const QList<DohAnswer> answers = wait(resolver.lookup("api.ravo.test", DohResolver::typeA, 4, false));
     EXPECT_EQ(answers.first().data, "127.0.0.1");
 }
 
@@ -110,25 +110,25 @@ TEST_F(SuperioServiceTest, ProbeRaceBetweenTwoEmulators)
 
     // Two healthy base URLs: the faster wins.
     ASSERT_TRUE(first->admin("faults", {{"path", "/api/status"}, {"delay_ms", 600}}));
-    await(superio.init(raceOptions({first->baseUrl(), second->baseUrl()}, first->secureUrl())));
-    EXPECT_EQ(await(superio.selector()->asyncGet())->options().baseUrl, second->baseUrl());
+    wait(superio.init(raceOptions({first->baseUrl(), second->baseUrl()}, first->secureUrl())));
+    EXPECT_EQ(wait(superio.selector()->asyncGet())->options().baseUrl, second->baseUrl());
     EXPECT_EQ(cache.getSync("baseUrl"), second->baseUrl());
 
     // A 200 after 2 s beats a failure after 0.1 s, held back by the probe timeouts (5 s).
     first->clearFaults();
     ASSERT_TRUE(first->admin("faults", {{"path", "/api/status"}, {"delay_ms", 2000}}));
     ASSERT_TRUE(second->admin("faults", {{"path", "/api/status"}, {"delay_ms", 100}, {"status", 500}}));
-    await(superio.update(raceOptions({second->baseUrl(), first->baseUrl()}, first->secureUrl()), true));
+    wait(superio.update(raceOptions({second->baseUrl(), first->baseUrl()}, first->secureUrl()), true));
     QElapsedTimer clock;
     clock.start();
-    auto client = await(superio.selector()->asyncGet());
+    auto client = wait(superio.selector()->asyncGet());
     EXPECT_EQ(client->options().baseUrl, first->baseUrl());
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_LT(clock.elapsed(), 4500);
 
     // The chosen client carries a form POST larger than the server's first flow-control window.
     QList<std::pair<QString, QString>> fields{{"padding", QString(200 * 1024, QLatin1Char('p'))}};
-    const http::Response config = await(client->post("/api/v1/system/config", http::formData(fields),
+    const http::Response config = wait(client->post("/api/v1/system/config", http::formData(fields),
                                                      {.contentType = QStringLiteral("application/x-www-form-urlencoded")}));
     EXPECT_EQ(config.statusCode, 200);
     EXPECT_TRUE(config.json.toObject().value("result").toObject().contains("secure_url"));
@@ -142,11 +142,11 @@ TEST_F(SuperioServiceTest, RavoDioReachesTheServiceByNameThroughItsOwnDns)
     Superio superio(cache, dns, relay);
     RavoDio ravoDio(superio);
     const QString byName = QStringLiteral("https://api.ravo.test:%1").arg(first->port());
-    await(store.setString("apis", byName));
-    await(store.setString("secure_url", first->secureUrl()));
+    wait(store.setString("apis", byName));
+    wait(store.setString("secure_url", first->secureUrl()));
 
-    await(ravoDio.init(store));
-    const http::Response status = await(ravoDio.get()->get("/api/status"));
+    wait(ravoDio.init(store));
+    const http::Response status = wait(ravoDio.get()->get("/api/status"));
 
     EXPECT_EQ(status.statusCode, 200);
     EXPECT_EQ(status.json.toObject().value("status").toString(), "ok");

@@ -1,5 +1,5 @@
 // The HTTP client over the QNetworkAccessManager adapter against a real loopback server.
-#include "await.h"
+#include "wait.h"
 #include "http_test_server.h"
 
 #include "http/body_stream.h"
@@ -19,7 +19,7 @@ using namespace ravo::http;
 using namespace std::chrono_literals;
 using test::HttpRequest;
 using test::HttpTestServer;
-using test::await;
+using test::wait;
 
 namespace {
 
@@ -27,7 +27,7 @@ namespace {
 TransportError failureOf(QCoro::Task<Response> task)
 {
     try {
-        await(std::move(task));
+        wait(std::move(task));
     } catch (const TransportError &error) {
         return error;
     }
@@ -55,7 +55,7 @@ TEST_F(HttpClientTest, BuildsUrlHeadersAndBodyAndParsesJson)
     server.route("/api/echo", answer(200, R"({"result":42})", {{"Content-Type", "application/json"}}));
     client.options().headers.set("X-Client", "ravo");
 
-    Response response = await(client.post(
+    Response response = wait(client.post(
         "api/echo", formData({{"name", "a b&c"}}),
         {.queryParameters = {{"token", "a+b/c="}}, .headers = {{"X-Request", "1"}},
          .contentType = QStringLiteral("application/x-www-form-urlencoded")}));
@@ -197,7 +197,7 @@ TEST_F(HttpClientTest, InterceptorsPassOnAnswerOrFail)
         chained.addInterceptor(b);
 
         if (c.expectedData) {
-            EXPECT_EQ(await(chained.get(c.path)).data, *c.expectedData);
+            EXPECT_EQ(wait(chained.get(c.path)).data, *c.expectedData);
         } else {
             failureOf(chained.get(c.path));
         }
@@ -279,7 +279,7 @@ TEST_F(HttpClientTest, ReceiveTimeoutCountsTheWaitBetweenChunks)
     EXPECT_EQ(error.kind(), TransportError::Kind::ReceiveTimeout);
     EXPECT_EQ(error.timeout(), 400ms);
 
-    EXPECT_EQ(await(client.get("/trickle", options)).data, "abcde");
+    EXPECT_EQ(wait(client.get("/trickle", options)).data, "abcde");
 }
 
 TEST_F(HttpClientTest, ConnectTimeoutDoesNotCountTheServersThinkingTime)
@@ -289,7 +289,7 @@ TEST_F(HttpClientTest, ConnectTimeoutDoesNotCountTheServersThinkingTime)
         if (connected)
             HttpTestServer::respond(socket, 200, "done");
     });
-    const Response response = await(client.get(
+    const Response response = wait(client.get(
         "/think", {.connectTimeout = 200ms, .receiveTimeout = 2s, .responseType = ResponseType::Bytes}));
     EXPECT_EQ(response.data, "done");
 }
@@ -305,10 +305,10 @@ TEST_F(HttpClientTest, StreamDeliversTheBodyAsItArrives)
         socket.disconnectFromHost();
     });
 
-    Response response = await(client.get("/chunks", {.responseType = ResponseType::Stream}));
+    Response response = wait(client.get("/chunks", {.responseType = ResponseType::Stream}));
     ASSERT_TRUE(response.stream);
-    EXPECT_EQ(await(response.stream->next()), QByteArray("first"));
-    EXPECT_EQ(await(BodyStream::readAll(response.stream)), "second");
+    EXPECT_EQ(wait(response.stream->next()), QByteArray("first"));
+    EXPECT_EQ(wait(BodyStream::readAll(response.stream)), "second");
 }
 
 TEST_F(HttpClientTest, DownloadWritesTheFileWithProgressAndKeepsTheOldFileOnFailure)
@@ -325,7 +325,7 @@ TEST_F(HttpClientTest, DownloadWritesTheFileWithProgressAndKeepsTheOldFileOnFail
     const QString path = dir.filePath("download.bin");
     QList<std::pair<qint64, qint64>> progress;
 
-    Response response = await(client.download(
+    Response response = wait(client.download(
         "/file", path, {.onReceiveProgress = [&](qint64 done, qint64 total) { progress.append({done, total}); }}));
 
     EXPECT_EQ(response.statusCode, 200);

@@ -1,5 +1,5 @@
 // The transport's encrypted cache over an in-memory preferences store.
-#include "await.h"
+#include "wait.h"
 
 #include "core/preferences.h"
 #include "superio/cache.h"
@@ -8,7 +8,7 @@
 
 using namespace ravo;
 using namespace ravo::superio;
-using test::await;
+using test::wait;
 
 namespace {
 
@@ -22,9 +22,9 @@ protected:
 TEST_F(SuperioCacheTest, StoresEncryptedUnderItsPrefixWithAFreshIvEachTime)
 {
     cache.init();
-    await(cache.set("baseUrl", "https://a.example"));
+    wait(cache.set("baseUrl", "https://a.example"));
     const QString first = *store.getString("__cache__:baseUrl");
-    await(cache.set("baseUrl", "https://a.example"));
+    wait(cache.set("baseUrl", "https://a.example"));
     const QString second = *store.getString("__cache__:baseUrl");
 
     EXPECT_NE(first, "https://a.example");
@@ -39,32 +39,32 @@ TEST_F(SuperioCacheTest, UnreadableValuesFallBackToTheDefault)
     Cache otherKey;
     otherKey.attach(&store);
     otherKey.init(QByteArray("0123456789abcdef0123456789abcdef"));
-    await(otherKey.set("dns", "{}"));
+    wait(otherKey.set("dns", "{}"));
     cache.init();
 
     EXPECT_EQ(cache.getSync("dns", "fallback"), "fallback") << "written under another key";
-    await(store.setString("__cache__:baseUrl", "not base64 at all!"));
+    wait(store.setString("__cache__:baseUrl", "not base64 at all!"));
     EXPECT_EQ(cache.getSync("baseUrl"), std::nullopt);
     EXPECT_EQ(cache.getSync("missing", "d"), "d");
-    await(store.setInt("__cache__:typed", 5));
+    wait(store.setInt("__cache__:typed", 5));
     EXPECT_EQ(cache.getSync("typed"), std::nullopt);
 }
 
 TEST_F(SuperioCacheTest, PlainBeforeInitAndNothingWithoutAStore)
 {
-    await(cache.set("k", "v"));
+    wait(cache.set("k", "v"));
     EXPECT_EQ(store.getString("__cache__:k"), "v");
 
     Cache detached;
     EXPECT_EQ(detached.getSync("k", "d"), std::nullopt);
-    await(detached.set("k", "v")); // no store: nothing happens
+    wait(detached.set("k", "v")); // no store: nothing happens
 }
 
 TEST_F(SuperioCacheTest, RemoveDeletesThePrefixedKey)
 {
     cache.init();
-    await(cache.set("dns", "{}"));
-    await(cache.remove("dns"));
+    wait(cache.set("dns", "{}"));
+    wait(cache.remove("dns"));
     EXPECT_FALSE(store.contains("__cache__:dns"));
 }
 

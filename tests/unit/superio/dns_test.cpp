@@ -1,6 +1,6 @@
 // The DNS cache: shared queries, persisted answers, uncached lookups, clearing, and
 // address literals, against a loopback DNS-over-HTTPS provider.
-#include "await.h"
+#include "wait.h"
 #include "http_test_server.h"
 
 #include "core/preferences.h"
@@ -17,7 +17,7 @@
 using namespace ravo;
 using namespace ravo::superio;
 using namespace std::chrono_literals;
-using test::await;
+using test::wait;
 using test::HttpRequest;
 using test::HttpTestServer;
 
@@ -54,7 +54,7 @@ protected:
 
     static void settle(std::chrono::milliseconds time = 300ms)
     {
-        await([](std::chrono::milliseconds t) -> QCoro::Task<> { co_await QCoro::sleepFor(t); }(time));
+        wait([](std::chrono::milliseconds t) -> QCoro::Task<> { co_await QCoro::sleepFor(t); }(time));
     }
 
     HttpTestServer provider;
@@ -79,25 +79,25 @@ TEST_F(SuperioDnsTest, ConcurrentLookupsShareOneQuery)
         co_return both;
     };
 
-    EXPECT_EQ(await(both(*dns)), (QStringList{"10.0.0.1", "10.0.0.1"}));
+    EXPECT_EQ(wait(both(*dns)), (QStringList{"10.0.0.1", "10.0.0.1"}));
     EXPECT_EQ(queries, QStringList{"api.example"});
     EXPECT_EQ(persisted().value("api.example:A").toString(), "10.0.0.1");
-    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.0.0.1");
+    EXPECT_EQ(wait(dns->lookupAsync("api.example")), "10.0.0.1");
     EXPECT_EQ(queries.size(), 1) << "answers last for the run";
 }
 
 TEST_F(SuperioDnsTest, PersistedAddressServesAtOnceWhileAFreshQueryRuns)
 {
-    await(cache.set("dns", R"({"api.example:A":"10.9.9.9","other.example:A":"10.8.8.8"})"));
+    wait(cache.set("dns", R"({"api.example:A":"10.9.9.9","other.example:A":"10.8.8.8"})"));
     auto dns = makeDns();
-    await(dns->load());
+    wait(dns->load());
     address = QStringLiteral("10.0.0.2");
     delay = 200ms;
 
-    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.9.9.9");
+    EXPECT_EQ(wait(dns->lookupAsync("api.example")), "10.9.9.9");
     settle(500ms);
 
-    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.0.0.2");
+    EXPECT_EQ(wait(dns->lookupAsync("api.example")), "10.0.0.2");
     EXPECT_EQ(persisted().value("api.example:A").toString(), "10.0.0.2");
     EXPECT_EQ(persisted().value("other.example:A").toString(), "10.8.8.8") << "the whole map is rewritten";
 }
@@ -105,8 +105,8 @@ TEST_F(SuperioDnsTest, PersistedAddressServesAtOnceWhileAFreshQueryRuns)
 TEST_F(SuperioDnsTest, UncachedLookupsAlwaysAskAndStoreNothing)
 {
     auto dns = makeDns();
-    EXPECT_EQ(await(dns->lookupAsync("api.example", false)), "10.0.0.1");
-    EXPECT_EQ(await(dns->lookupAsync("api.example", false)), "10.0.0.1");
+    EXPECT_EQ(wait(dns->lookupAsync("api.example", false)), "10.0.0.1");
+    EXPECT_EQ(wait(dns->lookupAsync("api.example", false)), "10.0.0.1");
     EXPECT_EQ(queries.size(), 2);
     EXPECT_TRUE(dns->answers().isEmpty());
     EXPECT_FALSE(store.contains("__cache__:dns"));
@@ -114,30 +114,30 @@ TEST_F(SuperioDnsTest, UncachedLookupsAlwaysAskAndStoreNothing)
 
 TEST_F(SuperioDnsTest, ClearForgetsTheAnswersAndThePersistedCopy)
 {
-    await(cache.set("dns", R"({"old.example:A":"10.9.9.9"})"));
+    wait(cache.set("dns", R"({"old.example:A":"10.9.9.9"})"));
     auto dns = makeDns();
-    await(dns->load());
-    await(dns->lookupAsync("api.example"));
-    await(dns->clear());
+    wait(dns->load());
+    wait(dns->lookupAsync("api.example"));
+    wait(dns->clear());
 
     EXPECT_FALSE(store.contains("__cache__:dns"));
     EXPECT_TRUE(dns->answers().isEmpty());
     EXPECT_TRUE(dns->loaded().isEmpty());
     // Asked again (the resolver may answer from its own cache), and persisted anew.
-    EXPECT_EQ(await(dns->lookupAsync("api.example")), "10.0.0.1");
+    EXPECT_EQ(wait(dns->lookupAsync("api.example")), "10.0.0.1");
     EXPECT_EQ(persisted().keys(), QStringList{"api.example:A"});
 }
 
 TEST_F(SuperioDnsTest, FailuresYieldNoneAndUnreadablePersistedMapsAreIgnored)
 {
     DNS unreachable(std::make_unique<DohResolver>(QList<QUrl>{QUrl("http://127.0.0.1:1/dns-query")}), cache);
-    EXPECT_EQ(await(unreachable.lookupAsync("api.example")), std::nullopt);
+    EXPECT_EQ(wait(unreachable.lookupAsync("api.example")), std::nullopt);
     EXPECT_FALSE(store.contains("__cache__:dns"));
 
     for (const char *stored : {"not json", "[1]", R"({"a:A":5})"}) {
-        await(cache.set("dns", stored));
+        wait(cache.set("dns", stored));
         auto dns = makeDns();
-        await(dns->load());
+        wait(dns->load());
         EXPECT_TRUE(dns->loaded().isEmpty()) << stored;
     }
 }
@@ -145,9 +145,9 @@ TEST_F(SuperioDnsTest, FailuresYieldNoneAndUnreadablePersistedMapsAreIgnored)
 TEST_F(SuperioDnsTest, AddressLiteralsAreTheirOwnAnswer)
 {
     auto dns = makeDns();
-    EXPECT_EQ(await(dns->lookupAsync("127.0.0.1")), "127.0.0.1");
-    EXPECT_EQ(await(dns->lookupAsync("::1")), "::1");
-    await(dns->prefetch({"10.2.3.4", "api.example"}));
+    EXPECT_EQ(wait(dns->lookupAsync("127.0.0.1")), "127.0.0.1");
+    EXPECT_EQ(wait(dns->lookupAsync("::1")), "::1");
+    wait(dns->prefetch({"10.2.3.4", "api.example"}));
     EXPECT_EQ(queries, QStringList{"api.example"});
 }
 

@@ -1,6 +1,6 @@
 // Reading DNS-over-HTTPS JSON replies, and the resolver's rotation and answer cache
 // against a loopback provider.
-#include "await.h"
+#include "wait.h"
 #include "http_test_server.h"
 
 #include "superio/doh_resolver.h"
@@ -12,7 +12,7 @@
 
 using namespace ravo;
 using namespace ravo::superio;
-using test::await;
+using test::wait;
 using test::HttpRequest;
 using test::HttpTestServer;
 
@@ -104,7 +104,7 @@ TEST(SuperioDohResolverTest, RotatesThroughProvidersUntilTheAttemptLimit)
     Provider healthy;
     DohResolver resolver({failing.url(), healthy.url()});
 
-    const QList<DohAnswer> answers = await(resolver.lookup("Host.Example.", DohResolver::typeA, 4, false));
+    const QList<DohAnswer> answers = wait(resolver.lookup("Host.Example.", DohResolver::typeA, 4, false));
     EXPECT_EQ(answers.first().data, "10.1.1.1");
     EXPECT_EQ(failing.names, QStringList{"host.example"});
     EXPECT_EQ(healthy.names, QStringList{"host.example"});
@@ -113,7 +113,7 @@ TEST(SuperioDohResolverTest, RotatesThroughProvidersUntilTheAttemptLimit)
     // Only failing providers: attempt i asks provider i mod n, then the lookup fails.
     Provider second(100);
     DohResolver hopeless({failing.url(), second.url()});
-    EXPECT_THROW(await(hopeless.lookup("x.example", DohResolver::typeA, 4, false)), DohError);
+    EXPECT_THROW(wait(hopeless.lookup("x.example", DohResolver::typeA, 4, false)), DohError);
     EXPECT_EQ(failing.names.size(), 1 + 2);
     EXPECT_EQ(second.names.size(), 2);
 }
@@ -123,17 +123,17 @@ TEST(SuperioDohResolverTest, AnswerCacheServesUntilTheTtlRunsOut)
     Provider provider;
     DohResolver resolver({provider.url()});
 
-    await(resolver.lookup("a.example", DohResolver::typeA, 1, true));
-    await(resolver.lookup("a.example", DohResolver::typeA, 1, true));
+    wait(resolver.lookup("a.example", DohResolver::typeA, 1, true));
+    wait(resolver.lookup("a.example", DohResolver::typeA, 1, true));
     EXPECT_EQ(provider.names.size(), 1);
-    await(resolver.lookup("a.example", DohResolver::typeA, 1, false));
+    wait(resolver.lookup("a.example", DohResolver::typeA, 1, false));
     EXPECT_EQ(provider.names.size(), 2) << "an uncached lookup always asks";
 
     provider.ttl = 0; // answers that expire at once
-    await(resolver.lookup("b.example", DohResolver::typeA, 1, true));
+    wait(resolver.lookup("b.example", DohResolver::typeA, 1, true));
     const auto sleep = []() -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(1100)); };
-    await(sleep());
-    await(resolver.lookup("b.example", DohResolver::typeA, 1, true));
+    wait(sleep());
+    wait(resolver.lookup("b.example", DohResolver::typeA, 1, true));
     EXPECT_EQ(provider.names.count("b.example"), 2);
 }
 

@@ -1,6 +1,6 @@
 // Endpoint selection: the probe race, the remembered base URL, the due check, and the
 // option updates of Superio and RavoDio, against loopback servers.
-#include "await.h"
+#include "wait.h"
 #include "http_test_server.h"
 
 #include "core/preferences.h"
@@ -22,7 +22,7 @@
 using namespace ravo;
 using namespace ravo::superio;
 using namespace std::chrono_literals;
-using test::await;
+using test::wait;
 using test::HttpRequest;
 using test::HttpTestServer;
 
@@ -91,7 +91,7 @@ TEST_F(SuperioFastDioTest, OneBaseUrlIsUsedWithoutAnyProbe)
     QElapsedTimer clock;
     clock.start();
 
-    auto client = await(dio->asyncGet());
+    auto client = wait(dio->asyncGet());
 
     EXPECT_LT(clock.elapsed(), 200);
     EXPECT_EQ(client->options().baseUrl, only);
@@ -104,7 +104,7 @@ TEST_F(SuperioFastDioTest, TheFasterHealthyBaseUrlWins)
     Api slow(200, 400ms), fast;
     auto dio = selector({slow.url(), fast.url()});
 
-    auto client = await(dio->asyncGet());
+    auto client = wait(dio->asyncGet());
 
     EXPECT_EQ(client->options().baseUrl, fast.url());
     EXPECT_EQ(cache.getSync("baseUrl"), fast.url());
@@ -122,7 +122,7 @@ TEST_F(SuperioFastDioTest, ASlowSuccessBeatsAFastFailure)
     QElapsedTimer clock;
     clock.start();
 
-    auto client = await(dio->asyncGet());
+    auto client = wait(dio->asyncGet());
 
     EXPECT_EQ(client->options().baseUrl, slowHealthy.url());
     EXPECT_GE(clock.elapsed(), 1400);
@@ -137,7 +137,7 @@ TEST_F(SuperioFastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
     QElapsedTimer clock;
     clock.start();
 
-    auto client = await(dio->asyncGet());
+    auto client = wait(dio->asyncGet());
 
     EXPECT_TRUE(client->options().baseUrl == broken.url() || client->options().baseUrl == refused);
     EXPECT_GE(clock.elapsed(), 450) << "held back by connect + receive timeout";
@@ -147,11 +147,11 @@ TEST_F(SuperioFastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
 TEST_F(SuperioFastDioTest, RemembersTheWinnerOnlyWhileItIsListed)
 {
     Api a, b;
-    await(cache.set("baseUrl", b.url()));
+    wait(cache.set("baseUrl", b.url()));
     auto dio = selector({a.url(), b.url()});
     EXPECT_EQ(dio->get()->options().baseUrl, b.url()) << "the remembered base URL serves at once";
 
-    await(cache.set("baseUrl", QStringLiteral("https://gone.example")));
+    wait(cache.set("baseUrl", QStringLiteral("https://gone.example")));
     auto other = selector({a.url(), b.url()});
     EXPECT_EQ(other->get()->options().baseUrl, a.url());
 }
@@ -160,16 +160,16 @@ TEST_F(SuperioFastDioTest, ProbesOnlyWhenDueOrForced)
 {
     Api a, b;
     auto dio = selector({a.url(), b.url()});
-    await(dio->asyncGet());
-    await(dio->asyncGet());
+    wait(dio->asyncGet());
+    wait(dio->asyncGet());
     EXPECT_EQ(probesBuilt.size(), 2) << "one race until the duration passed";
 
-    await(dio->forceTest());
+    wait(dio->forceTest());
     EXPECT_EQ(probesBuilt.size(), 4);
 
     auto due = selector({a.url(), b.url()}, nullptr, 0ms);
-    await(due->asyncGet());
-    await(due->asyncGet());
+    wait(due->asyncGet());
+    wait(due->asyncGet());
     EXPECT_EQ(probesBuilt.size(), 8);
 }
 
@@ -186,8 +186,8 @@ TEST_F(SuperioFastDioTest, GetNeverWaitsForARace)
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_EQ(first, second);
     EXPECT_TRUE(dio->isTesting());
-    EXPECT_EQ(await(dio->asyncGet())->options().baseUrl, slow.url()) << "asyncGet does not wait for the race either";
-    await([]() -> QCoro::Task<> { co_await QCoro::sleepFor(1s); }());
+    EXPECT_EQ(wait(dio->asyncGet())->options().baseUrl, slow.url()) << "asyncGet does not wait for the race either";
+    wait([]() -> QCoro::Task<> { co_await QCoro::sleepFor(1s); }());
     EXPECT_FALSE(dio->isTesting());
     EXPECT_EQ(dio->get()->options().baseUrl, slow.url());
     EXPECT_EQ(probesBuilt.size(), 2);
@@ -238,10 +238,10 @@ TEST_F(SuperioTest, BindsEveryClientToTheSecureTransportThenRunsTheCallersCallba
         secureFirst = secureFirst && dynamic_cast<SecureAdapter *>(client.adapter().get()) != nullptr;
         calls.append(isProbe);
     };
-    await(superio.init(options));
+    wait(superio.init(options));
 
     auto client = superio.get();
-    EXPECT_EQ(await(client->get("/api/status")).statusCode, 200) << "plain HTTP base URLs are spoken to directly";
+    EXPECT_EQ(wait(client->get("/api/status")).statusCode, 200) << "plain HTTP base URLs are spoken to directly";
     EXPECT_TRUE(secureFirst);
     EXPECT_FALSE(calls.isEmpty());
     EXPECT_EQ(relay.port(), HTTP::defaultPort);
@@ -250,15 +250,15 @@ TEST_F(SuperioTest, BindsEveryClientToTheSecureTransportThenRunsTheCallersCallba
 TEST_F(SuperioTest, EqualOptionsKeepTheSelector)
 {
     SuperioOptions options{.baseUrls = {"https://a.example", "https://b.example"}, .secureUri = QUrl("https://s/p")};
-    await(superio.init(options));
+    wait(superio.init(options));
     FastDio *selector = superio.selector();
 
     options.baseUrls = {"https://b.example", "https://a.example"};
-    await(superio.update(options));
+    wait(superio.update(options));
     EXPECT_EQ(superio.selector(), selector);
 
     options.baseUrls.append("https://c.example");
-    await(superio.update(options));
+    wait(superio.update(options));
     EXPECT_NE(superio.selector(), selector);
 }
 
@@ -269,9 +269,9 @@ protected:
 
 TEST_F(SuperioRavoDioTest, StoredApisDropOnlyLeadingUnusableEntries)
 {
-    await(store.setString("apis", "junk https://a.example https://b.example https://a.example word"));
-    await(store.setString("secure_url", "https://s.example/0123"));
-    await(ravoDio.init(store));
+    wait(store.setString("apis", "junk https://a.example https://b.example https://a.example word"));
+    wait(store.setString("secure_url", "https://s.example/0123"));
+    wait(ravoDio.init(store));
     EXPECT_EQ(ravoDio.apis(), (QStringList{"https://a.example", "https://b.example", "word"}));
     EXPECT_EQ(ravoDio.secureUri(), QUrl("https://s.example/0123"));
 }
@@ -279,9 +279,9 @@ TEST_F(SuperioRavoDioTest, StoredApisDropOnlyLeadingUnusableEntries)
 TEST_F(SuperioRavoDioTest, UnusableSettingsFallBackToTheBuiltIns)
 {
     ASSERT_EQ(RavoDio::builtinApis().size(), 3);
-    await(store.setString("apis", "junk words only"));
-    await(store.setString("secure_url", "no-authority"));
-    await(ravoDio.init(store));
+    wait(store.setString("apis", "junk words only"));
+    wait(store.setString("secure_url", "no-authority"));
+    wait(ravoDio.init(store));
     EXPECT_EQ(ravoDio.apis(), RavoDio::builtinApis());
     EXPECT_EQ(ravoDio.secureUri(), RavoDio::builtinSecureUri());
     EXPECT_TRUE(RavoDio::builtinSecureUri().host().endsWith(".invalid"));
@@ -290,16 +290,16 @@ TEST_F(SuperioRavoDioTest, UnusableSettingsFallBackToTheBuiltIns)
 
 TEST_F(SuperioRavoDioTest, UpdateApisStoresWhatItGotAndSkipsUnchangedConfigurations)
 {
-    await(ravoDio.init(store));
-    await(ravoDio.updateApis({"https://a.example", "https://b.example"}, QStringLiteral("https://s.example/ff")));
+    wait(ravoDio.init(store));
+    wait(ravoDio.updateApis({"https://a.example", "https://b.example"}, QStringLiteral("https://s.example/ff")));
     EXPECT_EQ(store.getString("apis"), "https://a.example https://b.example");
     EXPECT_EQ(store.getString("secure_url"), "https://s.example/ff");
     FastDio *selector = superio.selector();
 
-    await(ravoDio.updateApis({"https://b.example", "https://a.example"}, QStringLiteral("https://s.example/ff")));
+    wait(ravoDio.updateApis({"https://b.example", "https://a.example"}, QStringLiteral("https://s.example/ff")));
     EXPECT_EQ(superio.selector(), selector) << "same set, same secure URL: no new selector, no probe";
 
-    await(ravoDio.updateApis({}, std::nullopt));
+    wait(ravoDio.updateApis({}, std::nullopt));
     EXPECT_FALSE(store.contains("apis"));
     EXPECT_FALSE(store.contains("secure_url"));
     EXPECT_EQ(ravoDio.apis(), RavoDio::builtinApis());
@@ -307,12 +307,12 @@ TEST_F(SuperioRavoDioTest, UpdateApisStoresWhatItGotAndSkipsUnchangedConfigurati
 
 TEST_F(SuperioRavoDioTest, ResetForgetsTheRememberedBaseUrlAndAddresses)
 {
-    await(ravoDio.init(store));
-    await(cache.set("baseUrl", RavoDio::builtinApis().first()));
-    await(cache.set("dns", R"({"x:A":"10.0.0.1"})"));
-    await(ravoDio.updateApis({"https://a.example"}, std::nullopt));
+    wait(ravoDio.init(store));
+    wait(cache.set("baseUrl", RavoDio::builtinApis().first()));
+    wait(cache.set("dns", R"({"x:A":"10.0.0.1"})"));
+    wait(ravoDio.updateApis({"https://a.example"}, std::nullopt));
 
-    await(ravoDio.reset());
+    wait(ravoDio.reset());
 
     EXPECT_EQ(cache.getSync("baseUrl"), std::nullopt);
     EXPECT_EQ(cache.getSync("dns"), std::nullopt);

@@ -33,24 +33,6 @@ void captureMessage(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
-QCoro::Task<bool> detail::guarded(QCoro::Task<> task, std::exception_ptr &error)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_return true;
-}
-
-void wait(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    QCoro::waitFor(detail::guarded(std::move(task), error));
-    if (error)
-        std::rethrow_exception(error);
-}
-
 QString sourceDir()
 {
     return QStringLiteral(RAVO_TOP_SOURCE_DIR);

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTcpServer>
 
+#include "wait.h"
+
 #include <exception>
 #include <functional>
 #include <optional>
@@ -18,32 +20,8 @@
 
 namespace ravo::proxy::test {
 
-namespace detail {
-template<typename T>
-QCoro::Task<std::optional<T>> guarded(QCoro::Task<T> task, std::exception_ptr &error)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
-QCoro::Task<bool> guarded(QCoro::Task<> task, std::exception_ptr &error);
-} // namespace detail
-
-// QCoro::waitFor, with the task's exception passed on (QCoro 0.8's own waitFor never returns
-// when the task throws).
-template<typename T>
-T wait(QCoro::Task<T> task)
-{
-    std::exception_ptr error;
-    auto result = QCoro::waitFor(detail::guarded(std::move(task), error));
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-void wait(QCoro::Task<> task);
+// Runs a task to its end, rethrowing what it threw.
+using ravo::test::wait;
 
 QString sourceDir();
 QString peersScript();
