@@ -20,25 +20,25 @@ Item {
     }
 
     Repeater {
-        model: Navigator.stack
+        model: Navigator.stackModel
         delegate: Loader {
-            required property var modelData
+            required property var entry
             required property int index
             anchors.fill: parent
-            active: modelData.kind === 0
+            active: entry.kind === 0
             visible: active && index === root.topPageIndex()
-            source: App.screenUrl(modelData.screen)
-            onLoaded: item.route = modelData
+            source: App.screenUrl(entry.screen)
+            onLoaded: item.route = entry
         }
     }
 
     // Dialogs (and sheets) over a scrim; a tap on the scrim dismisses when allowed.
     Repeater {
-        model: Navigator.stack
+        model: Navigator.stackModel
         delegate: Item {
-            required property var modelData
+            required property var entry
             anchors.fill: parent
-            visible: modelData.kind !== 0
+            visible: entry.kind !== 0
 
             Rectangle {
                 anchors.fill: parent
@@ -48,14 +48,14 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     enabled: parent.visible
-                    onClicked: Dialogs.dismiss(modelData)
+                    onClicked: Dialogs.dismiss(entry)
                 }
             }
             Loader {
                 anchors.fill: parent
-                active: modelData.kind !== 0
-                source: active ? "qrc:/Ravo/qml/dialogs/" + modelData.screen + ".qml" : ""
-                onLoaded: item.route = modelData
+                active: entry.kind !== 0
+                source: active ? "qrc:/Ravo/qml/dialogs/" + entry.screen + ".qml" : ""
+                onLoaded: item.route = entry
             }
         }
     }

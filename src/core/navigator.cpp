@@ -22,7 +22,7 @@ Navigator::Navigator(Registry &registry, std::vector<RouteDef> routes, QString u
 
 Navigator::~Navigator()
 {
-    for (RouteEntry *entry : m_stack)
+    for (RouteEntry *entry : stack())
         delete entry;
 }
 
@@ -52,7 +52,7 @@ RouteEntry *Navigator::push(const QString &path, const QVariantMap &params, cons
     entry->m_arguments = arguments;
     entry->m_screenProps = route.screenProps;
     bindControllers(route, *entry);
-    m_stack.push_back(entry);
+    m_stack.append(entry);
     emit stackChanged();
     return entry;
 }
@@ -71,10 +71,8 @@ void Navigator::bindControllers(const RouteDef &route, const RouteEntry &entry)
 
 void Navigator::pop(RouteEntry *entry, const QVariant &result)
 {
-    const auto it = std::find(m_stack.begin(), m_stack.end(), entry);
-    if (it == m_stack.end())
+    if (!m_stack.remove(entry))
         return;
-    m_stack.erase(it);
     m_registry.routeClosed(entry->id());
     emit stackChanged();
     if (!entry->m_finished) {
@@ -115,16 +113,16 @@ void Navigator::replaceAll(const QString &path, const QVariantMap &params, const
 
 bool Navigator::back(const QVariant &result)
 {
-    if (m_stack.size() < 2)
+    if (stack().size() < 2)
         return false;
-    pop(m_stack.back(), result);
+    pop(stack().back(), result);
     return true;
 }
 
 void Navigator::popUntil(const std::function<bool(const RouteEntry &)> &keep)
 {
-    while (m_stack.size() > 1 && !keep(*m_stack.back()))
-        pop(m_stack.back(), {});
+    while (stack().size() > 1 && !keep(*stack().back()))
+        pop(stack().back(), {});
 }
 
 void Navigator::remove(RouteEntry *entry, const QVariant &result)
@@ -139,7 +137,7 @@ QCoro::Task<QVariant> Navigator::openDialog(std::optional<QString> name, QString
     entry->m_payload = payload;
     entry->m_dismissible = dismissible;
     entry->setProperty("hasName", name.has_value());
-    m_stack.push_back(entry);
+    m_stack.append(entry);
     emit stackChanged();
     co_return co_await waitForResult(entry);
 }
@@ -159,7 +157,7 @@ std::optional<QString> Navigator::currentName() const
 
 QList<QObject *> Navigator::stackObjects() const
 {
-    return QList<QObject *>(m_stack.cbegin(), m_stack.cend());
+    return QList<QObject *>(stack().cbegin(), stack().cend());
 }
 
 } // namespace ravo

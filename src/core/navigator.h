@@ -1,6 +1,8 @@
 #pragma once
 // The one stack of routes: pages, dialogs and sheets. QML only renders it, so navigation
 // rules are tested without any screen.
+#include "core/route_stack.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariantMap>
@@ -82,6 +84,8 @@ class Navigator : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QList<QObject *> stack READ stackObjects NOTIFY stackChanged)
+    // The same entries as a model, for views that keep one delegate per entry.
+    Q_PROPERTY(QAbstractListModel *stackModel READ stackModel CONSTANT)
     Q_PROPERTY(QString currentName READ currentNameText NOTIFY stackChanged)
 public:
     using ControllerFactory = std::function<std::unique_ptr<QObject>(const RouteEntry &)>;
@@ -114,9 +118,10 @@ public:
     // For screens: open a route without waiting for it.
     Q_INVOKABLE void go(const QString &path, const QVariantMap &params = {});
 
-    RouteEntry *current() const { return m_stack.empty() ? nullptr : m_stack.back(); }
+    RouteEntry *current() const { return stack().empty() ? nullptr : stack().back(); }
     std::optional<QString> currentName() const;
-    const std::vector<RouteEntry *> &stack() const { return m_stack; }
+    const std::vector<RouteEntry *> &stack() const { return m_stack.entries(); }
+    QAbstractListModel *stackModel() { return &m_stack; }
 
 signals:
     void stackChanged();
@@ -133,7 +138,7 @@ private:
     std::vector<RouteDef> m_routes;
     QString m_unknownRoute;
     QHash<QString, ControllerFactory> m_factories;
-    std::vector<RouteEntry *> m_stack;
+    RouteStack m_stack;
     quint64 m_nextId = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -119,3 +120,29 @@ TEST_F(NavigatorTest, DialogsAreRoutesNamedByTheirTitle)
 }
 
 #include "registry_navigator_test.moc"
+
+TEST_F(NavigatorTest, TheStackModelChangesOneRowPerPushOrPop)
+{
+    QAbstractListModel *model = navigator.stackModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QStringList changes;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                     [&](const QModelIndex &, int first, int last) { changes << QStringLiteral("+%1-%2").arg(first).arg(last); });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+                     [&](const QModelIndex &, int first, int last) { changes << QStringLiteral("-%1-%2").arg(first).arg(last); });
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, [&] { changes << QStringLiteral("reset"); });
+
+    navigator.replaceAll(QStringLiteral("/home"));
+    navigator.go(QStringLiteral("/nodes"));
+    auto dialog = navigator.openDialog(QStringLiteral("提示"), QStringLiteral("AppAlertDialog"), nullptr);
+    ASSERT_EQ(model->rowCount(), 3);
+    const int role = model->roleNames().key("entry");
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(model->data(model->index(row), role).value<QObject *>(), navigator.stack()[size_t(row)]);
+
+    navigator.remove(navigator.stack()[1]); // the page under the dialog
+    navigator.back();
+    drainEvents();
+    EXPECT_EQ(changes, (QStringList{"+0-0", "+1-1", "+2-2", "-1-1", "-1-1"}));
+    EXPECT_EQ(model->rowCount(), 1);
+}
