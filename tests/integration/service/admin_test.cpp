@@ -1,6 +1,6 @@
 // The admin port's fault injection and certificate swap, seen from real clients.
 #include "curl_client.h"
-#include "service_process.h"
+#include "service_suite.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -12,29 +12,18 @@ using namespace ravo::testing;
 
 namespace {
 
-class AdminTest : public ::testing::Test
+class AdminTest : public ServiceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new ServiceProcess;
-        ASSERT_TRUE(service->start({"--quiet", "--ss-server", "none"})) << service->error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
+    static void SetUpTestSuite() { startService({"--quiet", "--ss-server", "none"}); }
     void TearDown() override { client.admin("DELETE", "/admin/faults"); }
 
     HttpResult fault(const QJsonObject &spec) { return client.admin("POST", "/admin/faults", spec); }
     HttpResult config() { return client.call("v1/system/config"); }
 
-    static ServiceProcess *service;
     ServiceClient client{*service};
 };
 
-ServiceProcess *AdminTest::service = nullptr;
 
 QByteArray servedSha1(quint16 port)
 {

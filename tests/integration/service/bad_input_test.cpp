@@ -1,7 +1,7 @@
 // Malformed input never crashes or hangs the emulator: every case gets a clear JSON-RPC
 // error (or a closed connection for broken protocol bytes), and the service keeps serving.
 #include "curl_client.h"
-#include "service_process.h"
+#include "service_suite.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -12,19 +12,10 @@ using namespace ravo::testing;
 
 namespace {
 
-class BadInputTest : public ::testing::Test
+class BadInputTest : public ServiceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new ServiceProcess;
-        ASSERT_TRUE(service->start({"--quiet", "--ss-server", "none"})) << service->error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
+    static void SetUpTestSuite() { startService({"--quiet", "--ss-server", "none"}); }
     void TearDown() override
     {
         EXPECT_TRUE(service->running());
@@ -45,10 +36,8 @@ protected:
         return reply;
     }
 
-    static ServiceProcess *service;
 };
 
-ServiceProcess *BadInputTest::service = nullptr;
 
 struct BodyCase
 {

@@ -1,7 +1,7 @@
 // Every method of the catalogue, once with valid input (result type and record members)
 // and once with invalid input (the error code and a status that is not 2xx).
 #include "curl_client.h"
-#include "service_process.h"
+#include "service_suite.h"
 
 #include <QJsonArray>
 #include <functional>
@@ -148,19 +148,10 @@ std::vector<MethodCase> catalogue()
     };
 }
 
-class CatalogueTest : public ::testing::Test
+class CatalogueTest : public ServiceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new ServiceProcess;
-        ASSERT_TRUE(service->start({"--quiet", "--ss-server", "none"})) << service->error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
+    static void SetUpTestSuite() { startService({"--quiet", "--ss-server", "none"}); }
 
     Identity identity(Who who)
     {
@@ -181,11 +172,9 @@ protected:
         return client.call(call.path.isEmpty() ? path : call.path, call.form(client, who), who);
     }
 
-    static ServiceProcess *service;
     ServiceClient client{*service};
 };
 
-ServiceProcess *CatalogueTest::service = nullptr;
 
 bool hasKind(const QJsonValue &value, Kind kind)
 {

@@ -1,6 +1,6 @@
 // DNS-over-HTTPS in the JSON form, as the client's resolver asks it.
 #include "curl_client.h"
-#include "service_process.h"
+#include "service_suite.h"
 
 #include <QJsonArray>
 #include <QTemporaryFile>
@@ -10,7 +10,7 @@ using namespace ravo::testing;
 
 namespace {
 
-class DnsTest : public ::testing::Test
+class DnsTest : public ServiceSuite
 {
 protected:
     static void SetUpTestSuite()
@@ -19,14 +19,13 @@ protected:
         table->open();
         table->write(R"({"files.ravo.test": {"A": ["10.1.2.3", "10.1.2.4"], "TTL": 42}})");
         table->flush();
-        service = new ServiceProcess;
-        ASSERT_TRUE(service->start({"--quiet", "--ss-server", "none", "--dns-table", table->fileName()}))
-            << service->error().toStdString();
+        startService({"--quiet", "--ss-server", "none", "--dns-table", table->fileName()});
     }
     static void TearDownTestSuite()
     {
-        delete service;
+        ServiceSuite::TearDownTestSuite();
         delete table;
+        table = nullptr;
     }
 
     static HttpResult query(const QString &path, const QString &parameters)
@@ -36,11 +35,9 @@ protected:
 
     static QJsonArray answers(const HttpResult &reply) { return reply.json().value("Answer").toArray(); }
 
-    static ServiceProcess *service;
     static QTemporaryFile *table;
 };
 
-ServiceProcess *DnsTest::service = nullptr;
 QTemporaryFile *DnsTest::table = nullptr;
 
 } // namespace

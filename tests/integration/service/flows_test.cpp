@@ -2,7 +2,7 @@
 // passwords and both recovery paths, purchases and payment, coupons, tickets, devices,
 // invitations, redeem codes, session expiry and persistence across restarts.
 #include "curl_client.h"
-#include "service_process.h"
+#include "service_suite.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -12,19 +12,10 @@ using namespace ravo::testing;
 
 namespace {
 
-class FlowsTest : public ::testing::Test
+class FlowsTest : public ServiceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new ServiceProcess;
-        ASSERT_TRUE(service->start({"--quiet", "--ss-server", "none"})) << service->error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
+    static void SetUpTestSuite() { startService({"--quiet", "--ss-server", "none"}); }
 
     Identity fresh()
     {
@@ -39,11 +30,9 @@ protected:
 
     QJsonObject info(const Identity &who) { return client.call("v1/users/info", {}, who).result().toObject(); }
 
-    static ServiceProcess *service;
     ServiceClient client{*service};
 };
 
-ServiceProcess *FlowsTest::service = nullptr;
 
 } // namespace
 

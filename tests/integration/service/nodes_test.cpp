@@ -2,7 +2,7 @@
 // each node's port, access rules, and traffic through a real ss-local to the node's
 // real ss-server.
 #include "curl_client.h"
-#include "service_process.h"
+#include "service_suite.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -81,19 +81,10 @@ quint16 freePort()
     return server.serverPort();
 }
 
-class NodesTest : public ::testing::Test
+class NodesTest : public ServiceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new ServiceProcess;
-        ASSERT_TRUE(service->start({"--quiet"})) << service->error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
+    static void SetUpTestSuite() { startService({"--quiet"}); }
 
     QJsonObject node(const Identity &who, int id)
     {
@@ -111,11 +102,9 @@ protected:
         return client.call("v2/nodes/acquire", {{"node_id", QString::number(id)}, {"inode_id", QString::number(1000 + id)}}, who);
     }
 
-    static ServiceProcess *service;
     ServiceClient client{*service};
 };
 
-ServiceProcess *NodesTest::service = nullptr;
 
 } // namespace
 

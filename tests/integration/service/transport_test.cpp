@@ -1,7 +1,7 @@
 // The emulator's transport with real clients: curl over HTTP/2 and HTTP/1.1, nghttp and
 // h2load for many streams on one connection, and the certificate it announces.
 #include "curl_client.h"
-#include "service_process.h"
+#include "service_suite.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -14,23 +14,12 @@ using namespace ravo::testing;
 
 namespace {
 
-class TransportTest : public ::testing::Test
+class TransportTest : public ServiceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new ServiceProcess;
-        ASSERT_TRUE(service->start({"--quiet"})) << service->error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
-    static ServiceProcess *service;
+    static void SetUpTestSuite() { startService({"--quiet"}); }
 };
 
-ServiceProcess *TransportTest::service = nullptr;
 
 QByteArray runTool(const QString &program, const QStringList &arguments, int *exitCode)
 {
