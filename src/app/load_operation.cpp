@@ -1,13 +1,9 @@
 #include "app/load_operation.h"
 
-#include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
 #include "services/guards.h"
-#include "util/messenger.h"
 #include "util/spawn.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace ravo {
 
@@ -28,7 +24,7 @@ QCoro::Task<> LoadOperation::run(QCoro::Task<std::optional<QVariant>> task)
     } catch (...) {
         failure = std::current_exception();
     }
-    const QString text = failure ? handleFailure(registry, failure) : (value ? QString() : unknownErrorText);
+    const QString text = value && !failure ? QString() : loadFailureText(registry, failure);
     if (!self)
         co_return;
     if (value && !failure) {
@@ -39,24 +35,6 @@ QCoro::Task<> LoadOperation::run(QCoro::Task<std::optional<QVariant>> task)
         m_errorText = text;
     }
     emit changed();
-}
-
-QString LoadOperation::handleFailure(Registry &registry, const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const http::TransportError &) {
-        // After the error view is on screen.
-        QTimer::singleShot(0, [] { Messenger::showNetworkError(); });
-        return networkErrorText;
-    } catch (const JrpcError &error) {
-        if (error.code() != -401)
-            return serviceErrorText;
-        spawn(sessionLogout(registry), QStringLiteral("sign out: session expired"));
-        return sessionExpiredText;
-    } catch (...) {
-        return unknownErrorText;
-    }
 }
 
 } // namespace ravo

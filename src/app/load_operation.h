@@ -1,7 +1,6 @@
 #pragma once
 // One load of a screen's content, for the loading views: running, done with a value, or
-// failed with the text the screens show ("網路錯誤", "登錄過期", "服務錯誤", "未知錯誤")
-// and its side effect (the network notice; the sign-out of an expired session).
+// failed with the text the screens show and its side effect (see loadFailureText).
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariant>
@@ -23,20 +22,12 @@ public:
     enum Status { Running, Done, Failed };
     Q_ENUM(Status)
 
-    static inline const QString networkErrorText = QStringLiteral("網路錯誤");
-    static inline const QString sessionExpiredText = QStringLiteral("登錄過期");
-    static inline const QString serviceErrorText = QStringLiteral("服務錯誤");
-    static inline const QString unknownErrorText = QStringLiteral("未知錯誤");
-
     // Starts the load at once. A load that completes without a value counts as failed.
     LoadOperation(Registry &registry, QCoro::Task<std::optional<QVariant>> task, QObject *parent = nullptr);
 
     Status status() const { return m_status; }
     QVariant value() const { return m_value; }
     QString errorText() const { return m_errorText; }
-
-    // The text for a failure, with its side effect started.
-    static QString handleFailure(Registry &registry, const std::exception_ptr &failure);
 
 signals:
     void changed();

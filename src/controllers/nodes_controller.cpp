@@ -3,8 +3,6 @@
 #include "controllers/connect_controller.h"
 #include "controllers/node_scroll.h"
 #include "core/navigator.h"
-#include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/node.h"
 #include "services/guards.h"
 #include "services/node_permission.h"
@@ -14,31 +12,11 @@
 #include "util/spawn.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace ravo {
 
 namespace {
 const QString nodesRoute = QStringLiteral("/nodes");
-
-// What the error view says about a failed load, with the side effects the loaders share:
-// the network notice (after this frame) and the sign-out of an expired session.
-QString loadFailureText(Registry &registry, const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const http::TransportError &) {
-        QTimer::singleShot(0, [] { Messenger::showNetworkError(); });
-        return QStringLiteral("網路錯誤");
-    } catch (const JrpcError &error) {
-        if (error.code() != -401)
-            return QStringLiteral("服務錯誤");
-        spawn(sessionLogout(registry), QStringLiteral("sign out"));
-        return QStringLiteral("登錄過期");
-    } catch (...) {
-        return QStringLiteral("未知錯誤");
-    }
-}
 } // namespace
 
 NodesController::NodesController(Registry &registry, ListNodes list, QObject *parent)

@@ -10,6 +10,7 @@
 #include "services/vpn_service.h"
 #include "util/logger.h"
 #include "util/messenger.h"
+#include "util/spawn.h"
 
 #include <QTimer>
 
@@ -81,6 +82,26 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
         if (auto *navigator = registry.find<Navigator>())
             navigator->replaceAll(QStringLiteral("/welcome"));
     });
+}
+
+QString loadFailureText(Registry &registry, const std::exception_ptr &failure)
+{
+    if (!failure)
+        return QStringLiteral("未知錯誤"); // a load that ended without its value
+    try {
+        std::rethrow_exception(failure);
+    } catch (const http::TransportError &) {
+        // After the error view is on screen.
+        QTimer::singleShot(0, [] { Messenger::showNetworkError(); });
+        return QStringLiteral("網路錯誤");
+    } catch (const JrpcError &error) {
+        if (error.code() != -401)
+            return QStringLiteral("服務錯誤");
+        spawn(sessionLogout(registry), QStringLiteral("sign out: session expired"));
+        return QStringLiteral("登錄過期");
+    } catch (...) {
+        return QStringLiteral("未知錯誤");
+    }
 }
 
 void cleanController(Registry &registry)

@@ -8,6 +8,7 @@
 // A task of T gives std::optional<T> (an optional stays one level deep; void gives
 // std::optional<std::monostate>, true when the action ran through).
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <exception>
 #include <optional>
@@ -92,6 +93,11 @@ QCoro::Task<Guarded<T>> sessionGuard(Registry &registry, QCoro::Task<T> action)
     }
     co_return result;
 }
+
+// What a loading view says about a failed load ("網路錯誤", "登錄過期", "服務錯誤",
+// "未知錯誤"), with its side effect started: the network notice after this frame, or the
+// sign-out of an expired session.
+QString loadFailureText(Registry &registry, const std::exception_ptr &failure);
 
 // Removes the four home controllers so that the next /home builds fresh ones for the
 // next account.
