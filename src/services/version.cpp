@@ -1,0 +1,308 @@
+#include "services/version.h"
+
+#include "core/registry.h"
+#include "http/cancel_token.h"
+#include "http/client.h"
+#include "http/transport_error.h"
+#include "platform/facilities.h"
+#include "rpc/system.h"
+#include "services/guards.h"
+#include "services/platform_channel_service.h"
+#include "services/update_progress.h"
+#include "superio/superio.h"
+#include "util/logger.h"
+#include "util/messenger.h"
+#include "util/spawn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace ravo {
+
+struct Version::State
+{
+    Registry &registry;
+    OpenUrl openUrl;
+    bool checking = false;
+    bool downloading = false;
+    std::optional<QString> downloadedFile;
+};
+
+namespace {
+
+using State = Version::State;
+using namespace std::chrono_literals;
+
+// A stalled download fails instead of keeping its dialog open for ever.
+constexpr std::chrono::milliseconds downloadConnectTimeout = 15s;
+constexpr std::chrono::milliseconds downloadReceiveTimeout = 30s;
+
+const QString upgradeLabel = QStringLiteral("升級");
+const QString visitLabel = QStringLiteral("前往");
+const QString quitLabel = QStringLiteral("結束應用程式");
+const QString cancelLabel = QStringLiteral("取消");
+
+// The service's answer; kept in a struct so that "up to date" (no offer) stays apart
+// from "the request failed" (no answer).
+struct Answer
+{
+    std::optional<models::UpdateOffer> offer;
+};
+
+QCoro::Task<Answer> askService()
+{
+    co_return Answer{co_await rpc::SystemProxy().checkVersion()};
+}
+
+// Clears a flag on every way out of a coroutine, failures included.
+class FlagScope
+{
+public:
+    FlagScope(std::shared_ptr<State> state, bool State::*flag) : m_state(std::move(state)), m_flag(flag)
+    {
+        (*m_state).*m_flag = true;
+    }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+    ~FlagScope() { (*m_state).*m_flag = false; }
+
+private:
+    std::shared_ptr<State> m_state;
+    bool State::*m_flag;
+};
+
+bool isHttps(const QString &uri)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+QString temporaryFolder(const Registry &registry)
+{
+    const auto *folders = registry.find<StandardFolders>();
+    return folders ? folders->temporary() : QDir::tempPath();
+}
+
+QCoro::Task<> openWithSystem(Registry &registry, QString file)
+{
+    auto *launcher = registry.find<UrlLauncher>();
+    if (!launcher || !co_await launcher->launch(QUrl::fromLocalFile(file)))
+        qCWarning(lcApp) << "could not open the downloaded installer" << file;
+}
+
+void forgetDownload(State &state)
+{
+    if (state.downloadedFile && QFile::exists(*state.downloadedFile) && !QFile::remove(*state.downloadedFile))
+        qCWarning(lcApp) << "could not delete the old installer" << *state.downloadedFile;
+    state.downloadedFile.reset();
+}
+
+void closeProgressDialog(UpdateProgress *progress)
+{
+    if (DialogHost *host = DialogHost::current(); host && progress)
+        host->closeDialog(progress, {});
+}
+
+// However the dialog goes, the download goes with it.
+QCoro::Task<> endWithDialog(QCoro::Task<QVariant> closed, std::shared_ptr<http::CancelToken> token,
+                            QPointer<UpdateProgress> progress)
+{
+    co_await std::move(closed);
+    token->cancel(QStringLiteral("download dialog closed"));
+    if (progress)
+        progress->deleteLater();
+}
+
+bool wasCancelled(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const http::TransportError &error) {
+        return error.kind() == http::TransportError::Kind::Cancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString describe(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const http::TransportError &error) {
+        return error.toString();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+// How a download ended: its failure, if any.
+struct Outcome
+{
+    std::exception_ptr failure;
+};
+
+// Downloads `uri` to `destination` over the API's secure transport.
+QCoro::Task<Outcome> download(QString uri, QString destination, std::shared_ptr<http::CancelToken> token,
+                                         QPointer<UpdateProgress> progress)
+{
+    // An installer is run by the user: it comes only over a certificate-checked connection.
+    if (!isHttps(uri))
+        co_return Outcome{std::make_exception_ptr(
+            http::TransportError(http::TransportError::Kind::Other, QStringLiteral("not an https address")))};
+    http::Client client;
+    superio::Superio::instance().secure(client);
+    http::RequestOptions options;
+    options.cancelToken = std::move(token);
+    options.connectTimeout = downloadConnectTimeout;
+    options.receiveTimeout = downloadReceiveTimeout;
+    options.onReceiveProgress = [progress](qint64 received, qint64 total) {
+        if (progress)
+            progress->setReceived(received, total);
+    };
+    std::exception_ptr failure;
+    try {
+        co_await client.download(uri, destination, std::move(options));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    client.close();
+    co_return Outcome{failure};
+}
+
+// The in-application upgrade: download with a progress dialog, then open the installer.
+QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri)
+{
+    DialogHost *host = DialogHost::current();
+    if (state->downloading || !host || !host->hasScreen())
+        co_return;
+    const FlagScope downloading(state, &State::downloading);
+
+    auto token = http::CancelToken::create();
+    QPointer<UpdateProgress> progress = new UpdateProgress;
+    progress->setOnButton([token, dialog = progress.data()] {
+        if (dialog->running()) {
+            token->cancel(QStringLiteral("download cancelled"));
+            dialog->finish(UpdateProgress::Stage::Cancelled);
+        }
+        closeProgressDialog(dialog);
+    });
+    // Back does not close it; only its button does.
+    spawn(endWithDialog(host->openDialog(std::nullopt, Version::progressScreen, progress.data(), false), token,
+                        progress),
+          QStringLiteral("update download dialog"));
+
+    const QString destination = Version::installerPath(temporaryFolder(state->registry), uri);
+    const std::exception_ptr failure = (co_await download(uri, destination, token, progress)).failure;
+    if (token->isCancelled() || (failure && wasCancelled(failure))) {
+        // The user no longer wants it; a copy that arrived anyway is not kept.
+        if (!failure)
+            QFile::remove(destination);
+        if (progress)
+            progress->finish(UpdateProgress::Stage::Cancelled);
+        co_return;
+    }
+    if (failure) {
+        qCWarning(lcApp) << "update download failed:" << describe(failure);
+        if (progress)
+            progress->finish(UpdateProgress::Stage::Failed);
+        co_return;
+    }
+    state->downloadedFile = destination;
+    if (progress)
+        progress->finish(UpdateProgress::Stage::Completed);
+    co_await openWithSystem(state->registry, destination);
+    closeProgressDialog(progress);
+}
+
+QCoro::Task<> confirmOffer(std::shared_ptr<State> state, models::UpdateOffer offer)
+{
+    if (offer.type != 1) {
+        co_await state->openUrl(offer.uri);
+    } else if (state->downloadedFile && QFile::exists(*state->downloadedFile)) {
+        co_await openWithSystem(state->registry, *state->downloadedFile);
+    } else {
+        co_await upgrade(state, offer.uri);
+    }
+}
+
+void terminateApp(Registry &registry)
+{
+    auto *channel = registry.find<PlatformChannelService>();
+    if (!channel) {
+        qCWarning(lcApp) << "forced update refused, but there is no platform channel to end the application";
+        return;
+    }
+    spawn(channel->terminate(), QStringLiteral("forced update refused: terminate"));
+}
+
+QCoro::Task<> showOffer(std::shared_ptr<State> state, models::UpdateOffer offer)
+{
+    AppAlertDialog::Options options;
+    options.title = Version::offerTitlePrefix + offer.name;
+    options.okLabel = offer.type == 1 ? upgradeLabel : visitLabel;
+    options.cancelLabel = offer.force ? quitLabel : cancelLabel;
+    options.dismissible = !offer.force;
+    // Confirming leaves the offer open: the user may come back to it after the download.
+    options.onOk = [state, offer] { spawn(confirmOffer(state, offer), QStringLiteral("update offer")); };
+    if (offer.force)
+        options.onCancel = [state] { terminateApp(state->registry); };
+    co_await AppAlertDialog::show(offer.notes, std::move(options));
+}
+
+} // namespace
+
+Version::Version(Registry &registry, OpenUrl openUrl, QObject *parent)
+    : QObject(parent), m_state(std::make_shared<State>(State{registry, std::move(openUrl)}))
+{
+}
+
+Version::~Version() = default;
+
+QCoro::Task<> Version::checkVersion(bool interactive)
+{
+    // Only the shared state is used from here on: this object may go while the dialog is open.
+    std::shared_ptr<State> state = m_state;
+    if (state->checking)
+        co_return;
+    forgetDownload(*state);
+    const FlagScope checking(state, &State::checking);
+    const std::optional<Answer> answer = co_await requestGuard(askService(), !interactive);
+    if (!answer)
+        co_return;
+    if (!answer->offer) {
+        if (interactive)
+            Messenger::show(upToDateText);
+        co_return;
+    }
+    co_await showOffer(state, *answer->offer);
+}
+
+bool Version::checking() const
+{
+    return m_state->checking;
+}
+
+std::optional<QString> Version::downloadedFile() const
+{
+    return m_state->downloadedFile;
+}
+
+QString Version::installerPath(const QString &folder, const QString &uri)
+{
+    static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    const QString path = QUrl(uri).path(QUrl::FullyDecoded);
+    QString name = QStringLiteral("app");
+    if (const qsizetype dot = path.lastIndexOf(u'.'); dot >= 0) {
+        const QString extension = path.mid(dot + 1);
+        if (plainExtension.match(extension).hasMatch())
+            name += u'.' + extension;
+    }
+    return QDir(folder).filePath(name);
+}
+
+} // namespace ravo
