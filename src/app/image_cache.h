@@ -2,7 +2,10 @@
 // Pictures from the service (node icons, banners) kept on disk: each address is fetched
 // once, through the transport's local relay when it runs, and served from the cache
 // folder afterwards. Only data that decodes as an image is kept.
+#include "http/deferred.h"
+
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
@@ -19,25 +22,32 @@ public:
     // The relay address for an address, or none when the relay cannot run.
     using Wrap = std::function<QCoro::Task<std::optional<QString>>(QString)>;
 
+    // `maxBytes` bounds the folder and so also any one picture.
     ImageCache(QString folder, Wrap wrap, qint64 maxBytes = 64 * 1024 * 1024, QObject *parent = nullptr);
     ~ImageCache() override;
     // The cache the screens use.
     static ImageCache *instance();
 
     // The cached file of `url`, fetched first when it is not there; none when it cannot
-    // be fetched or is not an image.
+    // be fetched or is not an image. Only http and https addresses are fetched, and
+    // callers asking for an address already on its way share that one fetch.
     QCoro::Task<std::optional<QString>> file(QString url);
     std::optional<QString> cachedFile(const QString &url) const;
 
 private:
+    using Fetch = http::Deferred<std::optional<QString>>;
+
     QString pathFor(const QString &url) const;
+    QCoro::Task<std::optional<QString>> fetchAndStore(QString url);
     QCoro::Task<std::optional<QByteArray>> download(QUrl address);
-    void prune();
+    std::optional<QString> store(const QString &url, const QByteArray &bytes);
+    void prune(const QString &keep);
 
     QString m_folder;
     Wrap m_wrap;
     qint64 m_maxBytes;
     QNetworkAccessManager m_network;
+    QHash<QString, Fetch> m_fetches;
 };
 
 // One picture for the screens: set `url`, show `source` once `status` is Ready.
