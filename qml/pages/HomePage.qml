@@ -30,11 +30,17 @@ Item {
 
     // The shadow under the sliding screen.
     Rectangle {
+        id: shadow
         x: front.x + 8 * home.progress
-        y: front.y + 12 * home.progress
+        // The screen shrinks towards the middle of its left edge.
+        y: front.y + front.height * (1 - front.scale) / 2 + 12 * home.progress
         width: front.width * front.scale
         height: front.height * front.scale
-        transform: front.transform
+        transform: Rotation {
+            origin.y: shadow.height / 2
+            axis { x: 0; y: 1; z: 0 }
+            angle: -12 * home.progress
+        }
         radius: 24 * home.progress
         color: "black"
         opacity: 0.25 * home.progress

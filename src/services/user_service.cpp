@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "models/coupon_face.h"
 #include "models/user_profile.h"
 #include "rpc/coupon.h"
 #include "rpc/user.h"
@@ -23,12 +24,18 @@ const QString levelKey = QStringLiteral("userLevel");
 const QString currentPlanKey = QStringLiteral("current_plan");
 const QString latestCouponKey = QStringLiteral("latest_coupon");
 
+// A coupon as the new-coupon dialog's cards show it.
 QVariantMap couponMap(const models::Coupon &coupon)
 {
-    return {{QStringLiteral("id"), coupon.id()},           {QStringLiteral("type"), coupon.type()},
-            {QStringLiteral("state"), coupon.state()},     {QStringLiteral("title"), coupon.title()},
-            {QStringLiteral("discount"), coupon.discount()}, {QStringLiteral("expiresAt"), coupon.expiresAt()},
-            {QStringLiteral("amount"), coupon.amount()}};
+    const auto face = models::CouponFace::of(coupon, QDateTime::currentDateTimeUtc());
+    return {{QStringLiteral("id"), coupon.id()},
+            {QStringLiteral("title"), coupon.title()},
+            {QStringLiteral("prefix"), face.prefix},
+            {QStringLiteral("number"), face.number},
+            {QStringLiteral("suffix"), face.suffix},
+            {QStringLiteral("threshold"), face.threshold},
+            {QStringLiteral("expiry"), face.expiry},
+            {QStringLiteral("expiryUrgent"), face.expiryUrgent}};
 }
 
 // The six writes start together; the store shows each at once, persisting follows.
