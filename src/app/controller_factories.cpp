@@ -1,5 +1,7 @@
 #include "app/controller_factories.h"
 
+#include "app/update_checks.h"
+
 #include "controllers/connect_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/welcome_controller.h"
@@ -17,6 +19,7 @@ void registerControllerFactories(Registry &registry, Navigator &navigator)
     });
     navigator.registerFactory(QStringLiteral("HomeController"), [&registry](const RouteEntry &) {
         auto home = std::make_unique<HomeController>(registry);
+        installHomeUpdateCheck(registry, *home);
         // The plan watch sleeps while the app is in the background.
         QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, home.get(),
                          [home = home.get()](Qt::ApplicationState state) {

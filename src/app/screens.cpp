@@ -6,6 +6,7 @@
 #include "app/ravo_app.h"
 #include "app/screen_helpers.h"
 #include "app/theme/theme.h"
+#include "app/update_checks.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "platform/facilities.h"
@@ -71,7 +72,8 @@ void setUpScreens(Registry &registry, QQmlEngine &engine, Navigator &navigator, 
     expose(registry, std::make_unique<NavigatorDialogHost>(navigator), "Dialogs");
     expose(registry, std::make_unique<Messenger>(), "Messenger");
     expose(registry, std::make_unique<Theme>(app), "Theme");
-    expose(registry, std::make_unique<ScreenHelpers>(links, registry.get<Clipboard>()), "Ui");
+    auto *helpers = expose(registry, std::make_unique<ScreenHelpers>(links, registry.get<Clipboard>()), "Ui");
+    installScreenUpdateCheck(registry, navigator, *helpers);
     expose(registry, std::make_unique<Controllers>(registry), "Controllers");
     registry.put(std::make_unique<ImageCache>(imageCacheFolder(), [](QString url) {
         return superio::Superio::instance().wrap(std::move(url));

@@ -54,7 +54,10 @@ struct Answer
 
 QCoro::Task<Answer> askService()
 {
-    co_return Answer{co_await rpc::SystemProxy().checkVersion()};
+    // Awaited into a variable of its own: g++ 12 frees a co_await result used directly
+    // in an aggregate initialiser while the aggregate still refers to it.
+    std::optional<models::UpdateOffer> offer = co_await rpc::SystemProxy().checkVersion();
+    co_return Answer{std::move(offer)};
 }
 
 // Clears a flag on every way out of a coroutine, failures included.
@@ -88,8 +91,10 @@ QString temporaryFolder(const Registry &registry)
 
 QCoro::Task<> openWithSystem(Registry &registry, QString file)
 {
-    auto *launcher = registry.find<UrlLauncher>();
-    if (!launcher || !co_await launcher->launch(QUrl::fromLocalFile(file)))
+    bool opened = false;
+    if (auto *launcher = registry.find<UrlLauncher>())
+        opened = co_await launcher->launch(QUrl::fromLocalFile(file));
+    if (!opened)
         qCWarning(lcApp) << "could not open the downloaded installer" << file;
 }
 
@@ -148,12 +153,8 @@ struct Outcome
 
 // Downloads `uri` to `destination` over the API's secure transport.
 QCoro::Task<Outcome> download(QString uri, QString destination, std::shared_ptr<http::CancelToken> token,
-                                         QPointer<UpdateProgress> progress)
+                             QPointer<UpdateProgress> progress)
 {
-    // An installer is run by the user: it comes only over a certificate-checked connection.
-    if (!isHttps(uri))
-        co_return Outcome{std::make_exception_ptr(
-            http::TransportError(http::TransportError::Kind::Other, QStringLiteral("not an https address")))};
     http::Client client;
     superio::Superio::instance().secure(client);
     http::RequestOptions options;
@@ -165,21 +166,24 @@ QCoro::Task<Outcome> download(QString uri, QString destination, std::shared_ptr<
             progress->setReceived(received, total);
     };
     std::exception_ptr failure;
-    try {
-        co_await client.download(uri, destination, std::move(options));
-    } catch (...) {
-        failure = std::current_exception();
+    // An installer is run by the user: it comes only over a certificate-checked connection.
+    if (!isHttps(uri)) {
+        failure = std::make_exception_ptr(
+            http::TransportError(http::TransportError::Kind::Other, QStringLiteral("not an https address")));
+    } else {
+        try {
+            co_await client.download(uri, destination, std::move(options));
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     client.close();
     co_return Outcome{failure};
 }
 
 // The in-application upgrade: download with a progress dialog, then open the installer.
-QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri)
+QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri, DialogHost &host)
 {
-    DialogHost *host = DialogHost::current();
-    if (state->downloading || !host || !host->hasScreen())
-        co_return;
     const FlagScope downloading(state, &State::downloading);
 
     auto token = http::CancelToken::create();
@@ -192,12 +196,13 @@ QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri)
         closeProgressDialog(dialog);
     });
     // Back does not close it; only its button does.
-    spawn(endWithDialog(host->openDialog(std::nullopt, Version::progressScreen, progress.data(), false), token,
+    spawn(endWithDialog(host.openDialog(std::nullopt, Version::progressScreen, progress.data(), false), token,
                         progress),
           QStringLiteral("update download dialog"));
 
     const QString destination = Version::installerPath(temporaryFolder(state->registry), uri);
-    const std::exception_ptr failure = (co_await download(uri, destination, token, progress)).failure;
+    const Outcome outcome = co_await download(uri, destination, token, progress);
+    const std::exception_ptr failure = outcome.failure;
     if (token->isCancelled() || (failure && wasCancelled(failure))) {
         // The user no longer wants it; a copy that arrived anyway is not kept.
         if (!failure)
@@ -225,8 +230,8 @@ QCoro::Task<> confirmOffer(std::shared_ptr<State> state, models::UpdateOffer off
         co_await state->openUrl(offer.uri);
     } else if (state->downloadedFile && QFile::exists(*state->downloadedFile)) {
         co_await openWithSystem(state->registry, *state->downloadedFile);
-    } else {
-        co_await upgrade(state, offer.uri);
+    } else if (DialogHost *host = DialogHost::current(); host && host->hasScreen() && !state->downloading) {
+        co_await upgrade(state, offer.uri, *host);
     }
 }
 
@@ -263,23 +268,36 @@ Version::Version(Registry &registry, OpenUrl openUrl, QObject *parent)
 
 Version::~Version() = default;
 
-QCoro::Task<> Version::checkVersion(bool interactive)
+namespace {
+
+QCoro::Task<> alreadyChecking()
 {
-    // Only the shared state is used from here on: this object may go while the dialog is open.
-    std::shared_ptr<State> state = m_state;
-    if (state->checking)
-        co_return;
-    forgetDownload(*state);
+    co_return;
+}
+
+// Only the shared state is used: the checker may go while its dialog is open.
+QCoro::Task<> check(std::shared_ptr<State> state, bool interactive)
+{
     const FlagScope checking(state, &State::checking);
     const std::optional<Answer> answer = co_await requestGuard(askService(), !interactive);
     if (!answer)
         co_return;
     if (!answer->offer) {
         if (interactive)
-            Messenger::show(upToDateText);
+            Messenger::show(Version::upToDateText);
         co_return;
     }
     co_await showOffer(state, *answer->offer);
+}
+
+} // namespace
+
+QCoro::Task<> Version::checkVersion(bool interactive)
+{
+    if (m_state->checking)
+        return alreadyChecking();
+    forgetDownload(*m_state);
+    return check(m_state, interactive);
 }
 
 bool Version::checking() const
