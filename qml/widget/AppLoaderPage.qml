@@ -15,6 +15,7 @@ AppPage {
 
     trailingActions: [
         IconButton {
+            objectName: "refresh"
             name: "refresh"
             visible: page.refreshable && !page.loading
             onClicked: page.load(true)
@@ -22,8 +23,10 @@ AppPage {
     ]
 
     SliverLoader {
+        objectName: "pageLoader"
         width: page.width
-        height: page.height - 64 - 48
+        // Below the app bar and the large title.
+        viewHeight: Math.max(0, page.height - 64 - 48)
         operation: page.operation
         builder: page.builder
         onRetry: page.load(false)

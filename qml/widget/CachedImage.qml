@@ -5,6 +5,7 @@ import Ravo
 
 // A picture from the service, fetched through the transport's relay and kept on disk.
 // An empty box of the given size until it is there; `errorView` when it cannot be had.
+// A new `url` starts over.
 Item {
     id: cached
     property string url
@@ -13,6 +14,11 @@ Item {
     property int fadeOutDuration: 200
     property Component placeholder
     property Component errorView
+    // CachedImageSource.Null / Loading / Ready / Error.
+    readonly property int status: source.status
+    readonly property bool shown: image.status === Image.Ready
+    readonly property bool failed: source.status === CachedImageSource.Error || image.status === Image.Error
+    readonly property url file: source.source
 
     CachedImageSource {
         id: source
@@ -37,7 +43,7 @@ Item {
     }
     QQ.Loader {
         anchors.fill: parent
-        active: (source.status === CachedImageSource.Error || image.status === Image.Error) && cached.errorView !== null
+        active: cached.failed && cached.errorView !== null
         sourceComponent: cached.errorView
     }
 }

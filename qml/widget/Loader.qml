@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as QQ
 
 // Shows a load: the initial content before it starts, the wave of dots while it runs,
 // `builder` with the value when it completes, the error view with the outcome text when
@@ -9,15 +10,15 @@ Item {
     property var operation: null
     property var initialData
     property Component builder
-    // The loading and error views take the whole height (scrolling pages) or 240.
-    property bool fillHeight: false
+    // The height of the loading and error views: 240, or the rest of a scrolling page.
+    property real viewHeight: 240
     signal retry()
 
     readonly property int status: operation ? operation.status : -1
     readonly property bool running: status === 0
     implicitWidth: parent ? parent.width : 0
-    implicitHeight: content.item && (status === 1 || (status === -1 && initialData !== undefined))
-                    ? content.item.implicitHeight : (fillHeight ? height : 240)
+    // Built content sets the height, so a long body scrolls to its end.
+    implicitHeight: content.item && content.active ? content.item.implicitHeight : viewHeight
 
     WaveDots {
         anchors.centerIn: parent
@@ -31,7 +32,7 @@ Item {
         message: loader.operation && loader.status === 2 ? loader.operation.errorText : ""
         onRetry: loader.retry()
     }
-    Loader {
+    QQ.Loader {
         id: content
         width: parent.width
         active: loader.status === 1 || (loader.status === -1 && loader.initialData !== undefined)

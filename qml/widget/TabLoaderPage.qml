@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Ravo.Core
 import Ravo
 
-// A loaded page with tabs: `loader(force)` gives the load, `viewsBuilder` the views (a
-// list of components that get `value` and may call `page.update(force)`).
+// A loaded page with tabs: `loader(force)` gives the load (a LoadOperation), `views` the
+// tab views. A view with a `value` property receives the load's value; views start a new
+// load with `update()` (forced unless told otherwise).
 Item {
     id: page
     property var route
@@ -17,6 +18,8 @@ Item {
     property alias floatingButton: fab.data
     property var operation: null
     readonly property bool loading: operation !== null && operation.status === 0
+    // The chosen tab, kept across reloads.
+    property int currentIndex: 0
 
     function update(force) {
         page.operation = page.loader(force === undefined ? true : force)
@@ -45,7 +48,9 @@ Item {
             }
         }
         IconButton {
+            objectName: "refresh"
             anchors.right: parent.right
+            anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             name: "refresh"
             visible: !page.loading
@@ -54,20 +59,23 @@ Item {
     }
 
     Loader {
+        objectName: "pageLoader"
         y: bar.height
         width: parent.width
         height: parent.height - bar.height
-        fillHeight: true
+        viewHeight: height
         operation: page.operation
         initialData: false
         onRetry: page.update(true)
         builder: Component {
             ColumnLayout {
+                id: body
                 property var value
                 implicitHeight: page.height - bar.height
                 spacing: 0
                 TabBar {
                     id: tabs
+                    objectName: "tabBar"
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
@@ -86,6 +94,17 @@ Item {
                             }
                         }
                     }
+                    // Back on the tab chosen before the reload, once the buttons are there.
+                    property bool started: false
+                    function start() {
+                        if (started || count === 0 || count < page.tabs.length)
+                            return
+                        setCurrentIndex(Math.max(0, Math.min(page.currentIndex, count - 1)))
+                        started = true
+                    }
+                    onCurrentIndexChanged: if (started) page.currentIndex = currentIndex
+                    onCountChanged: start()
+                    Component.onCompleted: start()
                 }
                 StackLayout {
                     Layout.fillWidth: true
@@ -96,7 +115,7 @@ Item {
                         QQ.Loader {
                             required property int index
                             sourceComponent: page.views[index]
-                            property var value: parent.parent.value
+                            onLoaded: if ("value" in item) item.value = Qt.binding(() => body.value)
                         }
                     }
                 }

@@ -15,8 +15,18 @@ Item {
     property int initialIndex: 0
     property var tabs: []
     property list<Component> views
-    property alias currentIndex: bar.currentIndex
+    readonly property int currentIndex: bar.currentIndex
+    // A change of tab by the user (not the start at `initialIndex`).
     signal tabChanged(int index)
+    // After a view is built or shown: the current view's scrolling area (its item when
+    // that is a Flickable, such as a ListView), for pages that steer it.
+    signal innerScroll(var flickable)
+
+    function select(index) { bar.setCurrentIndex(index) }
+    function currentView() {
+        const loader = viewRepeater.itemAt(bar.currentIndex)
+        return loader ? loader.item : null
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
 
@@ -50,9 +60,17 @@ Item {
         }
         TabBar {
             id: bar
+            objectName: "tabBar"
+            // Centred while the tabs fit; as wide as the page, and flicked sideways, when not.
             Layout.alignment: Qt.AlignHCenter
-            currentIndex: page.initialIndex
-            onCurrentIndexChanged: page.tabChanged(currentIndex)
+            Layout.preferredWidth: Math.min(contentWidth + leftPadding + rightPadding, page.width)
+            property bool started: false
+            onCurrentIndexChanged: {
+                if (!started)
+                    return
+                page.tabChanged(currentIndex)
+                page.announceScroll()
+            }
             Repeater {
                 model: page.tabs
                 TabButton {
@@ -63,18 +81,37 @@ Item {
                     font.pixelSize: 16
                 }
             }
+            // The buttons arrive from the Repeater: once all are there, the bar moves to
+            // `initialIndex`, and only later moves count as changes.
+            function start() {
+                if (started || count === 0 || count < page.tabs.length)
+                    return
+                setCurrentIndex(Math.max(0, Math.min(page.initialIndex, count - 1)))
+                started = true
+                page.announceScroll()
+            }
+            onCountChanged: start()
+            Component.onCompleted: start()
         }
         StackLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: bar.currentIndex
             Repeater {
+                id: viewRepeater
                 model: page.views
                 QQ.Loader {
                     required property int index
                     sourceComponent: page.views[index]
+                    onLoaded: if (bar.started && index === bar.currentIndex) page.announceScroll()
                 }
             }
         }
+    }
+
+    function announceScroll() {
+        const view = currentView()
+        if (view instanceof Flickable)
+            innerScroll(view)
     }
 }

@@ -10,11 +10,15 @@ Item {
     id: input
     property string label
     property string hint
-    property string initialValue
+    // Shown at first; with a `controller`, written into it once when the input is created.
+    property var initialValue
     property int maxLength: 32767
     property bool password: false
     property bool autoFocus: false
+    // Enter with "next" moves the focus on to the next field.
     property int textInputAction: Qt.EnterKeyNext
+    // An object with a `text` property (TextController) that holds the text outside.
+    property QtObject controller: null
     // Returns an error text, or nothing when the value is fine.
     property var validator: null
     property alias text: field.text
@@ -39,12 +43,13 @@ Item {
         id: field
         width: parent.width
         height: 56
-        text: input.initialValue
         placeholderText: input.hint
         maximumLength: input.maxLength
         enabled: input.enabled
         echoMode: input.password && input.obscured ? QQ.TextInput.Password : QQ.TextInput.Normal
-        inputMethodHints: input.password ? Qt.ImhHiddenText | Qt.ImhNoPredictiveText : Qt.ImhNone
+        inputMethodHints: input.password
+                          ? Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                          : Qt.ImhNone
         EnterKey.type: input.textInputAction
         focus: input.autoFocus
         font: Typography.bodyLarge
@@ -56,11 +61,20 @@ Item {
         bottomPadding: 16
         selectByMouse: true
         onTextEdited: {
+            if (input.controller && input.controller.text !== text)
+                input.controller.text = text
             if (input.errorText.length > 0)
                 input.validate()
             input.changed(text)
         }
-        onAccepted: input.submitted()
+        onAccepted: {
+            input.submitted()
+            if (input.textInputAction === Qt.EnterKeyNext) {
+                const next = field.nextItemInFocusChain(true)
+                if (next && next !== field)
+                    next.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
         background: Rectangle {
             radius: 4
             color: "transparent"
@@ -70,6 +84,24 @@ Item {
                         : field.enabled ? Theme.outline : Theme.alpha(Theme.onSurface, 0.12)
         }
         Component.onCompleted: if (input.autoFocus) forceActiveFocus()
+    }
+
+    Connections {
+        target: input.controller
+        function onTextChanged() {
+            if (field.text !== input.controller.text)
+                field.text = input.controller.text
+        }
+    }
+    Component.onCompleted: {
+        const given = initialValue !== undefined && initialValue !== null
+        if (controller) {
+            if (given)
+                controller.text = initialValue
+            field.text = controller.text
+        } else if (given) {
+            field.text = initialValue
+        }
     }
 
     Rectangle {
@@ -88,7 +120,9 @@ Item {
         }
     }
 
+    // Never takes the keyboard focus (IconButton has none), so typing goes on in the field.
     IconButton {
+        objectName: "visibilityToggle"
         visible: input.password
         anchors.right: field.right
         anchors.rightMargin: 4

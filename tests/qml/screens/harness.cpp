@@ -18,6 +18,7 @@
 #include "util/messenger.h"
 #include "util/spawn.h"
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
@@ -82,8 +83,10 @@ private:
     Harness &m_harness;
 };
 
-QCoro::Task<std::optional<QVariant>> load(QString kind)
+QCoro::Task<std::optional<QVariant>> load(QString kind, std::chrono::milliseconds delay = {})
 {
+    if (delay.count() > 0)
+        co_await QCoro::sleepFor(delay);
     if (kind == u"expired")
         throw JrpcError(-401, QStringLiteral("expired"));
     if (kind == u"service")
@@ -116,6 +119,8 @@ bool Harness::start(QQmlEngine &engine)
         qCritical("service emulator: %s", qPrintable(d->service.error()));
         return false;
     }
+    // Pictures are cached in this run's own folder, so each run fetches them afresh.
+    qputenv("XDG_CACHE_HOME", QDir(d->root.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
     auto folders = std::make_unique<TestFolders>(d->root.path());
     const QString preferences = folders->preferencesFile();
     Registry &registry = d->registry;
@@ -165,6 +170,15 @@ void Harness::replaceAll(const QString &path)
     d->registry.get<Navigator>().replaceAll(path);
 }
 
+QObject *Harness::openRoute(const QString &path, const QVariantMap &arguments)
+{
+    Navigator &navigator = d->registry.get<Navigator>();
+    spawn([](Navigator &navigator, QString path, QVariantMap arguments) -> QCoro::Task<> {
+        co_await navigator.open(std::move(path), {}, std::move(arguments));
+    }(navigator, path, arguments));
+    return navigator.current();
+}
+
 bool Harness::isLogged() const
 {
     return d->registry.get<SessionService>().isLogged();
@@ -173,6 +187,16 @@ bool Harness::isLogged() const
 QObject *Harness::failingLoad(const QString &kind)
 {
     return new LoadOperation(d->registry, load(kind));
+}
+
+QObject *Harness::delayedLoad(const QString &kind, int milliseconds)
+{
+    return new LoadOperation(d->registry, load(kind, std::chrono::milliseconds(milliseconds)));
+}
+
+QString Harness::serviceUrl() const
+{
+    return d->service.baseUrl();
 }
 
 QString Harness::environment(const QString &name) const

@@ -25,11 +25,17 @@ public:
     Q_INVOKABLE void signOut();
     Q_INVOKABLE void setUserField(const QString &key, const QVariant &value);
     Q_INVOKABLE void replaceAll(const QString &path);
+    // Opens a route with code-only arguments (such as "forceload"); returns its entry.
+    Q_INVOKABLE QObject *openRoute(const QString &path, const QVariantMap &arguments);
     Q_INVOKABLE bool isLogged() const;
     // A load for the loading views: "empty" completes without a value, "expired" fails
     // with -401, "service" with another refusal, "network" with a transport failure,
     // "value" with the text "42".
     Q_INVOKABLE QObject *failingLoad(const QString &kind);
+    // The same loads, completing only after `milliseconds`.
+    Q_INVOKABLE QObject *delayedLoad(const QString &kind, int milliseconds);
+    // The emulator's base address (it also serves pictures under /assets/).
+    Q_INVOKABLE QString serviceUrl() const;
     QStringList launched() const;
     // For the picture tour.
     Q_INVOKABLE QString environment(const QString &name) const;
