@@ -61,6 +61,7 @@ Item {
         bottomPadding: 16
         selectByMouse: true
         onTextEdited: {
+            input.edited = true
             if (input.controller && input.controller.text !== text)
                 input.controller.text = text
             if (input.errorText.length > 0)
@@ -92,6 +93,13 @@ Item {
             if (field.text !== input.controller.text)
                 field.text = input.controller.text
         }
+    }
+    // Without a controller a bound initial value that arrives late still shows, until the
+    // user has typed.
+    property bool edited: false
+    onInitialValueChanged: {
+        if (!controller && !edited && initialValue !== undefined && initialValue !== null)
+            field.text = initialValue
     }
     Component.onCompleted: {
         const given = initialValue !== undefined && initialValue !== null

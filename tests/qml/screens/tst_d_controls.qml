@@ -279,6 +279,13 @@ Item {
 
             const alone = createTemporaryObject(heldComponent, top, { initialValue: "alone" })
             compare(alone.text, "alone")
+            alone.initialValue = "arrived later"
+            compare(alone.text, "arrived later", "a bound initial value shows until the user types")
+            alone.field.forceActiveFocus()
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_X)
+            alone.initialValue = "too late"
+            compare(alone.text, "arrived laterx")
         }
 
         // TabPage
