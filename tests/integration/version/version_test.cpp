@@ -450,3 +450,51 @@ TEST(InstallerPath, OnlyAPlainExtensionIsKept)
                   QStringLiteral("/tmp/ravo/") + QString::fromUtf8(c.file))
             << c.uri;
 }
+
+// What the download dialog shows along the way, including what the emulator never sends:
+// a file of unknown size and a server sending more than it announced.
+TEST(UpdateProgressModel, ShowsOnlyWhatItKnows)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 received, total;
+        double progress;
+        bool indeterminate;
+        const char *percent;
+    };
+    const Case cases[] = {
+        {"before the first byte", 0, 1000, 0, false, "0%"},
+        {"part of it", 333, 1000, 0.333, false, "33%"},
+        {"just under the end", 999, 1000, 0.999, false, "99%"},
+        {"every byte", 1000, 1000, 1, false, "100%"},
+        {"more than announced", 1500, 1000, 1, false, "100%"},
+        {"size unknown", 3 * 1048576, -1, 0, true, "3MB"},
+        {"size unknown, nothing yet", 0, -1, 0, true, "0%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateProgress progress;
+        progress.setReceived(c.received, c.total);
+        EXPECT_DOUBLE_EQ(progress.progress(), c.progress);
+        EXPECT_EQ(progress.indeterminate(), c.indeterminate);
+        EXPECT_EQ(progress.percentText(), QString::fromUtf8(c.percent));
+        EXPECT_EQ(progress.title(), QStringLiteral("正在下載"));
+        EXPECT_EQ(progress.buttonText(), QStringLiteral("取消"));
+
+        progress.finish(UpdateProgress::Stage::Completed);
+        EXPECT_EQ(progress.percentText(), QStringLiteral("100%"));
+        EXPECT_FALSE(progress.indeterminate());
+        EXPECT_EQ(progress.title(), QStringLiteral("下載完成"));
+        EXPECT_EQ(progress.buttonText(), QStringLiteral("關閉"));
+    }
+
+    UpdateProgress failed;
+    failed.setReceived(10, -1);
+    failed.finish(UpdateProgress::Stage::Failed);
+    failed.finish(UpdateProgress::Stage::Completed); // a stage, once ended, stays
+    failed.setReceived(20, 20);
+    EXPECT_EQ(failed.title(), QStringLiteral("下載失敗"));
+    EXPECT_FALSE(failed.indeterminate());
+    EXPECT_EQ(failed.received(), 10);
+}
