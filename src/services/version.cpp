@@ -259,17 +259,6 @@ QCoro::Task<> showOffer(std::shared_ptr<State> state, models::UpdateOffer offer)
     co_await AppAlertDialog::show(offer.notes, std::move(options));
 }
 
-} // namespace
-
-Version::Version(Registry &registry, OpenUrl openUrl, QObject *parent)
-    : QObject(parent), m_state(std::make_shared<State>(State{registry, std::move(openUrl)}))
-{
-}
-
-Version::~Version() = default;
-
-namespace {
-
 QCoro::Task<> alreadyChecking()
 {
     co_return;
@@ -291,6 +280,13 @@ QCoro::Task<> check(std::shared_ptr<State> state, bool interactive)
 }
 
 } // namespace
+
+Version::Version(Registry &registry, OpenUrl openUrl, QObject *parent)
+    : QObject(parent), m_state(std::make_shared<State>(State{registry, std::move(openUrl)}))
+{
+}
+
+Version::~Version() = default;
 
 QCoro::Task<> Version::checkVersion(bool interactive)
 {
