@@ -78,6 +78,15 @@ protected:
         cache = makeCache();
     }
 
+    // The picture host goes last, once the connections to it have closed: its sockets
+    // must not go away under requests it is still reading.
+    void TearDown() override
+    {
+        cache.reset();
+        relay.reset();
+        waitUntil([] { return false; }, 100ms);
+    }
+
     std::unique_ptr<ImageCache> makeCache(qint64 maxBytes = 64 * 1024 * 1024)
     {
         return std::make_unique<ImageCache>(folder.path(), [this](QString url) { return wrap(std::move(url)); },
@@ -89,7 +98,7 @@ protected:
         wrapped.append(url);
         if (!relayRuns)
             co_return std::nullopt;
-        const std::optional<QString> relayed = co_await relay.wrap(url);
+        const std::optional<QString> relayed = co_await relay->wrap(url);
         co_return relayed;
     }
 
@@ -105,7 +114,7 @@ protected:
     QTemporaryDir folder;
     HttpTestServer server;
     // The relay on its own loopback port; pictures are plain http here, so no TLS binding.
-    superio::HTTP relay{[](http::Client &) {}};
+    std::unique_ptr<superio::HTTP> relay = std::make_unique<superio::HTTP>([](http::Client &) {});
     bool relayRuns = true;
     QStringList wrapped;
     std::unique_ptr<ImageCache> cache;
@@ -120,7 +129,7 @@ TEST_F(ImageCacheTest, FetchesThroughTheRelayOnceAndThenServesFromDisk)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), picture);
     EXPECT_EQ(wrapped, QStringList{url});
-    ASSERT_NE(relay.serverPort(), 0);
+    ASSERT_NE(relay->serverPort(), 0);
     EXPECT_EQ(server.requests().size(), 1);
 
     EXPECT_EQ(fetch(url), first);
@@ -142,7 +151,7 @@ TEST_F(ImageCacheTest, WithoutTheRelayTheAddressIsFetchedAsItIs)
     const std::optional<QString> file = fetch(address("/pic.png"));
     ASSERT_TRUE(file);
     EXPECT_EQ(wrapped.size(), 1);
-    EXPECT_EQ(relay.serverPort(), 0);
+    EXPECT_EQ(relay->serverPort(), 0);
     EXPECT_EQ(requestsFor("/pic.png"), 1);
 }
 
@@ -158,8 +167,9 @@ TEST_F(ImageCacheTest, BrokenRepliesAreNeverKept)
         socket.write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
                      + QByteArray::number(picture.size()) + "\r\n\r\n" + half);
         socket.flush();
-        co_await HttpTestServer::pause(socket, 50ms);
-        socket.abort();
+        const bool stillThere = co_await HttpTestServer::pause(socket, 50ms);
+        if (stillThere)
+            socket.abort();
     });
     const QList<QByteArray> paths{"/missing.png", "/server-error.png", "/page.png",
                                   "/empty.png",   "/half.png",         "/cut.png"};
@@ -168,8 +178,10 @@ TEST_F(ImageCacheTest, BrokenRepliesAreNeverKept)
         const QString url = address(QString::fromLatin1(path));
         EXPECT_EQ(fetch(url), std::nullopt);
         EXPECT_EQ(cache->cachedFile(url), std::nullopt);
+        // (The transport may retry a connection that broke off, so only "more" is certain.)
+        const qsizetype asked = requestsFor(path);
         EXPECT_EQ(fetch(url), std::nullopt);
-        EXPECT_EQ(requestsFor(path), 2) << "nothing was kept, so it is asked for again";
+        EXPECT_GT(requestsFor(path), asked) << "nothing was kept, so it is asked for again";
     }
     EXPECT_EQ(stored(), QStringList{});
 }
