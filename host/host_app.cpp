@@ -1,0 +1,60 @@
+#include "host_app.h"
+
+#include "helper_installer.h"
+#include "plugins.h"
+
+#include "app/entry.h"
+#include "util/logger.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QQuickStyle>
+
+namespace ravo {
+
+void HostApp::configureApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("RavoVPN"));
+    QApplication::setOrganizationName(QStringLiteral("Ravo"));
+    QApplication::setApplicationVersion(QStringLiteral(RAVO_VERSION));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::HongKong));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+HostApp::HostApp(QString resources)
+    : m_resources(std::move(resources)), m_controller(m_messenger, m_resources, m_window),
+      m_interceptor(m_controller, m_window)
+{
+    m_launched.start();
+    m_window.setController(&m_controller);
+    qApp->installEventFilter(&m_interceptor);
+}
+
+QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay)
+{
+    const HelperInstaller installer(HelperInstaller::defaultHelperPath(),
+                                    QDir(m_resources).filePath(QStringLiteral("install_helper.sh")));
+    co_await installer.installIfMissing();
+    registerPlugins(m_registry, m_window);
+    m_window.show();
+    try {
+        co_await appMain({m_window, m_registry, m_messenger, startupDelay});
+        logFirstFrame();
+    } catch (const std::exception &e) {
+        qCritical("App failed to start: %s", e.what());
+        QCoreApplication::exit(1);
+    }
+}
+
+void HostApp::logFirstFrame()
+{
+    // How long a user waits for the first screen, for start-up tuning.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this, once] {
+        QObject::disconnect(*once);
+        qCInfo(lcApp) << "first frame" << m_launched.elapsed() << "ms after launch";
+    });
+}
+
+} // namespace ravo
