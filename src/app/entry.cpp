@@ -7,6 +7,7 @@
 #include "app/routes.h"
 #include "app/controller_factories.h"
 #include "controllers/connect_screens.h"
+#include "controllers/inviter_code_form.h"
 #include "app/screens.h"
 #include "core/navigator.h"
 #include "core/registry.h"
@@ -105,6 +106,7 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     setUpScreens(registry, engine, *navigator, *app, registry.get<Links>());
     registerControllerFactories(registry, *navigator);
     registerConnectScreens(registry, *navigator);
+    InviterCodeForm::registerQmlType();
 
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, firstScreen, [firstScreen](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)

@@ -1,0 +1,59 @@
+#pragma once
+// Behind the inviter-code screen (a new account on its way from the welcome screen, or the
+// personal centre): checks the code, binds it once, and on the welcome road goes on to /home.
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+namespace ravo {
+
+class Registry;
+class UserService;
+
+class InviterCodeForm : public QObject
+{
+    Q_OBJECT
+    // The code bound to the account, followed live; the form is closed once there is one.
+    Q_PROPERTY(QString boundCode READ boundCode NOTIFY boundCodeChanged)
+    // Set by the screen: opened under /welcome/inviter_code (skip and the way on to /home).
+    Q_PROPERTY(bool welcome READ welcome WRITE setWelcome NOTIFY welcomeChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    explicit InviterCodeForm(QObject *parent = nullptr);
+    InviterCodeForm(Registry &registry, QObject *parent = nullptr);
+
+    // The QML type (import Ravo.Account) the screen creates; it takes its services from the
+    // screens' registry.
+    static void registerQmlType();
+
+    // Empty when the code may be sent, else the text shown under the input.
+    Q_INVOKABLE static QString validate(const QString &code);
+
+    QString boundCode() const;
+    bool welcome() const { return m_welcome; }
+    void setWelcome(bool welcome);
+    bool busy() const { return m_busy; }
+
+    // users.bind_inviter in the loading dialog; the refusal text, or empty when bound (or
+    // when the failure was already shown).
+    QCoro::Task<QString> bind(QString code);
+    // For the screen: shows the outcome itself.
+    Q_INVOKABLE void submit(const QString &code);
+    // To /home, leaving nothing behind.
+    Q_INVOKABLE void skip();
+
+signals:
+    void boundCodeChanged();
+    void welcomeChanged();
+    void busyChanged();
+
+private:
+    void setBusy(bool busy);
+
+    Registry &m_registry;
+    QPointer<UserService> m_user;
+    bool m_welcome = false;
+    bool m_busy = false;
+};
+
+} // namespace ravo
