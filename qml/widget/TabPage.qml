@@ -15,7 +15,7 @@ Item {
     property int initialIndex: 0
     property var tabs: []
     property list<Component> views
-    readonly property int currentIndex: bar.currentIndex
+    property alias currentIndex: bar.currentIndex
     // A change of tab by the user (not the start at `initialIndex`).
     signal tabChanged(int index)
     // After a view is built or shown: the current view's scrolling area (its item when
