@@ -242,6 +242,11 @@ Item {
             keyClick(Qt.Key_Return)
             compare(submitSpy.count, 1)
             verify(form.secret.field.activeFocus, "Enter moves on to the next field")
+            user.textInputAction = Qt.EnterKeyDone
+            user.field.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(submitSpy.count, 2)
+            verify(user.field.activeFocus, "done: the focus stays")
 
             user.validator = text => text.length < 10 ? "至少10位" : null
             verify(!user.validate())
@@ -276,6 +281,9 @@ Item {
             const kept = createTemporaryObject(heldComponent, top, { controller: holder })
             compare(kept.text, "reset", "without an initial value the controller keeps its text")
             compare(holder.text, "reset")
+
+            const focused = createTemporaryObject(heldComponent, top, { autoFocus: true })
+            tryVerify(() => focused.field.activeFocus, 1000, "autoFocus takes the focus when shown")
 
             const alone = createTemporaryObject(heldComponent, top, { initialValue: "alone" })
             compare(alone.text, "alone")
