@@ -33,9 +33,11 @@ Item {
         height: 64
         Row {
             anchors.verticalCenter: parent.verticalCenter
-            x: 4
+            // The title keeps 16 from the edge when there is no way back.
+            x: backButton.visible ? 4 : 16
             spacing: 4
             IconButton {
+                id: backButton
                 name: "arrow_back"
                 visible: Navigator.stack.length > 1
                 onClicked: Navigator.back()
