@@ -83,7 +83,10 @@ Item {
             tryCompare(loader, "status", 2, 2000)
             compare(errorText(loader), "登錄過期")
             tryVerify(() => !Harness.isLogged(), 3000)
-            tryCompare(Navigator, "currentName", "/welcome", 3000)
+            // The welcome screen replaces everything; with a user name on record (the home
+            // screen's profile refresh may have brought one) it opens /login over itself.
+            tryVerify(() => Navigator.stack.length > 0 && Navigator.stack[0].name === "/welcome", 3000)
+            verify(["/welcome", "/login"].includes(Navigator.currentName), Navigator.currentName)
         }
 
         function test_pagerDots() {
