@@ -49,12 +49,12 @@ QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay)
 
 void HostApp::logFirstFrame()
 {
-    // How long a user waits for the first screen, for start-up tuning.
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this, once] {
-        QObject::disconnect(*once);
-        qCInfo(lcApp) << "first frame" << m_launched.elapsed() << "ms after launch";
-    });
+    // How long a user waits for the first screen, for start-up tuning. The render thread may
+    // swap again before a queued call arrives: the connection ends at the first signal.
+    QObject::connect(
+        &m_window, &QQuickWindow::frameSwapped, &m_window,
+        [this] { qCInfo(lcApp) << "first frame" << m_launched.elapsed() << "ms after launch"; },
+        Qt::SingleShotConnection);
 }
 
 } // namespace ravo

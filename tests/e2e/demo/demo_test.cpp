@@ -124,9 +124,13 @@ protected:
     // Presses the connect button and waits for "已連線"; the time it took in ms, or -1.
     qint64 pressToConnect()
     {
+        QQuickItem *button = screen->find(QStringLiteral("connectButton"));
+        if (!button)
+            return -1;
+        screen->settle(button);
         QElapsedTimer timer;
         timer.start();
-        click(QStringLiteral("connectButton"));
+        screen->clickSettled(button);
         if (!Screen::waitUntil([&] { return connectState() == u"已連線"; }, kConnectTimeout))
             return -1;
         return timer.elapsed();
@@ -181,9 +185,8 @@ TEST_F(Demo, NewUserRegistersConnectsBrowsesChangesNodeAndDisconnects)
     // The system proxy points at the app (global mode): browse through it.
     auto proxy = systemProxy();
     ASSERT_EQ(proxy.value("web_enabled"), "1");
-    const QString port = proxy.value("web_port");
     const QString page = service.adminUrl() + QStringLiteral("/files/%1").arg(kPageBytes);
-    Fetch fetched = fetchThrough(port, page);
+    Fetch fetched = fetchThrough(proxy.value("web_port"), page);
     ASSERT_EQ(fetched.exitCode, 0);
     EXPECT_EQ(fetched.body, QByteArray(kPageBytes, 'r'));
 
@@ -221,7 +224,8 @@ TEST_F(Demo, NewUserRegistersConnectsBrowsesChangesNodeAndDisconnects)
 
     proxy = systemProxy();
     ASSERT_EQ(proxy.value("web_enabled"), "1");
-    fetched = fetchThrough(proxy.value("web_port"), page);
+    const QString lastPort = proxy.value("web_port");
+    fetched = fetchThrough(lastPort, page);
     ASSERT_EQ(fetched.exitCode, 0);
     EXPECT_EQ(fetched.body.size(), kPageBytes);
 
@@ -234,11 +238,23 @@ TEST_F(Demo, NewUserRegistersConnectsBrowsesChangesNodeAndDisconnects)
     EXPECT_EQ(proxy.value("secureweb_enabled"), "0");
     EXPECT_EQ(proxy.value("socks_enabled"), "0");
     EXPECT_EQ(proxy.value("auto_enabled"), "0");
-    EXPECT_NE(fetchThrough(proxy.value("web_port", port), page).exitCode, 0);
+    EXPECT_NE(fetchThrough(lastPort, page).exitCode, 0);
 
-    std::printf("[ e2e ] connect press to 已連線: %lld ms; node change to 已連線: %lld ms (%s)\n",
-                static_cast<long long>(firstConnect), static_cast<long long>(reconnectMs),
-                qPrintable(seen.join(QStringLiteral(" > "))));
+    // And again, as a user does the next day: connected at each press, off at the next.
+    QList<qint64> presses{firstConnect};
+    for (int round = 0; round < 2; ++round) {
+        const qint64 took = pressToConnect();
+        ASSERT_GE(took, 0) << "no connect after a disconnect; the button reads " << connectState().toStdString();
+        presses << took;
+        click(QStringLiteral("connectButton"));
+        ASSERT_TRUE(Screen::waitUntil([&] { return connectState() == u"點擊連線"; }, kConnectTimeout));
+        EXPECT_EQ(systemProxy().value("web_enabled"), "0");
+    }
+    std::sort(presses.begin(), presses.end());
+    std::printf("[ e2e ] press to 已連線: median %lld ms of %lld, %lld, %lld; node change to 已連線: %lld ms (%s)\n",
+                static_cast<long long>(presses[1]), static_cast<long long>(presses[0]),
+                static_cast<long long>(presses[1]), static_cast<long long>(presses[2]),
+                static_cast<long long>(reconnectMs), qPrintable(seen.join(QStringLiteral(" > "))));
 }
 
 } // namespace

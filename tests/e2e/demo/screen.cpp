@@ -41,9 +41,9 @@ QString Screen::text(const QString &objectName) const
     return item ? item->property("text").toString() : QString();
 }
 
-void Screen::click(QQuickItem *item)
+void Screen::settle(QQuickItem *item)
 {
-    // A freshly shown item may not be laid out yet: click once its place has held for a while.
+    // A freshly shown item may not be laid out yet: its place must hold for a while.
     QPointer<QQuickItem> target(item);
     QRectF last;
     int steady = 0;
@@ -58,8 +58,18 @@ void Screen::click(QQuickItem *item)
             return steady >= 3;
         },
         5'000);
-    if (!target)
-        return;
+}
+
+void Screen::click(QQuickItem *item)
+{
+    QPointer<QQuickItem> target(item);
+    settle(item);
+    if (target)
+        clickSettled(target);
+}
+
+void Screen::clickSettled(QQuickItem *item)
+{
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

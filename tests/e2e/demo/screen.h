@@ -23,8 +23,12 @@ public:
     // The text property of the first visible item with that objectName (empty when none).
     QString text(const QString &objectName) const;
 
+    // Waits until a freshly shown item has its place (laid out, not moving).
+    void settle(QQuickItem *item);
     // Presses and releases the left button at the item's centre, once it has its place.
     void click(QQuickItem *item);
+    // The same at once, for an item known to be settled (timings start right before it).
+    void clickSettled(QQuickItem *item);
     // Waits (running the event loop) until `ready` holds; false on timeout.
     static bool waitUntil(const std::function<bool()> &ready, int timeoutMs);
 
