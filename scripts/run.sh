@@ -18,7 +18,13 @@ service_log=$demo/service.log
   --state-dir "$demo/service" --persist >"$demo/service.out" 2>"$service_log" &
 service=$!
 xvfb=
-cleanup() { kill "$service" 2>/dev/null || true; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true; }
+cleanup() {
+  # Interrupted while connected, the app had no chance to switch the system proxy back.
+  helper=$XDG_DATA_HOME/Ravo/proxy_conf_helper
+  [ -x "$helper" ] && "$helper" -m off >/dev/null 2>&1 || true
+  kill "$service" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+}
 trap cleanup EXIT
 for _ in $(seq 100); do grep -q '^ready' "$demo/service.out" 2>/dev/null && break; sleep 0.1; done
 grep -q '^ready' "$demo/service.out" || { echo "the service emulator did not start; see $service_log"; exit 1; }
@@ -49,7 +55,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 cat <<TXT
 Service emulator: https://127.0.0.1:18443 (admin http://127.0.0.1:18080), log $service_log
-Once connected, the system-proxy state the app set is in $XDG_STATE_HOME/ravo/system-proxy;
-browse through the tunnel with e.g.  curl -x http://127.0.0.1:<http port from that file> https://example.com
+In the window: click the guide twice, "立即體驗" (then "跳過"), close the coupon offer, press the
+round button until it reads "已連線". Then browse through the tunnel, e.g.
+  curl -x http://127.0.0.1:\$(sed -n 's/^web_port=//p' $XDG_STATE_HOME/ravo/system-proxy) http://127.0.0.1:18080/files/1024
+Stop with Ctrl-C (the system proxy is switched off on the way out).
 TXT
 "$build/host/RavoVPN"
