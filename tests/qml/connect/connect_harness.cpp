@@ -18,11 +18,11 @@
 #include "services/vpn_service.h"
 #include "util/app_info.h"
 
+#include "standin_resources.h"
 #include "wait.h"
 
 #include <QCoro/QCoroProcess>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,11 +37,6 @@
 namespace ravo::testing {
 
 namespace {
-
-QString sourceDir()
-{
-    return QStringLiteral(RAVO_TEST_SOURCE_DIR);
-}
 
 class TestFolders final : public StandardFolders
 {
@@ -107,9 +102,10 @@ struct ConnectHarness::Private
     QTemporaryDir root;
     Registry registry;
     ChannelMessenger messenger;
+    // The simulated system proxy lives in the run's own folder.
+    test::StandinResources standins{root.path()};
     RecordingLauncher *launcher = nullptr;
     QString account;
-    QString resources;
 };
 
 ConnectHarness::ConnectHarness(QObject *parent) : QObject(parent), d(std::make_unique<Private>()) {}
@@ -117,27 +113,15 @@ ConnectHarness::ConnectHarness(QObject *parent) : QObject(parent), d(std::make_u
 ConnectHarness::~ConnectHarness()
 {
     disconnect();
-    qunsetenv("RAVO_PROXY_STATE");
 }
 
 bool ConnectHarness::start(QQmlEngine &engine)
 {
-    // The stand-ins keep the simulated system proxy in the run's own folder, and the
-    // helper is installed where the engine looks for it on Linux.
-    qputenv("RAVO_PROXY_STATE", d->root.filePath(QStringLiteral("system-proxy")).toUtf8());
-    qputenv("RAVO_STANDIN_DESKTOP", "off");
+    // The helper is installed where the engine looks for it on Linux.
     qputenv("XDG_DATA_HOME", d->root.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", d->root.filePath(QStringLiteral("cache")).toUtf8());
-    d->resources = d->root.filePath(QStringLiteral("resources"));
-    QDir().mkpath(d->resources);
-    QFile::link(sourceDir() + QStringLiteral("/tools/rv-ss-local/rv-ss-local"), d->resources + "/rv-ss-local");
-    for (const char *name : {"route", "networksetup", "proxy_state.sh", "proxy_conf_helper", "install_helper.sh"})
-        QFile::link(sourceDir() + QStringLiteral("/tools/macos-standins/") + QLatin1String(name),
-                    d->resources + u'/' + QLatin1String(name));
-    QProcess install;
-    install.start(QStringLiteral("bash"), {d->resources + QStringLiteral("/install_helper.sh")});
-    if (!install.waitForFinished(10'000) || install.exitCode() != 0) {
-        qCritical("install_helper.sh: %s", install.readAllStandardError().constData());
+    if (const auto error = d->standins.installHelper()) {
+        qCritical("install_helper.sh: %s", qPrintable(*error));
         return false;
     }
 
@@ -158,7 +142,7 @@ bool ConnectHarness::start(QQmlEngine &engine)
 
     // The host's side of the platform channel: where the local client lives.
     d->messenger.setHandler(ChannelMessenger::Side::Host, platformChannelName(),
-                            [folder = d->resources](QString method, QVariant) -> QCoro::Task<MethodResult> {
+                            [folder = d->standins.folder()](QString method, QVariant) -> QCoro::Task<MethodResult> {
                                 if (method == u"resourcePath")
                                     co_return MethodResult::success(folder);
                                 co_return MethodResult::success();
