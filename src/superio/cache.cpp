@@ -33,8 +33,12 @@ std::optional<QString> Cache::getSync(const QString &key, std::optional<QString>
         return defaultValue;
     if (!_aes)
         return stored;
-    std::optional<QString> plain = _aes->decrypt(*stored);
-    return plain ? plain : defaultValue;
+    // What we stored is always text: bytes that are not UTF-8 were written under another
+    // key (wrong-key garbage passes the padding check now and then).
+    const std::optional<QByteArray> plain = _aes->decryptToBytes(*stored);
+    if (!plain || !QUtf8StringView(*plain).isValidUtf8())
+        return defaultValue;
+    return QString::fromUtf8(*plain);
 }
 
 QCoro::Task<> Cache::set(const QString &key, const QString &value)

@@ -101,12 +101,17 @@ std::optional<QString> RavoAES::encrypt(const QString &text) const
     return QString::fromLatin1(bytes->toBase64());
 }
 
-std::optional<QString> RavoAES::decrypt(const QString &stored) const
+std::optional<QByteArray> RavoAES::decryptToBytes(const QString &stored) const
 {
     const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || stored.size() % 4 != 0)
         return std::nullopt;
-    const auto plain = decryptBytes(*decoded);
+    return decryptBytes(*decoded);
+}
+
+std::optional<QString> RavoAES::decrypt(const QString &stored) const
+{
+    const auto plain = decryptToBytes(stored);
     if (!plain)
         return std::nullopt;
     // Malformed UTF-8 is replaced, not rejected.

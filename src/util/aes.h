@@ -19,6 +19,8 @@ public:
 
     std::optional<QString> encrypt(const QString &text) const;
     std::optional<QString> decrypt(const QString &stored) const;
+    // decrypt() before the bytes become text, for callers that check them.
+    std::optional<QByteArray> decryptToBytes(const QString &stored) const;
 
     // Byte-level forms for callers with their own framing.
     std::optional<QByteArray> encryptBytes(const QByteArray &plain) const;

@@ -39,10 +39,12 @@ TEST_F(SuperioCacheTest, UnreadableValuesFallBackToTheDefault)
     Cache otherKey;
     otherKey.attach(&store);
     otherKey.init(QByteArray("0123456789abcdef0123456789abcdef"));
-    wait(otherKey.set("dns", "{}"));
     cache.init();
-
-    EXPECT_EQ(cache.getSync("dns", "fallback"), "fallback") << "written under another key";
+    // Wrong-key garbage passes the padding check about once in 256 fresh IVs.
+    for (int round = 0; round < 2000; ++round) {
+        wait(otherKey.set("dns", "{}"));
+        ASSERT_EQ(cache.getSync("dns", "fallback"), "fallback") << "written under another key, round " << round;
+    }
     wait(store.setString("__cache__:baseUrl", "not base64 at all!"));
     EXPECT_EQ(cache.getSync("baseUrl"), std::nullopt);
     EXPECT_EQ(cache.getSync("missing", "d"), "d");
