@@ -74,6 +74,7 @@ Item {
         id: plain
         Text {
             text: dialog.model ? dialog.model.text : ""
+            textFormat: Text.PlainText // service texts (release notes ...) are never markup
             font: Typography.bodyMedium
             color: Theme.onSurfaceVariant
             wrapMode: Text.Wrap
