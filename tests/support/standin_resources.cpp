@@ -26,9 +26,14 @@ StandinResources::~StandinResources()
     qunsetenv("RAVO_STANDIN_DESKTOP");
 }
 
-std::optional<QString> StandinResources::installHelper() const
+std::optional<QString> StandinResources::installHelper(const QString &dataHome) const
 {
     QProcess install;
+    if (!dataHome.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        install.setProcessEnvironment(env);
+    }
     install.start(QStringLiteral("bash"), {m_folder + QStringLiteral("/install_helper.sh")});
     if (!install.waitForFinished(10'000))
         return QStringLiteral("install_helper.sh did not finish");

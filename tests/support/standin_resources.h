@@ -22,9 +22,9 @@ public:
     const QString &folder() const { return m_folder; }
     const QString &proxyStateFile() const { return m_stateFile; }
 
-    // Runs install_helper.sh as the host does (the helper goes to $XDG_DATA_HOME/Ravo);
-    // the script's complaint when it fails.
-    std::optional<QString> installHelper() const;
+    // Runs install_helper.sh as the host does: the helper goes to <dataHome>/Ravo (by default
+    // $XDG_DATA_HOME/Ravo). The script's complaint when it fails.
+    std::optional<QString> installHelper(const QString &dataHome = {}) const;
 
     // The simulated system proxy as the stand-ins recorded it (web_enabled, web_port,
     // auto_url, ...); empty before anything set it.

@@ -2,9 +2,7 @@
 
 #include "proxy/tool_output.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTcpSocket>
 
 namespace ravo::proxy::test {
@@ -44,38 +42,19 @@ QString ssrProfile(const ProfileFields &f)
     return QStringLiteral("ssr://") + QString::fromLatin1(urlSafe(main + "/?" + query));
 }
 
-EngineWorld::EngineWorld()
+EngineWorld::EngineWorld() : m_standins(m_root.path())
 {
-    // The stand-ins keep the simulated system proxy here, and leave the desktop's alone.
-    qputenv("RAVO_PROXY_STATE", m_root.filePath("system-proxy").toUtf8());
-    qputenv("RAVO_STANDIN_DESKTOP", "off");
-
-    resources = m_root.filePath("resources");
-    QDir().mkpath(resources);
-    QFile::link(sourceDir() + "/tools/rv-ss-local/rv-ss-local", resources + "/rv-ss-local");
-    for (const char *name : {"route", "networksetup", "proxy_state.sh", "proxy_conf_helper", "install_helper.sh"})
-        QFile::link(standins() + '/' + name, resources + '/' + name);
+    resources = m_standins.folder();
     resourcePathAnswer = resources;
-
     // The helper goes where the host's installation puts it, here inside the test's folder.
-    QProcess install;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", m_root.filePath("data"));
-    install.setProcessEnvironment(env);
-    install.start("bash", {resources + "/install_helper.sh"});
-    install.waitForFinished(10'000);
     helperPath = m_root.filePath("data/Ravo/proxy_conf_helper");
-    if (!QFile::exists(helperPath))
-        qFatal("install_helper.sh did not install the helper: %s", install.readAllStandardError().constData());
+    if (const auto error = m_standins.installHelper(m_root.filePath("data")))
+        qFatal("install_helper.sh did not install the helper: %s", qPrintable(*error));
     tools = Tools::defaultPaths();
     tools.helper = helperPath;
 }
 
-EngineWorld::~EngineWorld()
-{
-    qunsetenv("RAVO_PROXY_STATE");
-    qunsetenv("RAVO_STANDIN_DESKTOP");
-}
+EngineWorld::~EngineWorld() = default;
 
 bool EngineWorld::startChain()
 {

@@ -6,6 +6,8 @@
 #include "proxy/http_proxy.h"
 #include "support/proxy_test_support.h"
 
+#include "standin_resources.h"
+
 #include <QTemporaryDir>
 
 #include <memory>
@@ -75,6 +77,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    ravo::test::StandinResources m_standins;
     Peer m_ssServer;
     HttpOrigin m_origin;
     quint16 m_ssPort = 0;

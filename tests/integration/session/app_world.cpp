@@ -27,7 +27,6 @@
 
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroTimer>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -72,23 +71,11 @@ void AppWorld::SetUp()
     app.fingerprint = QStringLiteral("session-world-%1").arg(::testing::UnitTest::GetInstance()->random_seed());
     app.udid.clear();
 
-    // The stand-ins keep the simulated system proxy here and leave the desktop's alone.
-    qputenv("RAVO_PROXY_STATE", root.filePath("system-proxy").toUtf8());
-    qputenv("RAVO_STANDIN_DESKTOP", "off");
-    resources = root.filePath("resources");
-    QDir().mkpath(resources);
-    const QString standins = sourceDir() + "/tools/macos-standins";
-    QFile::link(sourceDir() + "/tools/rv-ss-local/rv-ss-local", resources + "/rv-ss-local");
-    for (const char *name : {"route", "networksetup", "proxy_state.sh", "proxy_conf_helper", "install_helper.sh"})
-        QFile::link(standins + '/' + name, resources + '/' + name);
-    QProcess install;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", root.filePath("data"));
-    install.setProcessEnvironment(env);
-    install.start("bash", {resources + "/install_helper.sh"});
-    install.waitForFinished(10'000);
+    standins.emplace(root.path());
+    resources = standins->folder();
     helperPath = root.filePath("data/Ravo/proxy_conf_helper");
-    ASSERT_TRUE(QFile::exists(helperPath)) << install.readAllStandardError().toStdString();
+    const auto installError = standins->installHelper(root.filePath("data"));
+    ASSERT_FALSE(installError) << installError->toStdString();
 
     // The API client as the app starts it, on the emulator's addresses.
     auto &settings = *registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
@@ -118,8 +105,7 @@ void AppWorld::TearDown()
     admin().admin("DELETE", "/admin/faults");
     RavoDio::instance().setOnClientCreated({});
     rpc::RavoModule::setSessionSource({});
-    qunsetenv("RAVO_PROXY_STATE");
-    qunsetenv("RAVO_STANDIN_DESKTOP");
+    standins.reset();
 }
 
 void AppWorld::startServices()

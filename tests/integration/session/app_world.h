@@ -10,6 +10,8 @@
 #include "util/messenger.h"
 
 #include <QJsonObject>
+#include "standin_resources.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,7 @@ protected:
     QStringList messages; // every message shown, in order
     std::shared_ptr<ReplyRewriter> rewriter;
     QTemporaryDir root;
+    std::optional<test::StandinResources> standins; // the resource folder and system-proxy state
     QString resources;
     QString helperPath;
     // The engine's state changes as the service saw them.
