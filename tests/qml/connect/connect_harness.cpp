@@ -21,6 +21,8 @@
 #include "standin_resources.h"
 #include "wait.h"
 
+#include "test_facilities.h"
+
 #include <QCoro/QCoroProcess>
 #include <QDir>
 #include <QJsonArray>
@@ -38,57 +40,6 @@ namespace ravo::testing {
 
 namespace {
 
-class TestFolders final : public StandardFolders
-{
-public:
-    explicit TestFolders(QString root) : m_root(std::move(root)) {}
-    QString applicationSupport() const override { return QDir(m_root).filePath(QStringLiteral("support")); }
-    QString temporary() const override { return QDir(m_root).filePath(QStringLiteral("tmp")); }
-    QString preferencesFile() const override { return QDir(m_root).filePath(QStringLiteral("preferences.json")); }
-
-private:
-    QString m_root;
-};
-
-class TestDevice final : public DeviceInfo
-{
-public:
-    QCoro::Task<DeviceDetails> read() override
-    {
-        co_return DeviceDetails{QStringLiteral("Mac14,2"), QStringLiteral("Version 14.2.1 (Build 23C71)"), m_uuid};
-    }
-
-private:
-    QString m_uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-};
-
-class TestPackage final : public PackageInfo
-{
-public:
-    QCoro::Task<PackageDetails> read() override
-    {
-        co_return PackageDetails{QStringLiteral("RavoVPN"), QStringLiteral("1.0.0"), QStringLiteral("1")};
-    }
-};
-
-// What would have gone to the browser.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    explicit RecordingLauncher(ConnectHarness &harness) : m_harness(harness) {}
-    QCoro::Task<bool> canLaunch(QUrl url) override { co_return url.scheme().startsWith(u"http"); }
-    QCoro::Task<bool> launch(QUrl url) override
-    {
-        launched.append(url.toString());
-        emit m_harness.launchedChanged();
-        co_return true;
-    }
-    QStringList launched;
-
-private:
-    ConnectHarness &m_harness;
-};
-
 QJsonObject toJson(const QVariantMap &map)
 {
     return QJsonObject::fromVariantMap(map);
@@ -104,7 +55,7 @@ struct ConnectHarness::Private
     ChannelMessenger messenger;
     // The simulated system proxy lives in the run's own folder.
     test::StandinResources standins{root.path()};
-    RecordingLauncher *launcher = nullptr;
+    test::RecordingLauncher *launcher = nullptr;
     QString account;
 };
 
@@ -130,12 +81,12 @@ bool ConnectHarness::start(QQmlEngine &engine)
         return false;
     }
     Registry &registry = d->registry;
-    auto folders = std::make_unique<TestFolders>(d->root.path());
+    auto folders = std::make_unique<test::TestFolders>(d->root.path());
     const QString preferences = folders->preferencesFile();
     registry.putAs<StandardFolders>(std::move(folders));
-    registry.putAs<DeviceInfo>(std::make_unique<TestDevice>());
-    registry.putAs<PackageInfo>(std::make_unique<TestPackage>());
-    auto launcher = std::make_unique<RecordingLauncher>(*this);
+    registry.putAs<DeviceInfo>(std::make_unique<test::TestDevice>());
+    registry.putAs<PackageInfo>(std::make_unique<test::TestPackage>());
+    auto launcher = std::make_unique<test::RecordingLauncher>([this] { emit launchedChanged(); });
     d->launcher = launcher.get();
     registry.putAs<UrlLauncher>(std::move(launcher));
     registry.putAs<Clipboard>(std::make_unique<QtClipboard>());

@@ -18,6 +18,8 @@
 #include "util/messenger.h"
 #include "util/spawn.h"
 
+#include "test_facilities.h"
+
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -30,58 +32,6 @@
 namespace ravo::testing {
 
 namespace {
-
-class TestFolders final : public StandardFolders
-{
-public:
-    explicit TestFolders(QString root) : m_root(std::move(root)) {}
-    QString applicationSupport() const override { return QDir(m_root).filePath(QStringLiteral("support")); }
-    QString temporary() const override { return QDir(m_root).filePath(QStringLiteral("tmp")); }
-    QString preferencesFile() const override { return QDir(m_root).filePath(QStringLiteral("preferences.json")); }
-
-private:
-    QString m_root;
-};
-
-// A machine of its own for each run, so the first registration makes a new account.
-class TestDevice final : public DeviceInfo
-{
-public:
-    QCoro::Task<DeviceDetails> read() override
-    {
-        co_return DeviceDetails{QStringLiteral("Mac14,2"), QStringLiteral("Version 14.2.1 (Build 23C71)"), m_uuid};
-    }
-
-private:
-    QString m_uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-};
-
-class TestPackage final : public PackageInfo
-{
-public:
-    QCoro::Task<PackageDetails> read() override
-    {
-        co_return PackageDetails{QStringLiteral("RavoVPN"), QStringLiteral("1.0.0"), QStringLiteral("1")};
-    }
-};
-
-// Remembers what would have gone to the browser.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    explicit RecordingLauncher(Harness &harness) : m_harness(harness) {}
-    QCoro::Task<bool> canLaunch(QUrl url) override { co_return url.scheme().startsWith(u"http"); }
-    QCoro::Task<bool> launch(QUrl url) override
-    {
-        launched.append(url.toString());
-        emit m_harness.launchedChanged();
-        co_return true;
-    }
-    QStringList launched;
-
-private:
-    Harness &m_harness;
-};
 
 QCoro::Task<std::optional<QVariant>> load(QString kind, std::chrono::milliseconds delay = {})
 {
@@ -106,7 +56,7 @@ struct Harness::Private
     QTemporaryDir root;
     Registry registry;
     ChannelMessenger messenger;
-    RecordingLauncher *launcher = nullptr;
+    test::RecordingLauncher *launcher = nullptr;
 };
 
 Harness::Harness(QObject *parent) : QObject(parent), d(std::make_unique<Private>()) {}
@@ -121,13 +71,13 @@ bool Harness::start(QQmlEngine &engine)
     }
     // Pictures are cached in this run's own folder, so each run fetches them afresh.
     qputenv("XDG_CACHE_HOME", QDir(d->root.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
-    auto folders = std::make_unique<TestFolders>(d->root.path());
+    auto folders = std::make_unique<test::TestFolders>(d->root.path());
     const QString preferences = folders->preferencesFile();
     Registry &registry = d->registry;
     registry.putAs<StandardFolders>(std::move(folders));
-    registry.putAs<DeviceInfo>(std::make_unique<TestDevice>());
-    registry.putAs<PackageInfo>(std::make_unique<TestPackage>());
-    auto launcher = std::make_unique<RecordingLauncher>(*this);
+    registry.putAs<DeviceInfo>(std::make_unique<test::TestDevice>());
+    registry.putAs<PackageInfo>(std::make_unique<test::TestPackage>());
+    auto launcher = std::make_unique<test::RecordingLauncher>([this] { emit launchedChanged(); });
     d->launcher = launcher.get();
     registry.putAs<UrlLauncher>(std::move(launcher));
     registry.putAs<Clipboard>(std::make_unique<QtClipboard>());

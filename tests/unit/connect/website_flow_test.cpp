@@ -17,6 +17,7 @@
 
 #include "qt_printers.h"
 
+#include "test_facilities.h"
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 
@@ -100,18 +101,6 @@ TEST(JudgeSwitchNode, PicksAmongTheUsableNodesOnly)
 }
 
 namespace {
-class RecordingLauncher : public UrlLauncher
-{
-public:
-    QCoro::Task<bool> canLaunch(QUrl url) override { co_return url.scheme().startsWith(u"http"); }
-    QCoro::Task<bool> launch(QUrl url) override
-    {
-        launched << url.toString();
-        co_return true;
-    }
-    QStringList launched;
-};
-
 // The flow with the real navigator, dialog host and link opener; the system browser is
 // the only stand-in. No connect controller: these cases never connect.
 struct WebsiteTapTest : ::testing::Test
@@ -124,8 +113,8 @@ struct WebsiteTapTest : ::testing::Test
     Navigator &navigator = *registry.put(std::make_unique<Navigator>(
         registry, std::vector<RouteDef>{{"/home", "HomePage", {}, {}}}, QStringLiteral("/home")));
     NavigatorDialogHost dialogs{navigator};
-    RecordingLauncher &launcher =
-        static_cast<RecordingLauncher &>(*registry.putAs<UrlLauncher>(std::make_unique<RecordingLauncher>()));
+    test::RecordingLauncher &launcher =
+        static_cast<test::RecordingLauncher &>(*registry.putAs<UrlLauncher>(std::make_unique<test::RecordingLauncher>()));
     Links &links = *registry.put(std::make_unique<Links>(navigator, launcher));
 
     static constexpr WebsiteFlow::Timings quick{.tunSettle = 1ms, .proxySettle = 1ms, .openDelay = 1ms};
