@@ -7,12 +7,10 @@
 #include "curl_client.h"
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
-#include "platform/qt_facilities.h"
 #include "rpc/node.h"
 #include "rpc/user.h"
 #include "service_process.h"
 #include "services/node_service.h"
-#include "services/setting_service.h"
 #include "services/sign_in.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
@@ -21,6 +19,7 @@
 #include "standin_resources.h"
 #include "wait.h"
 
+#include "test_app.h"
 #include "test_facilities.h"
 
 #include <QCoro/QCoroProcess>
@@ -81,15 +80,7 @@ bool ConnectHarness::start(QQmlEngine &engine)
         return false;
     }
     Registry &registry = d->registry;
-    auto folders = std::make_unique<test::TestFolders>(d->root.path());
-    const QString preferences = folders->preferencesFile();
-    registry.putAs<StandardFolders>(std::move(folders));
-    registry.putAs<DeviceInfo>(std::make_unique<test::TestDevice>());
-    registry.putAs<PackageInfo>(std::make_unique<test::TestPackage>());
-    auto launcher = std::make_unique<test::RecordingLauncher>([this] { emit launchedChanged(); });
-    d->launcher = launcher.get();
-    registry.putAs<UrlLauncher>(std::move(launcher));
-    registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+    d->launcher = test::registerTestFacilities(registry, d->root.path(), [this] { emit launchedChanged(); });
 
     // The host's side of the platform channel: where the local client lives.
     d->messenger.setHandler(ChannelMessenger::Side::Host, platformChannelName(),
@@ -98,11 +89,7 @@ bool ConnectHarness::start(QQmlEngine &engine)
                                     co_return MethodResult::success(folder);
                                 co_return MethodResult::success();
                             });
-    {
-        auto settings = test::wait(SettingService::init(preferences));
-        test::wait(settings->setString(QStringLiteral("apis"), d->service.baseUrl()));
-        test::wait(settings->setString(QStringLiteral("secure_url"), d->service.secureUrl()));
-    }
+    test::useService(registry, d->service.baseUrl(), d->service.secureUrl());
     AppInfo::instance().fingerprint = QUuid::createUuid().toString(QUuid::WithoutBraces);
     test::wait(startApp(registry, d->messenger, engine, std::chrono::milliseconds(100)));
     return true;

@@ -7,10 +7,8 @@
 #include "http/transport_error.h"
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
-#include "platform/qt_facilities.h"
 #include "rpc/jrpc_error.h"
 #include "services/session_service.h"
-#include "services/setting_service.h"
 #include "services/user_service.h"
 #include "models/user_profile.h"
 #include "service_process.h"
@@ -18,6 +16,7 @@
 #include "util/messenger.h"
 #include "util/spawn.h"
 
+#include "test_app.h"
 #include "test_facilities.h"
 
 #include <QCoroTimer>
@@ -71,23 +70,9 @@ bool Harness::start(QQmlEngine &engine)
     }
     // Pictures are cached in this run's own folder, so each run fetches them afresh.
     qputenv("XDG_CACHE_HOME", QDir(d->root.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
-    auto folders = std::make_unique<test::TestFolders>(d->root.path());
-    const QString preferences = folders->preferencesFile();
     Registry &registry = d->registry;
-    registry.putAs<StandardFolders>(std::move(folders));
-    registry.putAs<DeviceInfo>(std::make_unique<test::TestDevice>());
-    registry.putAs<PackageInfo>(std::make_unique<test::TestPackage>());
-    auto launcher = std::make_unique<test::RecordingLauncher>([this] { emit launchedChanged(); });
-    d->launcher = launcher.get();
-    registry.putAs<UrlLauncher>(std::move(launcher));
-    registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
-
-    // The API client reads its addresses at start: point it at the emulator.
-    {
-        auto settings = test::wait(SettingService::init(preferences));
-        test::wait(settings->setString(QStringLiteral("apis"), d->service.baseUrl()));
-        test::wait(settings->setString(QStringLiteral("secure_url"), d->service.secureUrl()));
-    }
+    d->launcher = test::registerTestFacilities(registry, d->root.path(), [this] { emit launchedChanged(); });
+    test::useService(registry, d->service.baseUrl(), d->service.secureUrl());
     test::wait(startApp(registry, d->messenger, engine, std::chrono::milliseconds(300)));
     return true;
 }
