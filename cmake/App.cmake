@@ -7,7 +7,7 @@ file(GLOB_RECURSE app_assets RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${
 set_source_files_properties(${PROJECT_SOURCE_DIR}/qml/theme/Typography.qml qml/theme/Typography.qml
   PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
-qt_add_library(App SHARED src/app/app_library.cpp)
+qt_add_library(App SHARED src/app/app_library.cpp src/app/qml_types.h)
 qt_add_qml_module(App
   URI Ravo
   VERSION 1.0
@@ -15,6 +15,7 @@ qt_add_qml_module(App
   QML_FILES ${app_qml}
   RESOURCES ${app_assets}
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Ravo
+  DEPENDENCIES Ravo.Controllers
   NO_PLUGIN)
 # The Material icon font (Debian fonts-material-design-icons-iconfont) travels inside App.
 find_file(RAVO_ICON_FONT MaterialIcons-Regular.ttf
@@ -23,6 +24,9 @@ if(RAVO_ICON_FONT)
   set_source_files_properties(${RAVO_ICON_FONT} PROPERTIES QT_RESOURCE_ALIAS MaterialIcons-Regular.ttf)
   qt_add_resources(App ravo_icon_font PREFIX /Ravo/fonts FILES ${RAVO_ICON_FONT})
 endif()
-target_link_libraries(App PUBLIC ${ravo_modules}
+# The app-wide singletons are declared in src/app/qml_types.h; the generated registrations
+# include it by file name.
+target_include_directories(App PRIVATE ${PROJECT_SOURCE_DIR}/src/app)
+target_link_libraries(App PUBLIC ${ravo_modules} ravo_controllers
   Qt6::Core Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Svg)
 ravo_warnings(App)

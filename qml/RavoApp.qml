@@ -1,80 +1,77 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Ravo.Core
 import Ravo as R
 
-// The root: theme, and the navigator's stack drawn as pages with dialogs above them, and
-// the message area on top.
+// The root: theme, the navigator's stack drawn in stack order (a page covers everything
+// below it, a dialog lies over a scrim above the page it opened on), and the message area
+// on top. Pages under the top page are hidden, which pauses their timers and probes.
 Item {
     id: root
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.primary: Theme.primary
-    Material.accent: Theme.primary
-    Material.background: Theme.surface
-    Material.foreground: Theme.onSurface
+    Material.theme: R.Theme.dark ? Material.Dark : Material.Light
+    Material.primary: R.Theme.primary
+    Material.accent: R.Theme.primary
+    Material.background: R.Theme.surface
+    Material.foreground: R.Theme.onSurface
+
+    // Index of the topmost page in the stack; -1 while there is none.
+    readonly property int topPageIndex: {
+        const stack = R.Navigator.stack
+        for (let i = stack.length - 1; i >= 0; --i) {
+            if (stack[i].kind === R.RouteEntry.Page)
+                return i
+        }
+        return -1
+    }
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.surface
+        color: R.Theme.surface
     }
 
     Repeater {
-        model: Navigator.stackModel
-        delegate: Loader {
-            required property var entry
-            required property int index
-            anchors.fill: parent
-            active: entry.kind === 0
-            visible: active && index === root.topPageIndex()
-            source: App.screenUrl(entry.screen)
-            onLoaded: item.route = entry
-        }
-    }
-
-    // Dialogs (and sheets) over a scrim; a tap on the scrim dismisses when allowed.
-    Repeater {
-        model: Navigator.stackModel
+        model: R.Navigator.stackModel
         delegate: Item {
-            required property var entry
+            id: layer
+            required property R.RouteEntry entry
+            required property int index
+            readonly property bool isPage: entry.kind === R.RouteEntry.Page
             anchors.fill: parent
-            visible: entry.kind !== 0
+            z: index
+            visible: index >= root.topPageIndex
 
             Rectangle {
                 anchors.fill: parent
-                visible: parent.visible
-                color: Theme.scrim
+                visible: !layer.isPage
+                color: R.Theme.scrim
                 opacity: 0.4
                 MouseArea {
                     anchors.fill: parent
-                    enabled: parent.visible
-                    onClicked: Dialogs.dismiss(entry)
+                    enabled: !layer.isPage
+                    onClicked: R.Dialogs.dismiss(layer.entry)
                 }
             }
             Loader {
                 anchors.fill: parent
-                active: entry.kind !== 0
-                source: active ? "qrc:/Ravo/qml/dialogs/" + entry.screen + ".qml" : ""
-                onLoaded: item.route = entry
+                Component.onCompleted: {
+                    // The page gets its entry and, when the route binds one, its controller.
+                    const properties = { route: layer.entry }
+                    if (layer.entry.controller)
+                        properties.controller = layer.entry.controller
+                    setSource(layer.isPage ? R.App.screenUrl(layer.entry.screen)
+                                           : "qrc:/Ravo/qml/dialogs/" + layer.entry.screen + ".qml", properties)
+                }
             }
         }
     }
 
     R.MessageBar {
         anchors.fill: parent
+        z: R.Navigator.stack.length
     }
 
     Shortcut {
         sequences: ["Esc", "Back"]
-        onActivated: Dialogs.back()
-    }
-
-    function topPageIndex() {
-        const stack = Navigator.stack
-        for (let i = stack.length - 1; i >= 0; --i) {
-            if (stack[i].kind === 0)
-                return i
-        }
-        return -1
+        onActivated: R.Dialogs.back()
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // A modal question: title, body and up to two buttons (cancel, then confirm).

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // A wait that neither a tap outside nor back closes: the wave of dots and the text.

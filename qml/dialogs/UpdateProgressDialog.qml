@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // The download of an in-application upgrade: title, a bar with the percentage under it

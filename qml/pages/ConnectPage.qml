@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Ravo.Core
-import Ravo.Connect
 import Ravo
+import Ravo.Controllers
 
 // The main tab of the home frame: banners and gauges, the connect button, the current
 // node (to the nodes screen), the website shortcuts and the proxy mode (to the settings).
@@ -10,15 +9,12 @@ Rectangle {
     id: page
     objectName: "connectPage"
     property var route
-    readonly property alias screen: connectScreen
+    // Kept by the home frame's controller for as long as the account is signed in.
+    required property ConnectScreen screen
     color: Theme.surface
 
-    ConnectScreen {
-        id: connectScreen
-    }
-
     // Back from another screen: settings read there may have changed.
-    onVisibleChanged: if (visible) connectScreen.refreshSettings()
+    onVisibleChanged: if (visible) page.screen.refreshSettings()
 
     Item {
         id: appBar
@@ -30,7 +26,7 @@ Rectangle {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             name: "menu"
-            onClicked: connectScreen.toggleDrawer()
+            onClicked: page.screen.toggleDrawer()
         }
         Text {
             anchors.centerIn: parent
@@ -43,13 +39,13 @@ Rectangle {
     // The node is looked up (or recommended) before the controls make sense.
     WaveDots {
         anchors.centerIn: parent
-        visible: connectScreen.lookingUpNode
+        visible: page.screen.lookingUpNode
         size: 48
     }
 
     ColumnLayout {
         objectName: "connectControls"
-        visible: !connectScreen.lookingUpNode
+        visible: !page.screen.lookingUpNode
         anchors.top: appBar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -61,18 +57,18 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: width / 2
             Layout.topMargin: 8
-            screen: connectScreen
+            screen: page.screen
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 16 }
 
         ConnectButton {
             objectName: "connect"
             Layout.alignment: Qt.AlignHCenter
-            stateIndex: connectScreen.stateIndex
-            stateText: connectScreen.stateText
-            highSpeedText: connectScreen.highSpeedText
-            pending: connectScreen.pending
-            onTapped: connectScreen.toggle()
+            stateIndex: page.screen.stateIndex
+            stateText: page.screen.stateText
+            highSpeedText: page.screen.highSpeedText
+            pending: page.screen.pending
+            onTapped: page.screen.toggle()
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 16 }
 
@@ -81,15 +77,15 @@ Rectangle {
             spacing: 12
             NodeButton {
                 objectName: "nodeButton"
-                node: connectScreen.node
-                highSpeed: connectScreen.nodeHighSpeed
-                onClicked: connectScreen.openNodes()
+                node: page.screen.node
+                highSpeed: page.screen.nodeHighSpeed
+                onClicked: page.screen.openNodes()
             }
             IconButton {
                 objectName: "websiteButton"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: connectScreen.websiteButtonVisible
-                enabled: !connectScreen.pending
+                visible: page.screen.websiteButtonVisible
+                enabled: !page.screen.pending
                 name: "apps"
                 color: Theme.primary
                 Rectangle {
@@ -99,7 +95,7 @@ Rectangle {
                     border.width: 1
                     border.color: Theme.outline
                 }
-                onClicked: connectScreen.openWebsites()
+                onClicked: page.screen.openWebsites()
             }
         }
         ModeButton {
@@ -107,8 +103,8 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12
             Layout.bottomMargin: 24
-            text: connectScreen.modeText
-            onClicked: connectScreen.openSettings()
+            text: page.screen.modeText
+            onClicked: page.screen.openSettings()
         }
     }
 }

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick as QQ
 import Qt5Compat.GraphicalEffects
-import Ravo.Core
 import Ravo
+import Ravo.Controllers
 
 // The home frame: the menu lies behind the connect screen, which slides aside (¾ of the
 // width), shrinks to ¾, tilts by 12° and rounds its corners as the menu opens; 250 ms
@@ -10,9 +10,9 @@ import Ravo
 Item {
     id: home
     property var route
-    readonly property var controller: Controllers.get("HomeController")
+    required property HomeController controller
     // 0 closed .. 1 open; follows the controller unless a drag holds it.
-    property real progress: controller && controller.drawerOpen ? 1 : 0
+    property real progress: controller.drawerOpen ? 1 : 0
     property bool dragging: false
 
     Behavior on progress {
@@ -76,8 +76,10 @@ Item {
             anchors.fill: parent
             readonly property url connectPage: App.screenUrl("ConnectPage")
             readonly property bool hasConnectPage: connectPage.toString().indexOf("PlaceholderPage") < 0
-            source: hasConnectPage ? connectPage : ""
-            onLoaded: item.route = home.route
+            Component.onCompleted: {
+                if (hasConnectPage)
+                    setSource(connectPage, { route: home.route, screen: home.controller.connectScreen })
+            }
         }
         QQ.Loader {
             anchors.fill: parent

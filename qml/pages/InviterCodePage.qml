@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Ravo.Core
-import Ravo.Account
 import Ravo
+import Ravo.Controllers
 
 // "綁定邀請碼": one code, bound once. A new account arrives here from the welcome screen
 // and may skip it ("跳過") on to the home frame.
@@ -10,15 +9,12 @@ AppPage {
     id: page
     title: "綁定邀請碼"
 
-    InviterCodeForm {
-        id: form
-        welcome: page.route ? page.route.name === "/welcome/inviter_code" : false
-    }
-    readonly property bool open: form.boundCode.length === 0 && !form.busy
+    required property InviterCodeForm controller
+    readonly property bool open: page.controller.boundCode.length === 0 && !page.controller.busy
 
     function submit() {
         if (code.validate())
-            form.submit(code.text)
+            page.controller.submit(code.text)
     }
 
     SafeWidget {
@@ -36,11 +32,11 @@ AppPage {
                 objectName: "inviterCode"
                 Layout.fillWidth: true
                 label: "邀請碼"
-                initialValue: form.boundCode
+                initialValue: page.controller.boundCode
                 maxLength: 16
-                enabled: form.boundCode.length === 0
+                enabled: page.controller.boundCode.length === 0
                 textInputAction: Qt.EnterKeyDone
-                validator: (text) => form.validate(text)
+                validator: (text) => page.controller.validate(text)
                 onSubmitted: page.submit()
             }
             RowLayout {
@@ -48,10 +44,10 @@ AppPage {
                 spacing: 16
                 Button {
                     objectName: "skipButton"
-                    visible: form.welcome
+                    visible: page.controller.welcome
                     text: "跳過"
                     filled: false
-                    onClicked: form.skip()
+                    onClicked: page.controller.skip()
                 }
                 Button {
                     objectName: "bindButton"

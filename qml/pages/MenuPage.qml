@@ -1,21 +1,20 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Ravo.Core
 import Ravo
+import Ravo.Controllers
 
 // The menu behind the home screen, on the primary colour: who is signed in, where to go,
 // and signing out (or switching account when no password is set).
 Rectangle {
     id: menu
     property var route
-    property var controller: Controllers.get("HomeController")
-    readonly property var user: Controllers.get("UserService")
+    required property HomeController controller
+    readonly property UserService user: controller.user
     color: Theme.primary
 
     function close() {
-        if (menu.controller)
-            menu.controller.drawerOpen = false
+        menu.controller.drawerOpen = false
     }
 
     ColumnLayout {
@@ -39,14 +38,14 @@ Rectangle {
                 spacing: 2
                 CopyableText {
                     objectName: "username"
-                    text: menu.user ? menu.user.username : ""
+                    text: menu.user.username
                     notify: false
                     font: Typography.titleSmall
                     color: Theme.onPrimary
                 }
                 Text {
                     objectName: "email"
-                    text: menu.user && menu.user.email.length > 0 ? menu.user.email : "未綁定電郵"
+                    text: menu.user.email.length > 0 ? menu.user.email : "未綁定電郵"
                     font: Typography.bodySmall
                     color: Theme.onPrimary
                     opacity: 0.6
@@ -73,7 +72,7 @@ Rectangle {
                 objectName: "officialSite"
                 icon: "language"
                 title: "官方網站"
-                url: menu.controller ? menu.controller.officialUrl : ""
+                url: menu.controller.officialUrl
                 visible: url.length > 0
             }
             MenuRow { icon: "support_agent"; title: "支援服務"; url: "ravo:///support" }
@@ -89,7 +88,7 @@ Rectangle {
             AbstractButton {
                 id: footerButton
                 objectName: "accountButton"
-                readonly property bool signOut: menu.user ? menu.user.passwordSet : false
+                readonly property bool signOut: menu.user.passwordSet
                 text: signOut ? "登出" : "切換帳號"
                 implicitWidth: footerText.implicitWidth + 24
                 implicitHeight: 40

@@ -1,16 +1,15 @@
 import QtQuick
 import QtQuick as QQ
-import Ravo.Core
-import Ravo.Connect
 import Ravo
+import Ravo.Controllers
 
 // The nodes screen (/nodes): a tab per node group, the selected node marked and brought
 // to the middle of its list; a tap takes the node (when the plan allows it) and returns.
 Item {
     id: page
     property var route
-    readonly property var controller: Controllers.get("NodesController")
-    readonly property var groups: controller ? controller.groups : []
+    required property NodesController controller
+    readonly property var groups: controller.groups
 
     QQ.Loader {
         anchors.fill: parent
@@ -77,7 +76,7 @@ Item {
             Item {
                 width: parent.width
                 height: Math.max(320, page.height - 64 - 48)
-                readonly property int loadState: page.controller ? page.controller.loadState : NodesController.Running
+                readonly property int loadState: page.controller.loadState
                 WaveDots {
                     anchors.centerIn: parent
                     visible: parent.loadState === NodesController.Running
@@ -87,7 +86,7 @@ Item {
                     objectName: "errorView"
                     anchors.centerIn: parent
                     visible: parent.loadState === NodesController.Failed
-                    message: page.controller ? page.controller.errorText : ""
+                    message: page.controller.errorText
                     onRetry: page.controller.updateNodes()
                 }
                 EmptyView {
@@ -124,9 +123,10 @@ Item {
             placed = true
             if (!group || group.name !== page.controller.groupName)
                 return
-            const offset = page.controller.scrollOffset(height)
-            if (offset >= 0)
-                contentY = originY + offset
+            const row = page.controller.selectedRow()
+            // Centred, or as close as the list's ends allow.
+            if (row >= 0)
+                positionViewAtIndex(row, ListView.Center)
         }
         Timer {
             id: placeSoon

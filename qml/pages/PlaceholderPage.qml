@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Ravo.Core
 
 // Stands in for a screen that is not built yet: a page titled with its route.
 Page {

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // Shown while the first screen is chosen: the logo and the product name, a little above

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // Web pages open in the browser here (this build has no web view): the address and a

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
-import Ravo.Core
 import Ravo
+import Ravo.Controllers
 
 // The guide to the product and the first step: register with one tap or sign in.
 Item {
     id: page
     property var route
-    readonly property var controller: Controllers.get("WelcomeController")
+    required property WelcomeController controller
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
 
@@ -49,7 +49,7 @@ Item {
                 Layout.rightMargin: 24
                 spacing: 16
                 visible: opacity > 0
-                opacity: page.controller && page.controller.showButtons ? 1 : 0
+                opacity: page.controller.showButtons ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 500 } }
 
                 Button {

@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Ravo.Core
 
 // The Material 3 type scale the screens use.
 QtObject {

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // A list page whose body is loaded: `loader(force)` returns the load (a LoadOperation),

@@ -1,6 +1,5 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Ravo.Core
 
 // The logo: a disc of `background` with the mark tinted `foreground`.
 Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // A menu row: icon, title, an arrow for in-app links, and an optional subtitle. With a

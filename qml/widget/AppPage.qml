@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // A page with a pinned medium app bar (64 toolbar, the title line scrolls under it) over

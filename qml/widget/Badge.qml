@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // A small chip around a short text.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Ravo.Core
 import Ravo
 
 // The app's button: filled (primary, no elevation) or outlined. Unless compact it is at

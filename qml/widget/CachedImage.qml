@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick as QQ
-import Ravo.Core
 import Ravo
 
 // A picture from the service, fetched through the transport's relay and kept on disk.

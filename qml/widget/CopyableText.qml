@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // A text that copies itself to the clipboard when clicked, and says so when `notify`.

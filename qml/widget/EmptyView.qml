@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // Nothing to show: the empty picture and "暫無" followed by what is missing.

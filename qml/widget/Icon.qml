@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // A Material icon by its ligature name ("menu", "chevron_right", ...).

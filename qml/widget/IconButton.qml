@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // A round 48 button with one icon.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // The floating message: 400 wide and centred when the window is wider than 450, else

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // One line that scrolls to its end and back when it is longer than the space:

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick as QQ
-import Ravo.Core
 import Ravo
 
 // A pager with dots: the largest box of `aspectRatio` that fits, pages dragged by touch or

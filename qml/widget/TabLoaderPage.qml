@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls
 import QtQuick.Layouts
-import Ravo.Core
 import Ravo
 
 // A loaded page with tabs: `loader(force)` gives the load (a LoadOperation), `views` the

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls
 import QtQuick.Layouts
-import Ravo.Core
 import Ravo
 
 // A tabbed page: pinned app bar (56) with title and actions, a scrollable centred tab bar

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // An outlined text field (radius 4, 16 of space) with its label on the border, an

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 
 // Three dots rising and falling one after another: the wait indicator.
 Item {

@@ -2,20 +2,17 @@
 
 #include "app/app_info_source.h"
 #include "app/first_screen.h"
-#include "app/links.h"
 #include "app/ravo_app.h"
 #include "app/routes.h"
-#include "app/controller_factories.h"
-#include "controllers/connect_screens.h"
-#include "controllers/inviter_code_form.h"
 #include "app/screens.h"
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
 #include "rpc/cache.h"
 #include "rpc/ravo.h"
-#include "superio/ravo_dio.h"
+#include "services/links.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
 #include "services/platform_channel_service.h"
@@ -24,6 +21,7 @@
 #include "services/system_tray_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "superio/ravo_dio.h"
 #include "util/logger.h"
 #include "util/spawn.h"
 
@@ -40,15 +38,6 @@ QCoro::Task<> cleanCachedSP(SettingService &settings)
 {
     for (const char *key : {"cached_api", "cached_api_ip", "node_icon_uri"})
         co_await settings.setString(QLatin1String(key), std::nullopt);
-}
-
-// Keeps the object alive as long as the registry and hands it to QML.
-template<typename T>
-T *exposeToQml(Registry &registry, std::unique_ptr<T> object, const char *qmlName)
-{
-    T *registered = registry.put(std::move(object));
-    qmlRegisterSingletonInstance("Ravo.Core", 1, 0, qmlName, registered);
-    return registered;
 }
 
 class AppInfoSourceHolder : public QObject
@@ -96,24 +85,19 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
                        .put(std::make_unique<AppInfoSourceHolder>(std::make_unique<FacilitiesAppInfoSource>(
                            registry.get<PackageInfo>(), registry.get<DeviceInfo>(), settings)))
                        ->source.get();
-    auto *navigator = exposeToQml(registry, std::make_unique<Navigator>(registry, routeTable(), startupRoute),
-                                  "Navigator");
-    exposeToQml(registry, std::make_unique<Links>(*navigator, registry.get<UrlLauncher>()), "Links");
-    auto *firstScreen = exposeToQml(
-        registry, std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, startupDelay),
-        "FirstScreen");
-    auto *app = exposeToQml(registry, std::make_unique<RavoApp>(settings), "App");
-    setUpScreens(registry, engine, *navigator, *app, registry.get<Links>());
-    registerControllerFactories(registry, *navigator);
-    registerConnectScreens(registry, *navigator);
-    InviterCodeForm::registerQmlType();
+    auto *navigator = registry.put(std::make_unique<Navigator>(registry, routeTable(), routes::startup));
+    auto *links = registry.put(std::make_unique<Links>(*navigator, registry.get<UrlLauncher>()));
+    auto *firstScreen = registry.put(
+        std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, startupDelay));
+    auto *app = registry.put(std::make_unique<RavoApp>(settings));
+    setUpScreens(registry, engine, *navigator, *app, *links);
 
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, firstScreen, [firstScreen](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             firstScreen->resumed();
     });
 
-    navigator->replaceAll(startupRoute);
+    navigator->replaceAll(routes::startup);
 }
 
 QCoro::Task<> appMain(AppContext context)

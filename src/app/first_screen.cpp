@@ -2,6 +2,7 @@
 
 #include "app/routes.h"
 #include "core/navigator.h"
+#include "core/route_names.h"
 #include "services/session_service.h"
 #include "util/app_info.h"
 #include "util/logger.h"
@@ -19,7 +20,7 @@ FirstScreen::FirstScreen(Navigator &navigator, SessionService &session, AppInfoS
 
 QString FirstScreen::target(const QString &udid, bool hasToken)
 {
-    return !udid.isEmpty() && hasToken ? QStringLiteral("/home") : QStringLiteral("/welcome");
+    return !udid.isEmpty() && hasToken ? routes::home : routes::welcome;
 }
 
 void FirstScreen::check()
@@ -44,7 +45,7 @@ void FirstScreen::resumed()
     if (stack.size() < 2 || stack.back()->kind() == RouteEntry::Kind::Page)
         return;
     const RouteEntry *below = stack[stack.size() - 2];
-    if (below->name() != startupRoute)
+    if (below->name() != routes::startup)
         return;
     m_navigator.remove(stack.back());
     check();

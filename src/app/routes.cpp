@@ -1,73 +1,104 @@
 #include "app/routes.h"
 
+#include "app/update_checks.h"
+#include "controllers/connect_controller.h"
+#include "controllers/home_controller.h"
+#include "controllers/inviter_code_form.h"
+#include "controllers/nodes_controller.h"
+#include "controllers/welcome_controller.h"
+#include "core/route_names.h"
+
+#include <QGuiApplication>
+
 namespace ravo {
 
 namespace {
 
-RouteDef page(const char *path, const char *screen, std::vector<RouteBinding> bindings = {},
+constexpr bool kept = true;
+constexpr bool bound = false;
+
+RouteDef page(const QString &path, const char *screen, std::vector<RouteBinding> bindings = {},
               QVariantMap screenProps = {})
 {
-    return RouteDef{QLatin1String(path), QLatin1String(screen), std::move(bindings), std::move(screenProps)};
+    return RouteDef{path, QLatin1String(screen), std::move(bindings), std::move(screenProps)};
 }
-
-RouteBinding bound(const char *controller) { return {QLatin1String(controller), false}; }
-RouteBinding kept(const char *controller) { return {QLatin1String(controller), true}; }
 
 QVariantMap protocol(const QString &title, const char *asset)
 {
     return {{QStringLiteral("title"), title}, {QStringLiteral("asset"), QLatin1String(asset)}};
 }
 
+std::unique_ptr<QObject> makeHome(Registry &registry, const RouteEntry &)
+{
+    auto home = std::make_unique<HomeController>(registry);
+    installHomeUpdateCheck(registry, *home);
+    // The plan watch sleeps while the app is in the background.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, home.get(),
+                     [home = home.get()](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             home->resumed();
+                         else if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden)
+                             home->paused();
+                     });
+    return home;
+}
+
+std::unique_ptr<QObject> makeInviterCodeForm(Registry &registry, const RouteEntry &entry)
+{
+    auto form = std::make_unique<InviterCodeForm>(registry);
+    form->setWelcome(entry.name() == routes::welcomeInviterCode);
+    return form;
+}
+
 } // namespace
 
 std::vector<RouteDef> routeTable()
 {
+    using namespace routes;
     return {
-        page("/startup", "StartupPage"),
-        page("/welcome", "WelcomePage", {bound("WelcomeController")}),
-        page("/welcome/inviter_code", "InviterCodePage"),
-        page("/login", "LoginPage"),
-        page("/forgot", "ForgotPage"),
-        page("/forgot/account_by_order", "OrderForgotAccountPage"),
-        page("/forgot/password_by_order", "OrderForgotPasswordPage"),
-        page("/forgot/password_by_email", "EmailForgotPasswordPage"),
-        page("/forgot/new_password_by_email", "NewEmailForgotPasswordPage"),
-        page("/home", "HomePage",
-             {kept("MainController"), kept("SettingsController"), kept("HomeController"), kept("ConnectController")}),
-        page("/nodes", "NodesPage", {bound("NodesController")}),
-        page("/plans", "PlansPage", {bound("CouponsController"), bound("PlansController")}),
-        page("/plans/coupons", "SelectCouponPage"),
-        page("/pay", "PayPage"),
-        page("/web", "WebPage"),
-        page("/share", "SharePage", {bound("ShareController")}),
-        page("/personal", "PersonalPage"),
-        page("/personal/email", "EmailPage"),
-        page("/personal/password", "PasswordPage"),
-        page("/personal/plans", "UserPlansPage"),
-        page("/personal/coupons", "CouponsPage", {kept("CouponsController")}),
-        page("/personal/redeem", "RedeemPage"),
-        page("/personal/orders", "OrdersPage", {bound("OrdersController")}),
-        page("/personal/devices", "DevicesPage", {bound("DevicesController")}),
-        page("/personal/inviter_code", "InviterCodePage"),
-        page("/settings", "SettingsPage"),
-        page("/network_test", "NetworkTestPage", {kept("NetworkTestController")}),
-        page("/settings/socks_port", "SocksPortPage"),
-        page("/settings/smart_url", "SmartUrlPage", {bound("SmartUrlController")}),
-        page("/settings/smart_url/edit", "EditSmartUrl"),
-        page("/settings/smart_url/edit/strategy", "EditSmartUrlStrat"),
-        page("/settings/proxy_app", "ProxyAppPage", {bound("ProxyAppController")}),
-        page("/support", "SupportPage", {bound("SupportController")}),
-        page("/about", "AboutPage"),
-        page("/support/qa", "QuestionPage"),
-        page("/support/tickets", "TicketPage", {kept("TicketsController")}),
-        page("/support/tickets/create", "CreateTicketPage"),
-        page("/support/tickets/detail", "TicketDetailPage", {kept("TicketController")}),
-        page("/support/tickets/detail/response", "ResponseTicketPage"),
-        page("/protocols/service", "ProtocolPage", {},
-             protocol(QStringLiteral("用戶協議"), "assets/text/protocol-service.json")),
-        page("/protocols/private", "ProtocolPage", {},
-             protocol(QStringLiteral("隱私協議"), "assets/text/protocol-private.json")),
-        page("/diagnose", "DiagnosePage"),
+        page(startup, "StartupPage"),
+        page(welcome, "WelcomePage", {bindController<WelcomeController>(bound)}),
+        page(welcomeInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
+        page(login, "LoginPage"),
+        page(forgot, "ForgotPage"),
+        page(forgotAccountByOrder, "OrderForgotAccountPage"),
+        page(forgotPasswordByOrder, "OrderForgotPasswordPage"),
+        page(forgotPasswordByEmail, "EmailForgotPasswordPage"),
+        page(forgotNewPasswordByEmail, "NewEmailForgotPasswordPage"),
+        // The connection controller first: the home controller's connect screen reads it.
+        page(home, "HomePage", {bindController<ConnectController>(kept), bindController<HomeController>(kept, makeHome)}),
+        page(nodes, "NodesPage", {bindController<NodesController>(bound)}),
+        page(plans, "PlansPage"),
+        page(plansCoupons, "SelectCouponPage"),
+        page(pay, "PayPage"),
+        page(web, "WebPage"),
+        page(share, "SharePage"),
+        page(personal, "PersonalPage"),
+        page(personalEmail, "EmailPage"),
+        page(personalPassword, "PasswordPage"),
+        page(personalPlans, "UserPlansPage"),
+        page(personalCoupons, "CouponsPage"),
+        page(personalRedeem, "RedeemPage"),
+        page(personalOrders, "OrdersPage"),
+        page(personalDevices, "DevicesPage"),
+        page(personalInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
+        page(settings, "SettingsPage"),
+        page(networkTest, "NetworkTestPage"),
+        page(settingsSocksPort, "SocksPortPage"),
+        page(settingsSmartUrl, "SmartUrlPage"),
+        page(settingsSmartUrlEdit, "EditSmartUrl"),
+        page(settingsSmartUrlEditStrategy, "EditSmartUrlStrat"),
+        page(settingsProxyApp, "ProxyAppPage"),
+        page(support, "SupportPage"),
+        page(about, "AboutPage"),
+        page(supportQa, "QuestionPage"),
+        page(supportTickets, "TicketPage"),
+        page(supportTicketsCreate, "CreateTicketPage"),
+        page(supportTicketsDetail, "TicketDetailPage"),
+        page(supportTicketsDetailResponse, "ResponseTicketPage"),
+        page(protocolsService, "ProtocolPage", {}, protocol(QStringLiteral("用戶協議"), "assets/text/protocol-service.json")),
+        page(protocolsPrivate, "ProtocolPage", {}, protocol(QStringLiteral("隱私協議"), "assets/text/protocol-private.json")),
+        page(diagnose, "DiagnosePage"),
     };
 }
 

@@ -3,8 +3,8 @@
 
 namespace ravo {
 
-// Every route of the app, in order; "/startup" is also the page for unknown paths.
+// Every route of the app, in order, with the controllers each one binds; routes::startup
+// is also the page for unknown paths.
 std::vector<RouteDef> routeTable();
-inline const QString startupRoute = QStringLiteral("/startup");
 
 } // namespace ravo

@@ -1,6 +1,6 @@
 #include "app/screen_helpers.h"
 
-#include "app/links.h"
+#include "services/links.h"
 #include "core/navigator.h"
 #include "platform/facilities.h"
 #include "util/app_info.h"

@@ -1,6 +1,6 @@
 #include "app/update_checks.h"
 
-#include "app/links.h"
+#include "services/links.h"
 #include "app/screen_helpers.h"
 #include "controllers/home_controller.h"
 #include "core/navigator.h"

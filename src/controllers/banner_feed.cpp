@@ -22,8 +22,22 @@ BannerFeed::BannerFeed(FetchAds fetch, std::chrono::milliseconds interval, QObje
 
 void BannerFeed::componentComplete()
 {
-    m_timer.start();
+    m_complete = true;
+    if (m_active)
+        m_timer.start();
     spawn(refresh(), QStringLiteral("fetch the banners"));
+}
+
+void BannerFeed::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (!active)
+        m_timer.stop();
+    else if (m_complete)
+        m_timer.start();
+    emit activeChanged();
 }
 
 QCoro::Task<> BannerFeed::refresh()

@@ -5,6 +5,7 @@
 #include "models/banner.h"
 
 #include <QCoro/QCoroTask>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QTimer>
@@ -18,10 +19,13 @@ namespace ravo {
 class BannerFeed : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariantList banners READ bannerList NOTIFY bannersChanged)
     // Counts replacements: the carousel is rebuilt whenever it moves.
     Q_PROPERTY(int generation READ generation NOTIFY bannersChanged)
+    // False while the carousel is hidden: the refresh timer waits until it shows again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 public:
     using FetchAds = std::function<QCoro::Task<QList<models::Banner>>()>;
     static constexpr std::chrono::milliseconds defaultInterval = std::chrono::seconds(300);
@@ -32,6 +36,8 @@ public:
 
     const QList<models::Banner> &banners() const { return m_banners; }
     int generation() const { return m_generation; }
+    bool active() const { return m_active; }
+    void setActive(bool active);
 
     void classBegin() override {}
     // The carousel exists: fetch now, then on every tick.
@@ -40,6 +46,7 @@ public:
 
 signals:
     void bannersChanged();
+    void activeChanged();
 
 private:
     QVariantList bannerList() const;
@@ -48,6 +55,8 @@ private:
     QList<models::Banner> m_banners;
     int m_generation = 0;
     QTimer m_timer;
+    bool m_active = true;
+    bool m_complete = false;
 };
 
 } // namespace ravo

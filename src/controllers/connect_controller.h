@@ -7,6 +7,7 @@
 #include "models/website.h"
 
 #include <QCoro/QCoroTask>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
 #include <QVariantList>
 
@@ -25,6 +26,8 @@ class UserPlan;
 class ConnectController : public QObject, public RegistryHooks
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("bound to the /home route")
     Q_PROPERTY(int state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool pending READ pending NOTIFY stateChanged)
     Q_PROPERTY(bool lookingUpNode READ lookingUpNode NOTIFY nodeChanged)

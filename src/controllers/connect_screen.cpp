@@ -1,12 +1,13 @@
 #include "controllers/connect_screen.h"
 
 #include "controllers/connect_controller.h"
-#include "controllers/connect_screens.h"
 #include "controllers/nodes_controller.h"
 #include "controllers/plan_gauges.h"
 #include "controllers/website_flow.h"
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
+#include "services/links.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
 #include "services/system_tray_service.h"
@@ -15,13 +16,10 @@
 #include "util/logger.h"
 #include "util/spawn.h"
 
-#include <QMetaProperty>
-
 namespace ravo {
 
 namespace {
 constexpr int connectedIndex = 2;
-const char *homeControllerClass = "ravo::HomeController";
 
 bool isHighSpeed(const models::Node &node)
 {
@@ -33,8 +31,6 @@ QVariantMap partsMap(const AmountParts &parts)
     return {{QStringLiteral("number"), parts.number}, {QStringLiteral("unit"), parts.unit}};
 }
 } // namespace
-
-ConnectScreen::ConnectScreen(QObject *parent) : ConnectScreen(screensRegistry(), defaultClock, parent) {}
 
 ConnectScreen::ConnectScreen(Registry &registry, std::chrono::milliseconds clock, QObject *parent)
     : QObject(parent),
@@ -61,7 +57,6 @@ ConnectScreen::ConnectScreen(Registry &registry, std::chrono::milliseconds clock
     connect(&m_user, &UserService::plansChanged, this, &ConnectScreen::onPlanChanged);
     m_clock.setInterval(clock);
     connect(&m_clock, &QTimer::timeout, this, &ConnectScreen::planChanged);
-    watchHomeController();
     onStateChanged();
     onPlanChanged();
 }
@@ -107,9 +102,7 @@ QString ConnectScreen::modeText() const
 
 bool ConnectScreen::websiteButtonVisible() const
 {
-    const QObject *home = m_registry.find(QLatin1String(homeControllerClass));
-    const bool serverEnabled = home && home->property("websiteEnabled").toBool();
-    return serverEnabled && m_settings.getBool(QStringLiteral("website_nav")).value_or(true);
+    return m_serverWebsiteEnabled && m_settings.getBool(QStringLiteral("website_nav")).value_or(true);
 }
 
 QVariantMap ConnectScreen::quota() const
@@ -149,17 +142,12 @@ void ConnectScreen::onPlanChanged()
     emit planChanged();
 }
 
-void ConnectScreen::watchHomeController()
+void ConnectScreen::setServerWebsiteEnabled(bool enabled)
 {
-    QObject *home = m_registry.find(QLatin1String(homeControllerClass));
-    if (!home)
+    if (enabled == m_serverWebsiteEnabled)
         return;
-    const QMetaObject *meta = home->metaObject();
-    const int index = meta->indexOfProperty("websiteEnabled");
-    if (index < 0 || !meta->property(index).hasNotifySignal())
-        return;
-    const int slot = metaObject()->indexOfSignal("settingsChanged()");
-    QMetaObject::connect(home, meta->property(index).notifySignalIndex(), this, slot);
+    m_serverWebsiteEnabled = enabled;
+    emit settingsChanged();
 }
 
 void ConnectScreen::toggle()
@@ -170,17 +158,17 @@ void ConnectScreen::toggle()
 
 void ConnectScreen::openNodes()
 {
-    m_registry.get<Navigator>().go(QStringLiteral("/nodes"));
+    m_registry.get<Navigator>().go(routes::nodes);
 }
 
 void ConnectScreen::openSettings()
 {
-    m_registry.get<Navigator>().go(QStringLiteral("/settings"));
+    m_registry.get<Navigator>().go(routes::settings);
 }
 
 void ConnectScreen::openUserPlans()
 {
-    m_registry.get<Navigator>().go(QStringLiteral("/personal/plans"));
+    m_registry.get<Navigator>().go(routes::personalPlans);
 }
 
 void ConnectScreen::openBanner(const QString &uri)
@@ -193,8 +181,8 @@ void ConnectScreen::openLink(const QString &uri)
 {
     // The app's opener: deep links become routes, other addresses go to the system when
     // it can open them; launch failures are ignored.
-    if (QObject *links = m_registry.find(QStringLiteral("ravo::Links")))
-        QMetaObject::invokeMethod(links, "open", Q_ARG(QString, uri));
+    if (auto *links = m_registry.find<Links>())
+        links->open(uri);
 }
 
 void ConnectScreen::openWebsites()
@@ -221,8 +209,7 @@ void ConnectScreen::openWebsites()
 
 void ConnectScreen::toggleDrawer()
 {
-    if (QObject *home = m_registry.find(QLatin1String(homeControllerClass)))
-        QMetaObject::invokeMethod(home, "toggleDrawer");
+    emit drawerToggleRequested();
 }
 
 } // namespace ravo

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <chrono>
 
@@ -22,6 +23,8 @@ class VpnService;
 class ConnectScreen : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the home controller")
     Q_PROPERTY(int stateIndex READ stateIndex NOTIFY stateChanged)
     Q_PROPERTY(QString stateText READ stateText NOTIFY stateChanged)
     Q_PROPERTY(QString highSpeedText READ highSpeedText NOTIFY stateChanged)
@@ -39,9 +42,9 @@ public:
                                                   QStringLiteral("已連線"), QStringLiteral("正在斷開")};
     static constexpr std::chrono::milliseconds defaultClock = std::chrono::seconds(30);
 
-    // For QML: the app's registry, the remaining time refreshed every 30 s.
-    explicit ConnectScreen(QObject *parent = nullptr);
-    ConnectScreen(Registry &registry, std::chrono::milliseconds clock, QObject *parent = nullptr);
+    // The remaining-time gauge refreshes every `clock`.
+    explicit ConnectScreen(Registry &registry, std::chrono::milliseconds clock = defaultClock,
+                           QObject *parent = nullptr);
 
     // 0 disconnected, 1 connecting (also while the controller's sequence runs), 2
     // connected, 3 disconnecting.
@@ -71,17 +74,19 @@ public:
     Q_INVOKABLE void toggleDrawer();
     // Settings may have changed while another screen was on top.
     Q_INVOKABLE void refreshSettings() { emit settingsChanged(); }
+    // The service's switch for the website shortcuts (its configuration, read by the home frame).
+    void setServerWebsiteEnabled(bool enabled);
 
 signals:
     void stateChanged();
     void nodeChanged();
     void settingsChanged();
     void planChanged();
+    void drawerToggleRequested();
 
 private:
     void onStateChanged();
     void onPlanChanged();
-    void watchHomeController();
     void openLink(const QString &uri);
 
     Registry &m_registry;
@@ -92,6 +97,7 @@ private:
     VpnService &m_vpn;
     SystemTrayService *m_tray;
     QTimer m_clock;
+    bool m_serverWebsiteEnabled = false;
 };
 
 } // namespace ravo

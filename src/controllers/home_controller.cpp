@@ -1,5 +1,7 @@
 #include "controllers/home_controller.h"
 
+#include "controllers/connect_screen.h"
+
 #include "http/transport_error.h"
 #include "models/service_config.h"
 #include "models/support_info.h"
@@ -36,6 +38,21 @@ HomeController::HomeController(Registry &registry, std::chrono::milliseconds pla
 }
 
 HomeController::~HomeController() = default;
+
+UserService *HomeController::user() const
+{
+    return m_registry.find<UserService>();
+}
+
+void HomeController::setConnectScreen(std::unique_ptr<ConnectScreen> screen)
+{
+    m_connectScreen = std::move(screen);
+    ConnectScreen *connectScreen = m_connectScreen.get();
+    connectScreen->setServerWebsiteEnabled(m_websiteEnabled);
+    connect(this, &HomeController::configChanged, connectScreen,
+            [this, connectScreen] { connectScreen->setServerWebsiteEnabled(m_websiteEnabled); });
+    connect(connectScreen, &ConnectScreen::drawerToggleRequested, this, &HomeController::toggleDrawer);
+}
 
 void HomeController::onInit()
 {

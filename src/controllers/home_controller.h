@@ -10,19 +10,33 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <QtQmlIntegration/qqmlintegration.h>
+
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace ravo {
+
+class ConnectScreen;
+class UserService;
 
 class HomeController : public QObject, public RegistryHooks
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("bound to the /home route")
+    Q_MOC_INCLUDE("controllers/connect_screen.h")
+    Q_MOC_INCLUDE("services/user_service.h")
     Q_PROPERTY(bool drawerOpen READ drawerOpen WRITE setDrawerOpen NOTIFY drawerOpenChanged)
     Q_PROPERTY(QString officialUrl READ officialUrl NOTIFY configChanged)
     Q_PROPERTY(bool websiteEnabled READ websiteEnabled NOTIFY configChanged)
     Q_PROPERTY(QStringList netTestUrls READ netTestUrls NOTIFY configChanged)
     Q_PROPERTY(QVariantList planCompare READ planCompareList NOTIFY planCompareChanged)
+    // The main tab's state, handed to the connect page.
+    Q_PROPERTY(ConnectScreen *connectScreen READ connectScreen CONSTANT)
+    // Who is signed in, for the menu.
+    Q_PROPERTY(UserService *user READ user CONSTANT)
 public:
     // The quiet update check of each load; completes when its dialog, if any, closed.
     using VersionCheck = std::function<QCoro::Task<>()>;
@@ -35,6 +49,10 @@ public:
     void onClose() override;
 
     void setVersionCheck(VersionCheck check) { m_versionCheck = std::move(check); }
+    // Takes the connect screen's state; it follows the service's website flag and opens the menu.
+    void setConnectScreen(std::unique_ptr<ConnectScreen> screen);
+    ConnectScreen *connectScreen() const { return m_connectScreen.get(); }
+    UserService *user() const;
 
     bool drawerOpen() const { return m_drawerOpen; }
     void setDrawerOpen(bool open);
@@ -78,6 +96,7 @@ private:
     QList<QStringList> m_planCompare;
     QTimer m_plansTimer;
     VersionCheck m_versionCheck;
+    std::unique_ptr<ConnectScreen> m_connectScreen;
 };
 
 } // namespace ravo

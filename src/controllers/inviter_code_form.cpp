@@ -1,8 +1,8 @@
 #include "controllers/inviter_code_form.h"
 
-#include "controllers/connect_screens.h"
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "models/user_profile.h"
 #include "rpc/jrpc_error.h"
 #include "rpc/user.h"
@@ -54,18 +54,11 @@ QCoro::Task<QString> bindOrRefusal(QString code)
 
 } // namespace
 
-InviterCodeForm::InviterCodeForm(QObject *parent) : InviterCodeForm(screensRegistry(), parent) {}
-
 InviterCodeForm::InviterCodeForm(Registry &registry, QObject *parent)
     : QObject(parent), m_registry(registry), m_user(registry.find<UserService>())
 {
     if (m_user)
         connect(m_user, &UserService::profileChanged, this, &InviterCodeForm::boundCodeChanged);
-}
-
-void InviterCodeForm::registerQmlType()
-{
-    qmlRegisterType<InviterCodeForm>("Ravo.Account", 1, 0, "InviterCodeForm");
 }
 
 QString InviterCodeForm::validate(const QString &code)
@@ -117,7 +110,7 @@ QCoro::Task<QString> InviterCodeForm::bind(QString code)
     Messenger::show(QStringLiteral("綁定成功"));
     if (welcome) {
         co_await QCoro::sleepFor(std::chrono::seconds(1));
-        registry.get<Navigator>().replaceAll(QStringLiteral("/home"));
+        registry.get<Navigator>().replaceAll(routes::home);
     }
     co_return QString();
 }
@@ -137,7 +130,7 @@ void InviterCodeForm::submit(const QString &code)
 
 void InviterCodeForm::skip()
 {
-    m_registry.get<Navigator>().replaceAll(QStringLiteral("/home"));
+    m_registry.get<Navigator>().replaceAll(routes::home);
 }
 
 } // namespace ravo

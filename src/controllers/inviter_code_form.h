@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 namespace ravo {
 
@@ -13,18 +14,15 @@ class UserService;
 class InviterCodeForm : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("bound to the inviter-code routes")
     // The code bound to the account, followed live; the form is closed once there is one.
     Q_PROPERTY(QString boundCode READ boundCode NOTIFY boundCodeChanged)
-    // Set by the screen: opened under /welcome/inviter_code (skip and the way on to /home).
-    Q_PROPERTY(bool welcome READ welcome WRITE setWelcome NOTIFY welcomeChanged)
+    // Opened under /welcome/inviter_code (skip and the way on to /home); set by the route.
+    Q_PROPERTY(bool welcome READ welcome NOTIFY welcomeChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
-    explicit InviterCodeForm(QObject *parent = nullptr);
-    InviterCodeForm(Registry &registry, QObject *parent = nullptr);
-
-    // The QML type (import Ravo.Account) the screen creates; it takes its services from the
-    // screens' registry.
-    static void registerQmlType();
+    explicit InviterCodeForm(Registry &registry, QObject *parent = nullptr);
 
     // Empty when the code may be sent, else the text shown under the input.
     Q_INVOKABLE static QString validate(const QString &code);

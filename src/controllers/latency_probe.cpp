@@ -1,6 +1,6 @@
 #include "controllers/latency_probe.h"
 
-#include "controllers/connect_screens.h"
+#include "core/qml_registry.h"
 #include "core/registry.h"
 #include "services/ping_service.h"
 #include "util/logger.h"
@@ -25,13 +25,10 @@ PingLabel pingLabel(int value)
     return {text, QStringLiteral("poor")};
 }
 
-LatencyProbe::LatencyProbe(QObject *parent)
-    : LatencyProbe(screensRegistry().get<PingService>(), defaultRepeat, parent)
-{
-}
+LatencyProbe::LatencyProbe(QObject *parent) : LatencyProbe(nullptr, defaultRepeat, parent) {}
 
-LatencyProbe::LatencyProbe(PingService &ping, std::chrono::milliseconds repeat, QObject *parent)
-    : QObject(parent), m_ping(&ping)
+LatencyProbe::LatencyProbe(PingService *ping, std::chrono::milliseconds repeat, QObject *parent)
+    : QObject(parent), m_ping(ping)
 {
     m_next.setSingleShot(true);
     m_next.setInterval(repeat);
@@ -56,11 +53,29 @@ void LatencyProbe::setPort(int port)
     showCached();
 }
 
+void LatencyProbe::classBegin()
+{
+    if (!m_ping)
+        m_ping = &registryOf(this).get<PingService>();
+}
+
 void LatencyProbe::componentComplete()
 {
     m_shown = true;
     showCached();
-    if (m_port != 0)
+    if (m_port != 0 && m_active)
+        measure();
+}
+
+void LatencyProbe::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    if (!active)
+        m_next.stop();
+    else if (m_shown)
         measure();
 }
 
@@ -92,7 +107,8 @@ void LatencyProbe::measure()
             co_return;
         if (self->m_host == host && self->m_port == port)
             self->setValue(value);
-        self->m_next.start();
+        if (self->m_active)
+            self->m_next.start();
     };
     if (m_port == 0) {
         m_next.start();

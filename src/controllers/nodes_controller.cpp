@@ -1,8 +1,8 @@
 #include "controllers/nodes_controller.h"
 
 #include "controllers/connect_controller.h"
-#include "controllers/node_scroll.h"
 #include "core/navigator.h"
+#include "core/route_names.h"
 #include "rpc/node.h"
 #include "services/guards.h"
 #include "services/node_permission.h"
@@ -16,7 +16,6 @@
 namespace ravo {
 
 namespace {
-const QString nodesRoute = QStringLiteral("/nodes");
 } // namespace
 
 NodesController::NodesController(Registry &registry, ListNodes list, QObject *parent)
@@ -104,25 +103,16 @@ void NodesController::setGroups(QList<models::NodeGroup> groups)
     emit groupsChanged();
 }
 
-std::optional<std::pair<int, int>> NodesController::selectedPlace() const
+int NodesController::selectedRow() const
 {
-    std::optional<std::pair<int, int>> place;
     for (const models::NodeGroup &group : m_groups) {
         const QList<models::Node> &items = group.items();
         for (int i = 0; i < items.size(); ++i) {
             if (items[i].groupName() == m_groupName && items[i].id() == m_nodeId)
-                place = {i + 1, int(items.size())};
+                return i;
         }
     }
-    return place;
-}
-
-double NodesController::scrollOffset(double viewportHeight) const
-{
-    const auto place = selectedPlace();
-    if (!place)
-        return -1;
-    return selectedRowOffset(place->first, place->second, viewportHeight).value_or(-1);
+    return -1;
 }
 
 bool NodesController::_onNodeTap(const models::Node &node)
@@ -136,7 +126,7 @@ bool NodesController::_onNodeTap(const models::Node &node)
               QStringLiteral("use the picked node"));
     else
         spawn(m_registry.get<NodeService>().setCurrent(node), QStringLiteral("keep the picked node"));
-    if (auto *navigator = m_registry.find<Navigator>(); navigator && navigator->currentName() == nodesRoute)
+    if (auto *navigator = m_registry.find<Navigator>(); navigator && navigator->currentName() == routes::nodes)
         navigator->back();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "models/node_group.h"
 
 #include <QCoro/QCoroTask>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
 #include <QVariantList>
 
@@ -17,6 +18,8 @@ namespace ravo {
 class NodesController : public QObject, public RegistryHooks
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("bound to the /nodes route")
     Q_PROPERTY(QVariantList groups READ groupList NOTIFY groupsChanged)
     Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY groupNameChanged)
     Q_PROPERTY(qint64 nodeId READ nodeId NOTIFY groupsChanged)
@@ -53,10 +56,9 @@ public:
     // Loads the groups; a failure keeps what was shown and the node map.
     QCoro::Task<> load(bool forceRefresh);
 
-    // 1-based place of the selected node in groupName's tab, and that tab's node count.
-    std::optional<std::pair<int, int>> selectedPlace() const;
-    // Where the list of groupName's tab starts for a view this high; -1: stay at the top.
-    Q_INVOKABLE double scrollOffset(double viewportHeight) const;
+    // Row of the selected node in groupName's tab (the list brings it to the middle); -1
+    // when no tab lists it.
+    Q_INVOKABLE int selectedRow() const;
 
     // A node was tapped: when the plan allows it, it becomes the connection's node (a live
     // connection moves to it) and the nodes screen closes. False when refused.

@@ -2,6 +2,7 @@
 
 #include "controllers/connect_controller.h"
 #include "core/registry.h"
+#include "services/links.h"
 #include "services/loading_dialog.h"
 #include "services/node_permission.h"
 #include "services/node_service.h"
@@ -95,8 +96,8 @@ QCoro::Task<> WebsiteFlow::_jumptoUri(Registry &registry, models::Website site, 
         co_return;
     co_await QCoro::sleepFor(timings.openDelay);
     // The opener checks that the address can be opened and ignores launch failures.
-    if (QObject *links = registry.find(QStringLiteral("ravo::Links")))
-        QMetaObject::invokeMethod(links, "open", Q_ARG(QString, site.uri()));
+    if (auto *links = registry.find<Links>())
+        links->open(site.uri());
     else
         qCWarning(lcApp) << "no link opener for" << site.uri();
 }

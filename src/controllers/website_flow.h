@@ -6,6 +6,7 @@
 #include "models/website.h"
 
 #include <QCoro/QCoroTask>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -58,6 +59,8 @@ private:
 class WebsiteSheet : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("opened by the connect screen")
     Q_PROPERTY(QVariantList websites READ websites NOTIFY websitesChanged)
 public:
     explicit WebsiteSheet(Registry &registry, QObject *parent = nullptr);

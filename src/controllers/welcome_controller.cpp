@@ -1,6 +1,7 @@
 #include "controllers/welcome_controller.h"
 
 #include "core/navigator.h"
+#include "core/route_names.h"
 #include "models/session.h"
 #include "rpc/user.h"
 #include "services/guards.h"
@@ -26,7 +27,7 @@ void WelcomeController::onInit()
             return;
         setShowButtons(true);
         if (auto *navigator = m_registry.find<Navigator>())
-            navigator->go(QStringLiteral("/login"));
+            navigator->go(routes::login);
     });
 }
 
@@ -60,7 +61,7 @@ QCoro::Task<> WelcomeController::registerAccount()
         self->m_isNew = isNew;
     if (isNew && registry.get<UserService>().inviterCode().isEmpty()) {
         cleanController(registry);
-        registry.get<Navigator>().replaceAll(QStringLiteral("/welcome/inviter_code"));
+        registry.get<Navigator>().replaceAll(routes::welcomeInviterCode);
         co_return;
     }
     signIn.enterHome();

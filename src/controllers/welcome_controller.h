@@ -4,6 +4,7 @@
 #include "core/registry.h"
 
 #include <QCoro/QCoroTask>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
 
 namespace ravo {
@@ -11,6 +12,8 @@ namespace ravo {
 class WelcomeController : public QObject, public RegistryHooks
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("bound to the /welcome route")
     Q_PROPERTY(bool showButtons READ showButtons WRITE setShowButtons NOTIFY showButtonsChanged)
 public:
     explicit WelcomeController(Registry &registry, QObject *parent = nullptr);

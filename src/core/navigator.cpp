@@ -1,7 +1,6 @@
 #include "core/navigator.h"
 
 #include "core/registry.h"
-#include "util/logger.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -24,11 +23,6 @@ Navigator::~Navigator()
 {
     for (RouteEntry *entry : stack())
         delete entry;
-}
-
-void Navigator::registerFactory(const QString &controller, ControllerFactory factory)
-{
-    m_factories.insert(controller, std::move(factory));
 }
 
 const RouteDef &Navigator::resolve(const QString &path) const
@@ -57,16 +51,11 @@ RouteEntry *Navigator::push(const QString &path, const QVariantMap &params, cons
     return entry;
 }
 
-void Navigator::bindControllers(const RouteDef &route, const RouteEntry &entry)
+void Navigator::bindControllers(const RouteDef &route, RouteEntry &entry)
 {
-    for (const RouteBinding &binding : route.bindings) {
-        const auto factory = m_factories.value(binding.controller);
-        if (!factory) {
-            qCDebug(lcApp) << "no controller factory for" << binding.controller;
-            continue;
-        }
-        m_registry.put(factory(entry), Registry::Scope{entry.id(), binding.kept});
-    }
+    // A kept controller still registered from an earlier visit is the one the page gets.
+    for (const RouteBinding &binding : route.bindings)
+        entry.m_controller = m_registry.put(binding.make(m_registry, entry), Registry::Scope{entry.id(), binding.kept});
 }
 
 void Navigator::pop(RouteEntry *entry, const QVariant &result)

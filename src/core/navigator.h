@@ -21,11 +21,13 @@ class RouteEntry : public QObject
     Q_OBJECT
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString screen READ screen CONSTANT)
-    Q_PROPERTY(int kind READ kindValue CONSTANT)
+    Q_PROPERTY(Kind kind READ kind CONSTANT)
     Q_PROPERTY(QVariantMap params READ params CONSTANT)
     Q_PROPERTY(QVariantMap screenProps READ screenProps CONSTANT)
     Q_PROPERTY(QObject *payload READ payload CONSTANT)
     Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+    // The controller the route hands its page (the last of its bindings), or null.
+    Q_PROPERTY(QObject *controller READ controller CONSTANT)
 public:
     enum class Kind { Page, Dialog, Sheet };
     Q_ENUM(Kind)
@@ -36,12 +38,12 @@ public:
     QString name() const { return m_name; }
     QString screen() const { return m_screen; }
     Kind kind() const { return m_kind; }
-    int kindValue() const { return int(m_kind); }
     QVariantMap params() const { return m_params; }
     QVariantMap arguments() const { return m_arguments; }
     QVariantMap screenProps() const { return m_screenProps; }
     QObject *payload() const { return m_payload; }
     bool dismissible() const { return m_dismissible; }
+    QObject *controller() const { return m_controller; }
 
     QString param(const QString &key, const QString &fallback = {}) const
     {
@@ -62,15 +64,28 @@ private:
     QVariantMap m_arguments;
     QVariantMap m_screenProps;
     QObject *m_payload = nullptr;
+    QObject *m_controller = nullptr;
     bool m_dismissible = true;
     bool m_finished = false;
 };
 
+// A controller a route creates when it opens. Bindings are built in order, so a factory
+// may use the controllers listed before it; the last one is handed to the page.
 struct RouteBinding
 {
-    QString controller; // class name of the controller the route creates
-    bool kept = false;  // stays registered after the route closes
+    using Factory = std::function<std::unique_ptr<QObject>(Registry &, const RouteEntry &)>;
+    Factory make;
+    bool kept = false; // stays registered after the route closes, until the route scope is dropped
 };
+
+// The binding of a controller type built by `make` (by default from the registry alone).
+template<class Controller>
+RouteBinding bindController(bool kept, RouteBinding::Factory make = {})
+{
+    if (!make)
+        make = [](Registry &registry, const RouteEntry &) { return std::make_unique<Controller>(registry); };
+    return RouteBinding{std::move(make), kept};
+}
 
 struct RouteDef
 {
@@ -88,14 +103,9 @@ class Navigator : public QObject
     Q_PROPERTY(QAbstractListModel *stackModel READ stackModel CONSTANT)
     Q_PROPERTY(QString currentName READ currentNameText NOTIFY stackChanged)
 public:
-    using ControllerFactory = std::function<std::unique_ptr<QObject>(const RouteEntry &)>;
-
     Navigator(Registry &registry, std::vector<RouteDef> routes, QString unknownRoute, QObject *parent = nullptr);
     ~Navigator() override;
 
-    // Makes a binding's controller constructible; routes whose controller has no
-    // factory yet open without it.
-    void registerFactory(const QString &controller, ControllerFactory factory);
     const std::vector<RouteDef> &routes() const { return m_routes; }
 
     // Pushes a route; completes with its result when it is popped.
@@ -129,7 +139,7 @@ signals:
 private:
     RouteEntry *push(const QString &path, const QVariantMap &params, const QVariantMap &arguments);
     void pop(RouteEntry *entry, const QVariant &result);
-    void bindControllers(const RouteDef &route, const RouteEntry &entry);
+    void bindControllers(const RouteDef &route, RouteEntry &entry);
     const RouteDef &resolve(const QString &path) const;
     QList<QObject *> stackObjects() const;
     QString currentNameText() const { return currentName().value_or(QString()); }
@@ -137,7 +147,6 @@ private:
     Registry &m_registry;
     std::vector<RouteDef> m_routes;
     QString m_unknownRoute;
-    QHash<QString, ControllerFactory> m_factories;
     RouteStack m_stack;
     quint64 m_nextId = 1;
 };

@@ -12,32 +12,30 @@ Registry::~Registry()
         destroy(*entry);
 }
 
-QObject *Registry::put(std::unique_ptr<QObject> obj, Scope scope, QString name)
+QObject *Registry::put(std::unique_ptr<QObject> obj, Scope scope, const QMetaObject *type)
 {
-    if (name.isEmpty())
-        name = QLatin1String(obj->metaObject()->className());
-    if (const auto existing = m_entries.value(name)) {
+    if (const auto existing = m_entries.value(type)) {
         if (!existing->routeClosed)
             return existing->obj.get();
-        remove(name);
+        remove(type);
     }
     auto entry = std::make_shared<Entry>(Entry{std::move(obj), scope});
     QObject *registered = entry->obj.get();
-    m_entries.insert(name, entry);
+    m_entries.insert(type, entry);
     if (auto *hooks = dynamic_cast<RegistryHooks *>(registered))
         hooks->onInit();
     return registered;
 }
 
-QObject *Registry::find(const QString &className) const
+QObject *Registry::find(const QMetaObject *type) const
 {
-    const auto entry = m_entries.value(className);
+    const auto entry = m_entries.value(type);
     return entry ? entry->obj.get() : nullptr;
 }
 
-bool Registry::remove(const QString &className)
+bool Registry::remove(const QMetaObject *type)
 {
-    const auto entry = m_entries.take(className);
+    const auto entry = m_entries.take(type);
     if (!entry)
         return false;
     destroy(*entry);
@@ -66,13 +64,23 @@ void Registry::routeClosed(quint64 routeId)
 
 void Registry::removeClosed(quint64 routeId)
 {
-    QStringList names;
+    removeWhere([routeId](const Entry &entry) { return entry.scope.routeId == routeId && entry.routeClosed; });
+}
+
+void Registry::dropRouteScope()
+{
+    removeWhere([](const Entry &entry) { return entry.scope.routeId != 0; });
+}
+
+void Registry::removeWhere(const std::function<bool(const Entry &)> &matches)
+{
+    QList<const QMetaObject *> types;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (it.value()->scope.routeId == routeId && it.value()->routeClosed)
-            names << it.key();
+        if (matches(*it.value()))
+            types << it.key();
     }
-    for (const QString &name : names)
-        remove(name);
+    for (const QMetaObject *type : types)
+        remove(type);
 }
 
 } // namespace ravo

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+
 #include <memory>
 #include <stdexcept>
 
@@ -36,29 +38,30 @@ public:
     explicit Registry(QObject *parent = nullptr);
     ~Registry() override;
 
-    // Registers obj under its class name (or `name`, e.g. the facility interface it
-    // implements). If that name is taken, the existing object
+    // Registers obj under its own type. If that type is taken, the existing object
     // stays and obj is dropped, unless the existing one belongs to a route that has
     // closed and waits for removal; then obj replaces it. Returns the registered object.
-    QObject *put(std::unique_ptr<QObject> obj, Scope scope = {}, QString name = {});
+    QObject *put(std::unique_ptr<QObject> obj, Scope scope = {})
+    {
+        const QMetaObject *type = obj->metaObject();
+        return put(std::move(obj), scope, type);
+    }
     template<typename T>
     T *put(std::unique_ptr<T> obj, Scope scope = {})
     {
-        return static_cast<T *>(put(std::unique_ptr<QObject>(obj.release()), scope));
+        return static_cast<T *>(put(std::unique_ptr<QObject>(obj.release()), scope, &T::staticMetaObject));
     }
     // Registers an implementation under the interface it is found by.
     template<typename Interface, typename T>
     Interface *putAs(std::unique_ptr<T> obj)
     {
-        return static_cast<Interface *>(
-            put(std::unique_ptr<QObject>(obj.release()), {}, QLatin1String(Interface::staticMetaObject.className())));
+        return static_cast<Interface *>(put(std::unique_ptr<QObject>(obj.release()), {}, &Interface::staticMetaObject));
     }
 
-    QObject *find(const QString &className) const;
     template<typename T>
     T *find() const
     {
-        return static_cast<T *>(find(QLatin1String(T::staticMetaObject.className())));
+        return static_cast<T *>(find(&T::staticMetaObject));
     }
     // Like find, but an absent object is a programming error.
     template<typename T>
@@ -69,18 +72,23 @@ public:
         throw std::logic_error(std::string("not registered: ") + T::staticMetaObject.className());
     }
 
-    bool remove(const QString &className);
     template<typename T>
     bool remove()
     {
-        return remove(QLatin1String(T::staticMetaObject.className()));
+        return remove(&T::staticMetaObject);
     }
+    // Removes every controller a route bound, kept ones too (the account they served is gone).
+    void dropRouteScope();
 
     // Called by the navigator: the route is gone from the stack. Its unkept objects are
     // removed on the next event-loop turn (a new route may still replace them before).
     void routeClosed(quint64 routeId);
 
 private:
+    QObject *put(std::unique_ptr<QObject> obj, Scope scope, const QMetaObject *type);
+    QObject *find(const QMetaObject *type) const;
+    bool remove(const QMetaObject *type);
+
     struct Entry
     {
         std::unique_ptr<QObject> obj;
@@ -89,8 +97,9 @@ private:
     };
     void destroy(Entry &entry);
     void removeClosed(quint64 routeId);
+    void removeWhere(const std::function<bool(const Entry &)> &matches);
 
-    QHash<QString, std::shared_ptr<Entry>> m_entries;
+    QHash<const QMetaObject *, std::shared_ptr<Entry>> m_entries;
 };
 
 } // namespace ravo

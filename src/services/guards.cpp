@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "http/transport_error.h"
 #include "rpc/jrpc_error.h"
 #include "services/node_service.h"
@@ -80,7 +81,7 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
         if (!silent)
             Messenger::show(QStringLiteral("登錄已失效"));
         if (auto *navigator = registry.find<Navigator>())
-            navigator->replaceAll(QStringLiteral("/welcome"));
+            navigator->replaceAll(routes::welcome);
     });
 }
 
@@ -106,10 +107,7 @@ QString loadFailureText(Registry &registry, const std::exception_ptr &failure)
 
 void cleanController(Registry &registry)
 {
-    // Registered under their class names, namespace included.
-    for (const char *controller :
-         {"ravo::MainController", "ravo::SettingsController", "ravo::HomeController", "ravo::ConnectController"})
-        registry.remove(QLatin1String(controller));
+    registry.dropRouteScope();
 }
 
 } // namespace ravo

@@ -99,8 +99,8 @@ QCoro::Task<Guarded<T>> sessionGuard(Registry &registry, QCoro::Task<T> action)
 // sign-out of an expired session.
 QString loadFailureText(Registry &registry, const std::exception_ptr &failure);
 
-// Removes the four home controllers so that the next /home builds fresh ones for the
-// next account.
+// Removes every controller the routes bound, the kept ones of /home among them, so that
+// the next account's screens start fresh.
 void cleanController(Registry &registry);
 
 } // namespace ravo

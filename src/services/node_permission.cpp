@@ -2,8 +2,9 @@
 
 #include "core/navigator.h"
 #include "core/registry.h"
-#include "services/user_service.h"
+#include "core/route_names.h"
 #include "services/open_alert.h"
+#include "services/user_service.h"
 
 namespace ravo {
 
@@ -60,7 +61,7 @@ bool checkNodePermission(Registry &registry, const std::optional<models::Node> &
     dialog.onOk = [&registry, level = denial->level] {
         AppAlertDialog::closeTop(true);
         if (auto *navigator = registry.find<Navigator>())
-            navigator->go(QStringLiteral("/plans"), {{QStringLiteral("level"), level}});
+            navigator->go(routes::plans, {{QStringLiteral("level"), level}});
     };
     openAlert(denial->text, std::move(dialog));
     return false;

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "models/session.h"
 #include "rpc/user.h"
 #include "services/guards.h"
@@ -42,7 +43,7 @@ QCoro::Task<> SignIn::refreshProfile()
 void SignIn::enterHome()
 {
     cleanController(m_registry);
-    m_registry.get<Navigator>().replaceAll(QStringLiteral("/home"));
+    m_registry.get<Navigator>().replaceAll(routes::home);
 }
 
 QCoro::Task<std::optional<QString>> SignIn::run(ObtainSession obtain)

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "models/coupon_face.h"
 #include "models/user_profile.h"
 #include "rpc/coupon.h"
@@ -161,7 +162,7 @@ QCoro::Task<> UserService::checkCoupons(Registry &registry)
     dialog.onOk = [&registry] {
         AppAlertDialog::closeTop(true);
         if (auto *navigator = registry.find<Navigator>())
-            navigator->go(QStringLiteral("/personal/coupons"));
+            navigator->go(routes::personalCoupons);
     };
     // The coupon cards of the coupons screen, in a list that scrolls from the fourth on.
     dialog.contentComponent = QUrl(QStringLiteral("qrc:/Ravo/qml/pages/widget/CouponListDialog.qml"));

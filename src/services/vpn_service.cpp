@@ -60,15 +60,7 @@ proxy::ProxyHooks VpnService::hooks()
         };
         openAlert(proxy::helperMissingText, std::move(dialog));
     };
-    hooks.configuredSocksPort = [this] {
-        // The settings controller holds the user's choice once /home has built it.
-        if (QObject *settingsController = m_registry.find(QStringLiteral("ravo::SettingsController"))) {
-            const QVariant port = settingsController->property("socksPort");
-            if (port.isValid())
-                return port.toInt();
-        }
-        return int(m_settings.getInt(socksPortKey).value_or(0));
-    };
+    hooks.configuredSocksPort = [this] { return int(m_settings.getInt(socksPortKey).value_or(0)); };
     return hooks;
 }
 

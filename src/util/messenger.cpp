@@ -32,7 +32,7 @@ void DialogHost::setCurrent(DialogHost *host)
     currentHost = host;
 }
 
-Messenger::Messenger(QObject *parent) : QObject(parent)
+Messenger::Messenger(QString diagnoseRoute, QObject *parent) : QObject(parent), m_diagnoseRoute(std::move(diagnoseRoute))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Messenger::hide);
@@ -61,9 +61,9 @@ void Messenger::showNetworkError()
         return;
     // The diagnose screen (or one of its sub-routes) is what the notice would offer.
     const QString name = host->currentName().value_or(QString());
-    if (name.indexOf(QLatin1String("diagnose"), 1) > 0)
+    if (name.startsWith(messenger->m_diagnoseRoute))
         return;
-    messenger->showMessage(networkErrorText, networkErrorDuration, diagnoseLabel, QStringLiteral("/diagnose"));
+    messenger->showMessage(networkErrorText, networkErrorDuration, diagnoseLabel, messenger->m_diagnoseRoute);
 }
 
 void Messenger::showServiceError()

@@ -60,7 +60,8 @@ public:
     static constexpr std::chrono::milliseconds standardDuration{4000};
     static constexpr std::chrono::milliseconds networkErrorDuration{6000};
 
-    explicit Messenger(QObject *parent = nullptr);
+    // `diagnoseRoute`: where the network-error notice's "診斷" leads.
+    explicit Messenger(QString diagnoseRoute, QObject *parent = nullptr);
     ~Messenger() override;
 
     // The message area the static calls reach.
@@ -89,6 +90,7 @@ signals:
     void changed();
 
 private:
+    QString m_diagnoseRoute;
     bool m_visible = false;
     QString m_text;
     QString m_actionLabel;

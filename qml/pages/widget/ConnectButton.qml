@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Ravo.Core
 import Ravo
 
 // The one button: 184 across, its state in words, the high-speed line while connected to

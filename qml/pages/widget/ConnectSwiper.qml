@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick as QQ
 import Qt5Compat.GraphicalEffects
-import Ravo.Core
-import Ravo.Connect
 import Ravo
+import Ravo.Controllers
 
 // The carousel above the connect button: the banners of system.ads, then the page with
 // the two gauges. It advances every 10 s; a press holds it, and after a release (or a
@@ -22,6 +21,7 @@ Item {
 
     BannerFeed {
         id: feed
+        active: carousel.visible
     }
 
     // One page component per banner, each bound to its banner.

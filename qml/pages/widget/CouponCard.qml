@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Ravo.Core
 import Ravo
 
 // A coupon as a ticket: the value and its threshold, a dashed tear line, then the title

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // The body of the new-coupon dialog: the new coupons as cards, scrolling from the fourth.

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // Remaining high-speed data: the ring shows the share used, the centre what is left.

@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // Remaining plan time: one word for unlimited or expired plans, otherwise the time left

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Ravo.Core
 
 // Two arcs turning in opposite directions around the connect button while it works.
 // Each 2 s cycle eases out; the outer arc starts at 2π·t, the inner at 2π − 4π·t, each

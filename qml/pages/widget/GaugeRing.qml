@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Ravo.Core
 
 // A gauge's ring: a faint track and the share `value` (0 to 1) drawn clockwise from the top.
 Item {

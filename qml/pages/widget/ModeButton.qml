@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // The proxy mode in words, leading to the settings screen.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
 
 // The current node as a pill: its icon, its name (shortened in the middle), the

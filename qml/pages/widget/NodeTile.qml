@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import Qt5Compat.GraphicalEffects
-import Ravo.Core
 import Ravo
 
 // One node as a card: icon, name with its marks, the feature text and the latency. The

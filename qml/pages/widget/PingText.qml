@@ -1,7 +1,6 @@
 import QtQuick
-import Ravo.Core
-import Ravo.Connect
 import Ravo
+import Ravo.Controllers
 
 // A node's latency: the cached figure at once, then measured while shown (every 15 s
 // after each measurement). " 超時" in red for no answer; green below 300 ms, orange to
@@ -17,6 +16,7 @@ Text {
         id: probe
         host: ping.host
         port: ping.port
+        active: ping.visible
     }
 
     text: probe.text

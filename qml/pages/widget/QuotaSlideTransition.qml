@@ -1,5 +1,4 @@
 import QtQuick
-import Ravo.Core
 import Ravo
 
 // A figure (number large, unit small) that, when it changes, slides up and out while the

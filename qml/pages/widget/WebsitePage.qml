@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Ravo.Core
 import Ravo
+import Ravo.Controllers
 
 // The website shortcuts as a bottom sheet: at most 80 % of the window high, rounded top
 // corners, a close button, and the sites four to a row.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick as QQ
-import Ravo.Core
 import Ravo
 
 // One website shortcut: its picture (a web icon while it loads or when it has none) and

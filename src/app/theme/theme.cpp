@@ -7,7 +7,7 @@
 namespace ravo {
 
 Theme::Theme(RavoApp &app, QObject *parent)
-    : QQmlPropertyMap(this, parent), m_app(app)
+    : QObject(parent), m_app(app)
 {
     apply(app.darkTheme());
     connect(&app, &RavoApp::darkThemeChanged, this, [this] { apply(m_app.darkTheme()); });
@@ -20,12 +20,16 @@ void Theme::apply(bool dark)
         const theme::Argb seed = m_app.seedColor().rgba();
         scheme = dark ? theme::ColorScheme::dark(seed) : theme::ColorScheme::light(seed);
     }
-    for (const QString &role : theme::ColorScheme::roleNames())
-        insert(role, QColor::fromRgba(scheme->role(role)));
-    if (dark != m_dark) {
-        m_dark = dark;
-        emit darkChanged();
-    }
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit schemeChanged();
+    emit darkChanged();
+}
+
+QColor Theme::role(QStringView name) const
+{
+    return QColor::fromRgba(m_schemes[m_dark ? 1 : 0]->role(name.toString()));
 }
 
 QColor Theme::alpha(const QColor &color, qreal opacity) const

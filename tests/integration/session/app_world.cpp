@@ -1,3 +1,4 @@
+#include "core/route_names.h"
 #include "app_world.h"
 
 #include "app/dialog_host.h"
@@ -88,7 +89,7 @@ void AppWorld::SetUp()
     });
     test::wait(RavoDio::instance().init(settings.store()));
 
-    messenger = std::make_unique<Messenger>();
+    messenger = std::make_unique<Messenger>(routes::diagnose);
     QObject::connect(messenger.get(), &Messenger::changed, [this, serial = 0]() mutable {
         if (messenger->visible() && messenger->serial() != serial)
             messages << messenger->text();
@@ -134,7 +135,7 @@ void AppWorld::startServices()
     QObject::connect(&vpn, &VpnService::stateChanged, [this, &vpn] { vpnStates << vpn.stateNumber(); });
     registry.put(std::make_unique<PingService>());
 
-    auto *navigator = registry.put(std::make_unique<Navigator>(registry, routeTable(), startupRoute));
+    auto *navigator = registry.put(std::make_unique<Navigator>(registry, routeTable(), routes::startup));
     registry.put(std::make_unique<NavigatorDialogHost>(*navigator));
     navigator->replaceAll(QStringLiteral("/welcome"));
 }

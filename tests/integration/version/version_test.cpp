@@ -1,5 +1,6 @@
+#include "core/route_names.h"
 #include "app/dialog_host.h"
-#include "app/links.h"
+#include "services/links.h"
 #include "app/routes.h"
 #include "app/screen_helpers.h"
 #include "app/update_checks.h"
@@ -175,9 +176,9 @@ protected:
     Registry registry;
     RecordingLauncher *launcher =
         static_cast<RecordingLauncher *>(registry.putAs<UrlLauncher>(std::make_unique<RecordingLauncher>()));
-    Navigator navigator{registry, routeTable(), startupRoute};
+    Navigator navigator{registry, routeTable(), routes::startup};
     NavigatorDialogHost host{navigator};
-    Messenger messenger;
+    Messenger messenger{routes::diagnose};
     ChannelMessenger channel;
     QStringList hostCalls;
     QStringList messages;

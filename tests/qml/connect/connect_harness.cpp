@@ -156,6 +156,13 @@ int ConnectHarness::currentNodeId() const
     return int(d->registry.get<NodeService>().current().id());
 }
 
+QObject *ConnectHarness::vpnService() const
+{
+    auto *vpn = &d->registry.get<VpnService>();
+    QQmlEngine::setObjectOwnership(vpn, QQmlEngine::CppOwnership); // never the script's to free
+    return vpn;
+}
+
 int ConnectHarness::vpnState() const
 {
     return d->registry.get<VpnService>().stateNumber();

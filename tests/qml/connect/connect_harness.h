@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE bool useNode(int nodeId);
     Q_INVOKABLE int currentNodeId() const;
     Q_INVOKABLE int vpnState() const;
+    // The connection service, to follow its state changes.
+    Q_INVOKABLE QObject *vpnService() const;
     Q_INVOKABLE void disconnect();
     // Registers a nodes controller that lists `groups` ([{name, items: [node]}]) instead
     // of asking the service; the next /nodes uses it.

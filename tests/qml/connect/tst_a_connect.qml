@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtTest
-import Ravo.Core
 import Ravo
 import Ravo.Test
 
@@ -100,7 +99,7 @@ Item {
             for (let i = 0; i < 40; ++i) {
                 wait(100)
                 const stack = Navigator.stack
-                if (stack.length > 0 && stack[stack.length - 1].kind !== 0) {
+                if (stack.length > 0 && stack[stack.length - 1].kind !== RouteEntry.Page) {
                     Navigator.back()
                     return
                 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtTest
-import Ravo.Core
 import Ravo
 import Ravo.Test
 
@@ -58,7 +57,7 @@ Item {
             for (let i = 0; i < 40; ++i) {
                 wait(100)
                 const stack = Navigator.stack
-                if (stack.length > 0 && stack[stack.length - 1].kind !== 0) {
+                if (stack.length > 0 && stack[stack.length - 1].kind !== RouteEntry.Page) {
                     Navigator.back()
                     return
                 }
@@ -174,14 +173,12 @@ Item {
 
         function test_f_pickingAnotherNodeWhileConnectedReconnects() {
             verify(Harness.useNode(1))
-            const connect = Controllers.get("ConnectController")
-            verify(connect !== null)
-            connect.toggle()
+            find("connectPage").screen.toggle()
             tryVerify(() => Harness.vpnState() === 2, 30000)
             openNodes()
             tryVerify(() => tileOf(2) !== undefined, 10000)
             const states = []
-            const vpn = Controllers.get("VpnService")
+            const vpn = Harness.vpnService()
             const record = () => states.push(vpn.state)
             vpn.stateChanged.connect(record)
             mouseClick(tileOf(2))

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtTest
-import Ravo.Core
 import Ravo.Test
 
 // Pictures of the frame screens in both themes, for looking at them (not part of the test
@@ -50,9 +49,9 @@ Item {
             wait(1500)
             shot(theme + "_5_home")
             console.log("resident memory on the home frame:", Harness.residentKiB(), "KiB")
-            Controllers.get("HomeController").drawerOpen = true
+            findChild(root.item, "menu").controller.drawerOpen = true
             shot(theme + "_6_menu")
-            Controllers.get("HomeController").drawerOpen = false
+            findChild(root.item, "menu").controller.drawerOpen = false
             Navigator.go("/about")
             shot(theme + "_7_about")
             Harness.showAlert()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import Ravo.Core
 import Ravo.Test
 
 // The welcome screen against the service emulator.

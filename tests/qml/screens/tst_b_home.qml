@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick as QQ
 import QtTest
-import Ravo.Core
 import Ravo
 import Ravo.Test
 
@@ -52,7 +51,7 @@ Item {
             Harness.replaceAll("/home")
             wait(200) // the replaced page goes away on the next turns
             tryVerify(() => find("menu") !== null, 5000)
-            const home = Controllers.get("HomeController")
+            const home = find("menu").controller
             verify(home !== null)
             compare(home.drawerOpen, false)
             home.toggleDrawer()

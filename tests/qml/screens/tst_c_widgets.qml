@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import Ravo.Core
 import Ravo
 import Ravo.Test
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls as QC
 import QtTest
-import Ravo.Core
 import Ravo
 import Ravo.Test
 

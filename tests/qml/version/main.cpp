@@ -1,6 +1,7 @@
 // The version dialog tests' entry: the screens' singletons as the app registers them (no
 // service needed: the test drives the progress model itself).
-#include "app/links.h"
+#include "core/route_names.h"
+#include "services/links.h"
 #include "app/ravo_app.h"
 #include "app/routes.h"
 #include "app/screens.h"
@@ -92,12 +93,9 @@ public slots:
         auto &settings = *m_registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
         m_registry.putAs<Clipboard>(std::make_unique<NoClipboard>());
         auto *launcher = m_registry.putAs<UrlLauncher>(std::make_unique<NoLauncher>());
-        m_navigator = m_registry.put(std::make_unique<Navigator>(m_registry, routeTable(), startupRoute));
+        m_navigator = m_registry.put(std::make_unique<Navigator>(m_registry, routeTable(), routes::startup));
         auto *links = m_registry.put(std::make_unique<Links>(*m_navigator, *launcher));
         auto *app = m_registry.put(std::make_unique<RavoApp>(settings));
-        qmlRegisterSingletonInstance("Ravo.Core", 1, 0, "Navigator", m_navigator);
-        qmlRegisterSingletonInstance("Ravo.Core", 1, 0, "Links", links);
-        qmlRegisterSingletonInstance("Ravo.Core", 1, 0, "App", app);
         setUpScreens(m_registry, *engine, *m_navigator, *app, *links);
         qmlRegisterSingletonInstance("Ravo.VersionTest", 1, 0, "VersionLab", &m_lab);
         m_navigator->replaceAll(QStringLiteral("/about"));

@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import Ravo.Core
 import Ravo.VersionTest
 
 // The download dialog as the app's root draws it from the navigator's stack.

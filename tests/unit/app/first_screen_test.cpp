@@ -1,3 +1,4 @@
+#include "core/route_names.h"
 #include "app/first_screen.h"
 #include "app/routes.h"
 #include "core/navigator.h"
@@ -56,13 +57,13 @@ TEST(FirstScreen, WaitsThenReplacesEverythingWithTheTarget)
         auto session = SessionService::create(settings);
         StoredSource source(settings);
         Registry registry;
-        Navigator navigator(registry, routeTable(), startupRoute);
-        navigator.replaceAll(startupRoute);
+        Navigator navigator(registry, routeTable(), routes::startup);
+        navigator.replaceAll(routes::startup);
         FirstScreen first(navigator, *session, source, 400ms);
 
         first.check();
         test::wait(sleep(20ms));
-        EXPECT_EQ(navigator.currentName(), startupRoute) << "left the start-up screen too early";
+        EXPECT_EQ(navigator.currentName(), routes::startup) << "left the start-up screen too early";
         test::wait(sleep(600ms));
         EXPECT_EQ(navigator.currentName(), QString::fromLatin1(c.expected));
         EXPECT_EQ(navigator.stack().size(), 1u) << "the start-up screen must not stay below";
@@ -76,8 +77,8 @@ TEST(FirstScreen, ResumingWithADialogOverStartupChecksAgain)
     auto session = SessionService::create(settings);
     StoredSource source(settings);
     Registry registry;
-    Navigator navigator(registry, routeTable(), startupRoute);
-    navigator.replaceAll(startupRoute);
+    Navigator navigator(registry, routeTable(), routes::startup);
+    navigator.replaceAll(routes::startup);
     FirstScreen first(navigator, *session, source, 20ms);
 
     auto dialog = navigator.openDialog(QStringLiteral("更新"), QStringLiteral("AlertDialog"), nullptr);
@@ -91,17 +92,15 @@ TEST(RouteTable, HasEveryRouteOnceStartingWithStartup)
 {
     const auto routes = routeTable();
     ASSERT_EQ(routes.size(), 42u);
-    EXPECT_EQ(routes.front().path, startupRoute);
+    EXPECT_EQ(routes.front().path, routes::startup);
     QSet<QString> paths;
     for (const RouteDef &route : routes)
         paths.insert(route.path);
     EXPECT_EQ(paths.size(), 42);
     const auto home = std::find_if(routes.begin(), routes.end(), [](const RouteDef &r) { return r.path == u"/home"; });
     ASSERT_NE(home, routes.end());
-    QStringList kept;
+    // The home frame's controllers live until sign-out.
+    ASSERT_FALSE(home->bindings.empty());
     for (const RouteBinding &binding : home->bindings)
-        if (binding.kept)
-            kept << binding.controller;
-    EXPECT_EQ(kept, (QStringList{QStringLiteral("MainController"), QStringLiteral("SettingsController"),
-                                 QStringLiteral("HomeController"), QStringLiteral("ConnectController")}));
+        EXPECT_TRUE(binding.kept);
 }

@@ -1,4 +1,5 @@
-#include "app/links.h"
+#include "core/route_names.h"
+#include "services/links.h"
 #include "app/routes.h"
 #include "core/navigator.h"
 #include "core/registry.h"
@@ -27,7 +28,7 @@ public:
 TEST(Links, DeepLinksOpenRoutesWithTheirParameters)
 {
     Registry registry;
-    Navigator navigator(registry, routeTable(), startupRoute);
+    Navigator navigator(registry, routeTable(), routes::startup);
     FakeLauncher launcher;
     Links links(navigator, launcher);
     navigator.replaceAll(QStringLiteral("/home"));
@@ -39,13 +40,13 @@ TEST(Links, DeepLinksOpenRoutesWithTheirParameters)
     test::wait(std::move(opened)); // completes once the route is popped
 
     links.open(QStringLiteral("ravo:///not/a/route"));
-    EXPECT_EQ(navigator.currentName(), startupRoute);
+    EXPECT_EQ(navigator.currentName(), routes::startup);
 }
 
 TEST(Links, OutsideAddressesGoToTheSystemWhenItCan)
 {
     Registry registry;
-    Navigator navigator(registry, routeTable(), startupRoute);
+    Navigator navigator(registry, routeTable(), routes::startup);
     FakeLauncher launcher;
     Links links(navigator, launcher);
 

@@ -87,6 +87,13 @@ TEST_F(BannerFeedTest, FetchesWhenShownAndOnEveryTickUntilGone)
     EXPECT_EQ(calls, 1);
     test::wait(QCoro::sleepFor(100ms));
     EXPECT_GE(calls, 3);
+    feed->setActive(false); // covered by another page
+    const int paused = calls;
+    test::wait(QCoro::sleepFor(80ms));
+    EXPECT_EQ(calls, paused);
+    feed->setActive(true);
+    test::wait(QCoro::sleepFor(80ms));
+    EXPECT_GT(calls, paused) << "the ticks resume once shown";
     feed.reset();
     const int before = calls;
     test::wait(QCoro::sleepFor(80ms));

@@ -26,17 +26,6 @@ using test::day;
 
 namespace {
 
-// Stands in for the home frame's controller: only its server flag matters here.
-class HomeFlag : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool websiteEnabled MEMBER websiteEnabled NOTIFY configChanged)
-public:
-    bool websiteEnabled = false;
-signals:
-    void configChanged();
-};
-
 // Without a connect controller the screen follows the connection service itself.
 struct ConnectScreenTest : ::testing::Test
 {
@@ -123,18 +112,15 @@ TEST_F(ConnectScreenTest, ModeTextAndWebsiteButton)
     test::wait(settings.setInt(QStringLiteral("wintun_mode"), 1));
     EXPECT_EQ(screen.modeText(), QStringLiteral("透明代理"));
 
-    EXPECT_FALSE(screen.websiteButtonVisible()) << "no home controller: the server flag counts as off";
-    auto *home = static_cast<HomeFlag *>(
-        registry.put(std::make_unique<HomeFlag>(), {}, QStringLiteral("ravo::HomeController")));
+    EXPECT_FALSE(screen.websiteButtonVisible()) << "until the service's configuration says so, the flag is off";
     ConnectScreen watching(registry, 1h);
     int changes = 0;
     QObject::connect(&watching, &ConnectScreen::settingsChanged, [&] { ++changes; });
-    home->websiteEnabled = true;
-    emit home->configChanged();
-    EXPECT_EQ(changes, 1) << "the server flag is watched";
+    watching.setServerWebsiteEnabled(true);
+    watching.setServerWebsiteEnabled(true);
+    EXPECT_EQ(changes, 1) << "the server flag is passed on once";
     EXPECT_TRUE(watching.websiteButtonVisible()) << "website navigation is on unless switched off";
     test::wait(settings.setBool(QStringLiteral("website_nav"), false));
     EXPECT_FALSE(watching.websiteButtonVisible());
 }
 
-#include "connect_screen_test.moc"

@@ -56,7 +56,7 @@ TEST(LatencyProbe, MeasuresWhenShownAndAgainAfterEachMeasurement)
 {
     PongServer node;
     PingService ping(quickWindows());
-    auto probe = std::make_unique<LatencyProbe>(ping, 40ms);
+    auto probe = std::make_unique<LatencyProbe>(&ping, 40ms);
     probe->setHost("127.0.0.1");
     probe->setPort(node.port());
     EXPECT_EQ(node.connections, 0) << "nothing is measured before the tile is shown";
@@ -67,6 +67,15 @@ TEST(LatencyProbe, MeasuresWhenShownAndAgainAfterEachMeasurement)
     EXPECT_EQ(probe->tone(), "good");
     waitFor([&] { return node.connections >= 3; });
     EXPECT_GE(node.connections, 3);
+
+    probe->setActive(false); // its page is covered: the loop pauses
+    test::wait(QCoro::sleepFor(50ms));
+    const int paused = node.connections;
+    test::wait(QCoro::sleepFor(150ms));
+    EXPECT_EQ(node.connections, paused);
+    probe->setActive(true); // shown again: measured at once, then the loop goes on
+    waitFor([&] { return node.connections >= paused + 2; });
+    EXPECT_GE(node.connections, paused + 2);
 
     probe.reset(); // the tile goes away: its loop ends
     test::wait(QCoro::sleepFor(50ms));
@@ -81,7 +90,7 @@ TEST(LatencyProbe, ANodeWithoutPortIsNeverMeasuredButShowsTheCachedFigure)
     PingService ping(quickWindows());
     test::wait(ping.ping("127.0.0.1", node.port()));
 
-    LatencyProbe probe(ping, 20ms);
+    LatencyProbe probe(&ping, 20ms);
     probe.setHost("127.0.0.1");
     probe.componentComplete();
     EXPECT_EQ(probe.value(), 0);
@@ -103,7 +112,7 @@ TEST(LatencyProbe, AFigureForANodeNoLongerShownIsDropped)
     closed.close();
 
     PingService ping(quickWindows());
-    LatencyProbe probe(ping, 1h);
+    LatencyProbe probe(&ping, 1h);
     probe.setHost("127.0.0.1");
     probe.setPort(refusedPort);
     probe.componentComplete(); // measures the refused port

@@ -1,5 +1,4 @@
 #include "controllers/latency_probe.h"
-#include "controllers/node_scroll.h"
 #include "controllers/nodes_controller.h"
 #include "core/preferences.h"
 #include "http/transport_error.h"
@@ -19,28 +18,6 @@
 
 using namespace ravo;
 using test::node;
-
-TEST(SelectedRowOffset, BringsTheSelectedNodeToTheMiddle)
-{
-    const struct {
-        int position, count;
-        double viewport;
-        std::optional<double> offset;
-    } cases[] = {
-        {2, 10, 388, std::nullopt},      // v = 2: the 2nd row is already in the upper half
-        {3, 5, 388, 41},                 // (3 − 2)·97 − 56
-        {3, 4, 388, std::nullopt},       // the whole list fits twice the half view
-        {8, 10, 388, 6 * 97 - 56},       // d = 2 − 2 = 0
-        {10, 10, 388, 6 * 97 - 56},      // d = 2: held back by the two missing rows
-        {9, 10, 388, 6 * 97 - 56},       // d = 1
-        {3, 100, 582, std::nullopt},     // v = 3: p is not above v
-        {4, 100, 582, 41},
-        {3, 7, 485, 0},                  // v = 2.5: 0.5·97 − 56 is below 0
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(selectedRowOffset(c.position, c.count, c.viewport), c.offset)
-            << c.position << " of " << c.count << " in " << c.viewport;
-}
 
 TEST(PingLabel, TextAndColourByFigure)
 {
@@ -135,8 +112,8 @@ TEST_F(NodesControllerTest, ANodeOfferedInTwoGroupsIsSelectedInBothAndItsGroupsT
     EXPECT_EQ(selectedIn(controller->property("groups").toList(), 0), (QList<bool>{false, false, true}));
     EXPECT_EQ(selectedIn(controller->property("groups").toList(), 1), (QList<bool>{true, false}));
     EXPECT_EQ(selectedIn(controller->property("groups").toList(), 2), (QList<bool>{false}));
-    // The scroll position is taken in the tab of the node's own group.
-    EXPECT_EQ(controller->selectedPlace(), (std::pair<int, int>{1, 2}));
+    // The list is placed in the tab of the node's own group.
+    EXPECT_EQ(controller->selectedRow(), 0);
 
     // The shared map holds the first group only.
     EXPECT_EQ(QSet<qint64>(nodes.nodesMap().keyBegin(), nodes.nodesMap().keyEnd()), (QSet<qint64>{1, 2, 7}));
@@ -152,18 +129,16 @@ TEST_F(NodesControllerTest, DefaultNodeOrAGroupNoLongerOfferedOpensTheFirstTabWi
 
     const auto fresh = opened(); // no node chosen: the default node, id 0, no group
     EXPECT_EQ(fresh->initialTab(), 0);
-    EXPECT_EQ(fresh->scrollOffset(388), -1);
+    EXPECT_EQ(fresh->selectedRow(), -1);
 
     choose(node(10, 0, QStringLiteral("歐洲"))); // listed under a group the answer no longer has
     const auto gone = opened();
     EXPECT_EQ(gone->initialTab(), 0);
-    EXPECT_FALSE(gone->selectedPlace());
-    EXPECT_EQ(gone->scrollOffset(388), -1);
+    EXPECT_EQ(gone->selectedRow(), -1);
 
     choose(node(10, 0, asia));
     const auto listed = opened();
-    EXPECT_EQ(listed->selectedPlace(), (std::pair<int, int>{10, 12}));
-    EXPECT_EQ(listed->scrollOffset(388), 8 * 97 - 56 - 0);
+    EXPECT_EQ(listed->selectedRow(), 9);
 }
 
 TEST_F(NodesControllerTest, SwitchingTabsKeepsTheTabAcrossReloads)

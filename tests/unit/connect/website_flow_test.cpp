@@ -2,7 +2,7 @@
 
 #include "app/dialog_host.h"
 #include "core/registry.h"
-#include "app/links.h"
+#include "services/links.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "platform/facilities.h"

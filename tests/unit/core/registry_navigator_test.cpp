@@ -35,19 +35,20 @@ void drainEvents()
 
 struct NavigatorTest : ::testing::Test
 {
-    NavigatorTest()
+    RouteBinding probe()
     {
-        navigator.registerFactory(QStringLiteral("Probe"), [this](const RouteEntry &) {
-            return std::make_unique<Probe>(++created);
-        });
-        navigator.registerFactory(QStringLiteral("Other"), [](const RouteEntry &) { return std::make_unique<Other>(); });
+        return bindController<Probe>(false, [this](Registry &, const RouteEntry &) { return std::make_unique<Probe>(++created); });
+    }
+    RouteBinding other()
+    {
+        return bindController<Other>(true, [](Registry &, const RouteEntry &) { return std::make_unique<Other>(); });
     }
     Registry registry;
     int created = 0;
     Navigator navigator{registry,
                         {{QStringLiteral("/startup"), QStringLiteral("StartupPage"), {}, {}},
-                         {QStringLiteral("/home"), QStringLiteral("HomePage"), {{QStringLiteral("Other"), true}}, {}},
-                         {QStringLiteral("/nodes"), QStringLiteral("NodesPage"), {{QStringLiteral("Probe"), false}}, {}}},
+                         {QStringLiteral("/home"), QStringLiteral("HomePage"), {other()}, {}},
+                         {QStringLiteral("/nodes"), QStringLiteral("NodesPage"), {other(), probe()}, {}}},
                         QStringLiteral("/startup")};
 };
 
@@ -80,6 +81,33 @@ TEST_F(NavigatorTest, RouteControllersGoWithTheRouteUnlessKept)
     navigator.replaceAll(QStringLiteral("/startup"));
     drainEvents();
     EXPECT_NE(registry.find<Other>(), nullptr);
+}
+
+TEST_F(NavigatorTest, PageGetsItsLastBindingAndKeptOnesLiveUntilTheScopeIsDropped)
+{
+    navigator.replaceAll(QStringLiteral("/home"));
+    Other *kept = registry.find<Other>();
+    EXPECT_EQ(navigator.current()->controller(), kept);
+    navigator.go(QStringLiteral("/nodes"));
+    EXPECT_EQ(navigator.current()->controller(), registry.find<Probe>()); // the last binding
+    navigator.replaceAll(QStringLiteral("/startup"));
+    EXPECT_EQ(navigator.current()->controller(), nullptr);
+    registry.dropRouteScope(); // sign-out
+    drainEvents();
+    EXPECT_EQ(registry.find<Other>(), nullptr);
+    EXPECT_EQ(registry.find<Probe>(), nullptr);
+    navigator.replaceAll(QStringLiteral("/home"));
+    EXPECT_NE(navigator.current()->controller(), nullptr); // a fresh one for the next account
+}
+
+TEST(Registry, DroppingTheRouteScopeKeepsServices)
+{
+    Registry registry;
+    registry.put(std::make_unique<Other>());
+    registry.put(std::make_unique<Probe>(1), Registry::Scope{7, true});
+    registry.dropRouteScope();
+    EXPECT_NE(registry.find<Other>(), nullptr);
+    EXPECT_EQ(registry.find<Probe>(), nullptr);
 }
 
 TEST_F(NavigatorTest, ClosedRoutesControllerIsReplacedByTheNextRoute)

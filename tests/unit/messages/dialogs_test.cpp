@@ -1,3 +1,4 @@
+#include "core/route_names.h"
 #include "app/dialog_host.h"
 #include "app/routes.h"
 #include "core/navigator.h"
@@ -34,9 +35,9 @@ struct DialogsTest : ::testing::Test
     }
 
     Registry registry;
-    Navigator navigator{registry, routeTable(), startupRoute};
+    Navigator navigator{registry, routeTable(), routes::startup};
     NavigatorDialogHost host{navigator};
-    Messenger messenger;
+    Messenger messenger{routes::diagnose};
 };
 
 AppAlertDialog::Options titled(const char *title)

@@ -1,3 +1,4 @@
+#include "core/route_names.h"
 #include "app/dialog_host.h"
 #include "app/routes.h"
 #include "core/navigator.h"
@@ -13,9 +14,9 @@ namespace {
 struct MessengerTest : ::testing::Test
 {
     Registry registry;
-    Navigator navigator{registry, routeTable(), startupRoute};
+    Navigator navigator{registry, routeTable(), routes::startup};
     NavigatorDialogHost host{navigator};
-    Messenger messenger;
+    Messenger messenger{routes::diagnose};
 };
 
 } // namespace

@@ -113,8 +113,11 @@ TEST(Theme, FollowsTheDarkThemeSwitchLive)
     RavoApp app(settings);
     Theme theme(app);
     EXPECT_FALSE(theme.dark());
-    EXPECT_EQ(theme.value(QStringLiteral("primary")).value<QColor>(), QColor(0x00, 0x6C, 0x4D));
-    ASSERT_EQ(theme.keys().size(), qsizetype(ColorScheme::roleNames().size()));
+    EXPECT_EQ(theme.primary(), QColor(0x00, 0x6C, 0x4D));
+    // Every role of the scheme is a property the screens can bind to.
+    const ColorScheme light = ColorScheme::light(0xFF22795A);
+    for (const QString &role : ColorScheme::roleNames())
+        EXPECT_EQ(theme.property(role.toLatin1()).value<QColor>(), QColor::fromRgba(light.role(role))) << role.toStdString();
 
     // Bindings follow the role's own change signal.
     const QMetaProperty primary = theme.metaObject()->property(theme.metaObject()->indexOfProperty("primary"));
@@ -122,8 +125,8 @@ TEST(Theme, FollowsTheDarkThemeSwitchLive)
     QSignalSpy primaryChanged(&theme, primary.notifySignal());
     app.setDarkTheme(true);
     EXPECT_TRUE(theme.dark());
-    EXPECT_EQ(theme.value(QStringLiteral("primary")).value<QColor>(), QColor(0x6A, 0xDB, 0xAD));
-    EXPECT_EQ(theme.value(QStringLiteral("surface")).value<QColor>(), QColor(0x19, 0x1C, 0x1A));
+    EXPECT_EQ(theme.primary(), QColor(0x6A, 0xDB, 0xAD));
+    EXPECT_EQ(theme.surface(), QColor(0x19, 0x1C, 0x1A));
     EXPECT_FALSE(primaryChanged.isEmpty());
     EXPECT_EQ(settings.getBool(QStringLiteral("dark_theme")), true) << "the switch is stored";
 }

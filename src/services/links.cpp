@@ -1,4 +1,4 @@
-#include "app/links.h"
+#include "services/links.h"
 
 #include "core/navigator.h"
 #include "platform/facilities.h"
