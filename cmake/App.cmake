@@ -15,7 +15,7 @@ qt_add_qml_module(App
   QML_FILES ${app_qml}
   RESOURCES ${app_assets}
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Ravo
-  DEPENDENCIES Ravo.Controllers
+  DEPENDENCIES QtQuick Ravo.Controllers
   NO_PLUGIN)
 # The Material icon font (Debian fonts-material-design-icons-iconfont) travels inside App.
 find_file(RAVO_ICON_FONT MaterialIcons-Regular.ttf
@@ -30,3 +30,13 @@ target_include_directories(App PRIVATE ${PROJECT_SOURCE_DIR}/src/app)
 target_link_libraries(App PUBLIC ${ravo_modules} ravo_controllers
   Qt6::Core Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Svg)
 ravo_warnings(App)
+
+# The screens checked against the declared QML types: any qmllint warning fails the suite.
+# Qt 6.4's qmllint reports every id reached from inside a component (delegates included) as
+# unqualified, which the engine resolves fine, so that category is only shown; so are import
+# notes, since Debian's Qt5Compat.GraphicalEffects lacks its private module's type file (a type
+# that does not resolve still fails).
+add_test(NAME qmllint
+  COMMAND $<TARGET_FILE:Qt6::qmllint> -I ${PROJECT_BINARY_DIR}/qml --unqualified info --import info ${app_qml}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(qmllint PROPERTIES LABELS unit)

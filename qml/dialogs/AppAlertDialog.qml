@@ -43,7 +43,7 @@ Item {
                 readonly property var pad: dialog.model && dialog.model.hasPadding ? dialog.model.padding
                                                                                      : Qt.rect(24, 0, 24, 0)
                 width: parent.width
-                height: content.item ? content.item.implicitHeight + pad.y + pad.height : 0
+                height: content.item ? (content.item as Item).implicitHeight + pad.y + pad.height : 0
                 QQ.Loader {
                     id: content
                     x: body.pad.x
@@ -88,10 +88,9 @@ Item {
 
     component DialogButton: AbstractButton {
         id: button
-        implicitWidth: label.implicitWidth + 24
+        implicitWidth: contentItem.implicitWidth + 24
         implicitHeight: 40
         contentItem: Text {
-            id: label
             text: button.text
             font: Typography.labelLarge
             color: Theme.primary

@@ -67,12 +67,11 @@ Item {
                 objectName: "progressButton"
                 anchors.right: parent.right
                 anchors.rightMargin: 16
-                implicitWidth: label.implicitWidth + 24
+                implicitWidth: contentItem.implicitWidth + 24
                 implicitHeight: 40
                 text: dialog.model ? dialog.model.buttonText : ""
                 onClicked: dialog.model.pressButton()
                 contentItem: Text {
-                    id: label
                     text: button.text
                     font: Typography.labelLarge
                     color: Theme.primary

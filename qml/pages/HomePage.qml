@@ -74,11 +74,10 @@ Item {
         QQ.Loader {
             id: body
             anchors.fill: parent
-            readonly property url connectPage: App.screenUrl("ConnectPage")
-            readonly property bool hasConnectPage: connectPage.toString().indexOf("PlaceholderPage") < 0
+            readonly property bool hasConnectPage: App.hasScreen("ConnectPage")
             Component.onCompleted: {
                 if (hasConnectPage)
-                    setSource(connectPage, { route: home.route, screen: home.controller.connectScreen })
+                    setSource(App.screenUrl("ConnectPage"), { route: home.route, screen: home.controller.connectScreen })
             }
         }
         QQ.Loader {

@@ -90,11 +90,10 @@ Rectangle {
                 objectName: "accountButton"
                 readonly property bool signOut: menu.user.passwordSet
                 text: signOut ? "登出" : "切換帳號"
-                implicitWidth: footerText.implicitWidth + 24
+                implicitWidth: contentItem.implicitWidth + 24
                 implicitHeight: 40
                 hoverEnabled: true
                 contentItem: Text {
-                    id: footerText
                     text: footerButton.text
                     font: Typography.labelLarge
                     color: Theme.onPrimary

@@ -81,7 +81,8 @@ Item {
             width: parent.width - 64
             height: parent.height - 64 - captionText.height - 16
             source: "qrc:/Ravo/assets/images/" + guidePage.image
-            sourceSize: Qt.size(width * 2, height * 2)
+            sourceSize.width: width * 2
+            sourceSize.height: height * 2
             fillMode: Image.PreserveAspectFit
         }
         Text {

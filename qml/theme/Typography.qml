@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Ravo
 
 // The Material 3 type scale the screens use.
 QtObject {

@@ -32,7 +32,7 @@ AppPage {
     }
 
     function load(force) {
-        page.operation = page.loader(force)
+        page.operation = page.loader.call(page, force)
     }
 
     Component.onCompleted: load(Ui.routeArgument(page.route, "forceload") === true)

@@ -1,4 +1,5 @@
 import QtQuick
+import Ravo
 import Qt5Compat.GraphicalEffects
 
 // The logo: a disc of `background` with the mark tinted `foreground`.
@@ -16,7 +17,8 @@ Rectangle {
         id: mark
         anchors.fill: parent
         source: "qrc:/Ravo/assets/images/logo.png"
-        sourceSize: Qt.size(logo.size * 2, logo.size * 2)
+        sourceSize.width: logo.size * 2
+        sourceSize.height: logo.size * 2
         smooth: true
         mipmap: true
         visible: false

@@ -13,7 +13,7 @@ AbstractButton {
     property real fixedWidth: -1
 
     implicitHeight: compact ? 36 : 48
-    implicitWidth: fixedWidth > 0 ? fixedWidth : label.implicitWidth + (compact ? 24 : 48)
+    implicitWidth: fixedWidth > 0 ? fixedWidth : contentItem.implicitWidth + (compact ? 24 : 48)
     Layout.fillWidth: !compact && fixedWidth < 0
     Layout.preferredWidth: fixedWidth > 0 ? fixedWidth : -1
     Layout.minimumHeight: compact ? 0 : 48
@@ -21,7 +21,6 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
 
     contentItem: Text {
-        id: label
         text: button.text
         font: Typography.labelLarge
         horizontalAlignment: Text.AlignHCenter

@@ -3,6 +3,7 @@ import Ravo
 
 // Nothing to show: the empty picture and "暫無" followed by what is missing.
 Item {
+    id: empty
     property string what: "數據"
     property string text: "暫無" + what
     implicitWidth: column.implicitWidth
@@ -21,7 +22,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: parent.parent.text
+            text: empty.text
             font.family: Typography.family
             font.pixelSize: 16
             color: Theme.onSurfaceVariant

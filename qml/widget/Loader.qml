@@ -18,7 +18,7 @@ Item {
     readonly property bool running: status === 0
     implicitWidth: parent ? parent.width : 0
     // Built content sets the height, so a long body scrolls to its end.
-    implicitHeight: content.item && content.active ? content.item.implicitHeight : viewHeight
+    implicitHeight: content.item && content.active ? (content.item as Item).implicitHeight : viewHeight
 
     WaveDots {
         anchors.centerIn: parent

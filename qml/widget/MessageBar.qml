@@ -39,11 +39,10 @@ Item {
                 id: action
                 visible: Messenger.actionLabel.length > 0
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: actionText.implicitWidth + 16
+                implicitWidth: contentItem.implicitWidth + 16
                 implicitHeight: 36
                 onClicked: Messenger.triggerAction()
                 contentItem: Text {
-                    id: actionText
                     text: Messenger.actionLabel
                     color: Theme.inversePrimary
                     font: Typography.labelLarge

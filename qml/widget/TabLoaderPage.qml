@@ -21,7 +21,7 @@ Item {
     property int currentIndex: 0
 
     function update(force) {
-        page.operation = page.loader(force === undefined ? true : force)
+        page.operation = page.loader.call(page, force === undefined ? true : force)
     }
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
@@ -84,6 +84,7 @@ Item {
                     Repeater {
                         model: page.tabs
                         TabButton {
+                            id: tabButton
                             required property string modelData
                             text: modelData
                             font.family: Typography.family
@@ -91,7 +92,7 @@ Item {
                             background: Rectangle {
                                 radius: 10
                                 color: Theme.secondaryContainer
-                                visible: parent.checked
+                                visible: tabButton.checked
                             }
                         }
                     }

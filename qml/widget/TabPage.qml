@@ -24,7 +24,7 @@ Item {
     function select(index) { bar.setCurrentIndex(index) }
     function currentView() {
         const loader = viewRepeater.itemAt(bar.currentIndex)
-        return loader ? loader.item : null
+        return loader ? (loader as QQ.Loader).item : null
     }
 
     Rectangle { anchors.fill: parent; color: Theme.surface }

@@ -1,7 +1,6 @@
 import QtQml
 
-// The text of an input held outside it (a form's field), for `TextInput.controller`. Any
-// object with a `text` property serves the same way.
+// The text of an input held outside it (a form's field), for `TextInput.controller`.
 QtObject {
     property string text
 }

@@ -17,7 +17,7 @@ Item {
     // Enter with "next" moves the focus on to the next field.
     property int textInputAction: Qt.EnterKeyNext
     // An object with a `text` property (TextController) that holds the text outside.
-    property QtObject controller: null
+    property TextController controller: null
     // Returns an error text, or nothing when the value is fine.
     property var validator: null
     property alias text: field.text
@@ -33,7 +33,7 @@ Item {
 
     // Runs the validator; true when the value is accepted.
     function validate() {
-        errorText = validator ? (validator(field.text) || "") : ""
+        errorText = validator ? (validator.call(input, field.text) || "") : ""
         return errorText.length === 0
     }
     function save() { saved(field.text) }

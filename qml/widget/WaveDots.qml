@@ -1,4 +1,5 @@
 import QtQuick
+import Ravo
 
 // Three dots rising and falling one after another: the wait indicator.
 Item {
@@ -20,7 +21,6 @@ Item {
                 height: width
                 radius: width / 2
                 color: wave.color
-                y: 0
                 SequentialAnimation on y {
                     loops: Animation.Infinite
                     running: wave.visible

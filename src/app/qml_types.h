@@ -12,7 +12,6 @@
 #include "core/qml_registry.h"
 #include "core/registry.h"
 #include "services/links.h"
-#include "services/user_service.h"
 #include "util/messenger.h"
 
 #include <QQmlEngine>
@@ -118,15 +117,7 @@ struct CachedImageSourceType
 {
     Q_GADGET
     QML_FOREIGN(ravo::CachedImageSource)
-    QML_ELEMENT
-};
-
-struct UserServiceType
-{
-    Q_GADGET
-    QML_FOREIGN(ravo::UserService)
-    QML_ELEMENT
-    QML_UNCREATABLE("a service of the app")
+    QML_NAMED_ELEMENT(CachedImageSource)
 };
 
 // A stack entry as the page host and the pages read it (RouteEntry.Dialog ...).
@@ -134,7 +125,7 @@ struct RouteEntryType
 {
     Q_GADGET
     QML_FOREIGN(ravo::RouteEntry)
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(RouteEntry)
     QML_UNCREATABLE("entries are made by the navigator")
 };
 

@@ -19,12 +19,23 @@ QString RavoApp::title() const
     return AppInfo::instance().displayName;
 }
 
+namespace {
+QString screenPath(const QString &screen)
+{
+    return QStringLiteral("/Ravo/qml/pages/%1.qml").arg(screen);
+}
+} // namespace
+
 QUrl RavoApp::screenUrl(const QString &screen) const
 {
-    const QString path = QStringLiteral("/Ravo/qml/pages/%1.qml").arg(screen);
-    if (QFile::exists(u':' + path))
-        return QUrl(QStringLiteral("qrc:") + path);
+    if (hasScreen(screen))
+        return QUrl(QStringLiteral("qrc:") + screenPath(screen));
     return QUrl(QStringLiteral("qrc:/Ravo/qml/pages/PlaceholderPage.qml"));
+}
+
+bool RavoApp::hasScreen(const QString &screen) const
+{
+    return QFile::exists(u':' + screenPath(screen));
 }
 
 void RavoApp::setDarkTheme(bool dark)

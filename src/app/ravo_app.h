@@ -24,6 +24,8 @@ public:
     QColor seedColor() const { return QColor::fromRgba(0xFF22795A); }
     // The QML file of a screen; screens not built yet show a page titled with the route.
     Q_INVOKABLE QUrl screenUrl(const QString &screen) const;
+    // Whether that screen is built (not the placeholder page).
+    Q_INVOKABLE bool hasScreen(const QString &screen) const;
     // AppInfo filled in later (display name); the title follows.
     void refreshTitle() { emit titleChanged(); }
 

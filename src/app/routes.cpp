@@ -2,8 +2,10 @@
 
 #include "app/update_checks.h"
 #include "controllers/connect_controller.h"
+#include "controllers/connect_screen.h"
 #include "controllers/home_controller.h"
 #include "controllers/inviter_code_form.h"
+#include "controllers/main_controller.h"
 #include "controllers/nodes_controller.h"
 #include "controllers/welcome_controller.h"
 #include "core/route_names.h"
@@ -28,9 +30,10 @@ QVariantMap protocol(const QString &title, const char *asset)
     return {{QStringLiteral("title"), title}, {QStringLiteral("asset"), QLatin1String(asset)}};
 }
 
-std::unique_ptr<QObject> makeHome(Registry &registry, const RouteEntry &)
+std::unique_ptr<HomeController> makeHome(Registry &registry, const RouteEntry &)
 {
     auto home = std::make_unique<HomeController>(registry);
+    home->setConnectScreen(std::make_unique<ConnectScreen>(registry));
     installHomeUpdateCheck(registry, *home);
     // The plan watch sleeps while the app is in the background.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, home.get(),
@@ -43,7 +46,7 @@ std::unique_ptr<QObject> makeHome(Registry &registry, const RouteEntry &)
     return home;
 }
 
-std::unique_ptr<QObject> makeInviterCodeForm(Registry &registry, const RouteEntry &entry)
+std::unique_ptr<InviterCodeForm> makeInviterCodeForm(Registry &registry, const RouteEntry &entry)
 {
     auto form = std::make_unique<InviterCodeForm>(registry);
     form->setWelcome(entry.name() == routes::welcomeInviterCode);
@@ -65,8 +68,10 @@ std::vector<RouteDef> routeTable()
         page(forgotPasswordByOrder, "OrderForgotPasswordPage"),
         page(forgotPasswordByEmail, "EmailForgotPasswordPage"),
         page(forgotNewPasswordByEmail, "NewEmailForgotPasswordPage"),
-        // The connection controller first: the home controller's connect screen reads it.
-        page(home, "HomePage", {bindController<ConnectController>(kept), bindController<HomeController>(kept, makeHome)}),
+        // The connection controller before the home controller: its connect screen reads it.
+        page(home, "HomePage",
+             {bindController<MainController>(kept), bindController<ConnectController>(kept),
+              bindController<HomeController>(kept, makeHome)}),
         page(nodes, "NodesPage", {bindController<NodesController>(bound)}),
         page(plans, "PlansPage"),
         page(plansCoupons, "SelectCouponPage"),

@@ -34,9 +34,9 @@ class HomeController : public QObject, public RegistryHooks
     Q_PROPERTY(QStringList netTestUrls READ netTestUrls NOTIFY configChanged)
     Q_PROPERTY(QVariantList planCompare READ planCompareList NOTIFY planCompareChanged)
     // The main tab's state, handed to the connect page.
-    Q_PROPERTY(ConnectScreen *connectScreen READ connectScreen CONSTANT)
+    Q_PROPERTY(ravo::ConnectScreen *connectScreen READ connectScreen CONSTANT)
     // Who is signed in, for the menu.
-    Q_PROPERTY(UserService *user READ user CONSTANT)
+    Q_PROPERTY(ravo::UserService *user READ user CONSTANT)
 public:
     // The quiet update check of each load; completes when its dialog, if any, closed.
     using VersionCheck = std::function<QCoro::Task<>()>;

@@ -144,9 +144,12 @@ std::optional<QString> Navigator::currentName() const
     return top->name();
 }
 
-QList<QObject *> Navigator::stackObjects() const
+QVariantList Navigator::stackObjects() const
 {
-    return QList<QObject *>(stack().cbegin(), stack().cend());
+    QVariantList entries;
+    for (RouteEntry *entry : stack())
+        entries << QVariant::fromValue(static_cast<QObject *>(entry));
+    return entries;
 }
 
 } // namespace ravo

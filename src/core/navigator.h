@@ -78,13 +78,21 @@ struct RouteBinding
     bool kept = false; // stays registered after the route closes, until the route scope is dropped
 };
 
-// The binding of a controller type built by `make` (by default from the registry alone).
+// The binding of a controller built by `make`, or from the registry alone.
 template<class Controller>
-RouteBinding bindController(bool kept, RouteBinding::Factory make = {})
+RouteBinding bindController(bool kept,
+                            std::function<std::unique_ptr<Controller>(Registry &, const RouteEntry &)> make)
 {
-    if (!make)
-        make = [](Registry &registry, const RouteEntry &) { return std::make_unique<Controller>(registry); };
-    return RouteBinding{std::move(make), kept};
+    return RouteBinding{[make = std::move(make)](Registry &registry, const RouteEntry &entry) {
+                            return std::unique_ptr<QObject>(make(registry, entry));
+                        },
+                        kept};
+}
+template<class Controller>
+RouteBinding bindController(bool kept)
+{
+    return bindController<Controller>(
+        kept, [](Registry &registry, const RouteEntry &) { return std::make_unique<Controller>(registry); });
 }
 
 struct RouteDef
@@ -98,7 +106,8 @@ struct RouteDef
 class Navigator : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QList<QObject *> stack READ stackObjects NOTIFY stackChanged)
+    // The entries bottom to top, for scripts.
+    Q_PROPERTY(QVariantList stack READ stackObjects NOTIFY stackChanged)
     // The same entries as a model, for views that keep one delegate per entry.
     Q_PROPERTY(QAbstractListModel *stackModel READ stackModel CONSTANT)
     Q_PROPERTY(QString currentName READ currentNameText NOTIFY stackChanged)
@@ -141,7 +150,7 @@ private:
     void pop(RouteEntry *entry, const QVariant &result);
     void bindControllers(const RouteDef &route, RouteEntry &entry);
     const RouteDef &resolve(const QString &path) const;
-    QList<QObject *> stackObjects() const;
+    QVariantList stackObjects() const;
     QString currentNameText() const { return currentName().value_or(QString()); }
 
     Registry &m_registry;

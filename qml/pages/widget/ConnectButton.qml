@@ -22,10 +22,11 @@ Item {
     implicitHeight: implicitWidth
 
     // Breathing glow: radius 4 held for 4 s, up to 8 over 1 s, back over 1 s.
-    property real glow: 4
+    property real glow
     SequentialAnimation on glow {
         loops: Animation.Infinite
         running: connect.visible
+        PropertyAction { value: 4 }
         PauseAnimation { duration: 4000 }
         NumberAnimation { to: 8; duration: 1000; easing.type: Easing.InOutSine }
         NumberAnimation { to: 4; duration: 1000; easing.type: Easing.InOutSine }

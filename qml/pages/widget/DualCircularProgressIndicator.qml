@@ -1,4 +1,5 @@
 import QtQuick
+import Ravo
 import QtQuick.Shapes
 
 // Two arcs turning in opposite directions around the connect button while it works.

@@ -1,4 +1,5 @@
 import QtQuick
+import Ravo
 import QtQuick.Shapes
 
 // A gauge's ring: a faint track and the share `value` (0 to 1) drawn clockwise from the top.

@@ -5,7 +5,7 @@ import Ravo
 // The proxy mode in words, leading to the settings screen.
 AbstractButton {
     id: button
-    implicitWidth: row.implicitWidth + 32
+    implicitWidth: contentItem.implicitWidth + 32
     implicitHeight: 40
     hoverEnabled: true
 
@@ -15,8 +15,8 @@ AbstractButton {
         opacity: button.pressed ? 0.10 : button.hovered ? 0.05 : 0
     }
     contentItem: Item {
+        implicitWidth: children[0].implicitWidth
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 6
             Icon {

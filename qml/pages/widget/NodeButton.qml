@@ -9,6 +9,8 @@ AbstractButton {
     id: button
     property var node: ({})
     property bool highSpeed: false
+    readonly property string iconUrl: node.iconUri || ""
+    readonly property real markWidth: 14 * 15 / 12
     implicitWidth: 260
     implicitHeight: 48
     hoverEnabled: true
@@ -32,37 +34,35 @@ AbstractButton {
             width: 32
             height: 32
             CachedImage {
-                id: icon
                 anchors.fill: parent
-                url: button.node.iconUri || ""
-                visible: url.length > 0
+                url: button.iconUrl
+                visible: button.iconUrl.length > 0
                 placeholder: globe
                 errorView: globe
             }
             QQ.Loader {
                 anchors.fill: parent
-                active: !icon.visible
+                active: button.iconUrl.length === 0
                 sourceComponent: globe
             }
         }
         Text {
             objectName: "nodeName"
             anchors.verticalCenter: parent.verticalCenter
-            width: button.availableWidth - 32 - 24 - (mark.visible ? mark.width + 8 : 0) - 3 * 8 - 16
+            width: button.availableWidth - 32 - 24 - (button.highSpeed ? button.markWidth + 8 : 0) - 3 * 8 - 16
             text: button.node.name || ""
             elide: Text.ElideMiddle
             font: Typography.titleSmall
             color: Theme.onSurface
         }
         Image {
-            id: mark
             objectName: "highSpeedMark"
             anchors.verticalCenter: parent.verticalCenter
             visible: button.highSpeed
             source: Theme.dark ? "qrc:/Ravo/assets/images/hi_speed_inverse_dark.svg"
                                : "qrc:/Ravo/assets/images/hi_speed_inverse.svg"
             height: 14
-            width: 14 * 15 / 12
+            width: button.markWidth
             sourceSize.height: 28
         }
         Icon {

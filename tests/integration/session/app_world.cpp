@@ -1,11 +1,10 @@
-#include "core/route_names.h"
-#include "app_world.h"
-
 #include "app/dialog_host.h"
 #include "app/routes.h"
+#include "app_world.h"
 #include "controllers/connect_controller.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
+#include "core/route_names.h"
 #include "curl_client.h"
 #include "http/client.h"
 #include "models/session.h"
@@ -23,7 +22,6 @@
 #include "superio/ravo_dio.h"
 #include "util/app_info.h"
 #include "util/messenger.h"
-
 #include "wait.h"
 
 #include <QCoro/QCoroProcess>

@@ -1,22 +1,22 @@
-#include "core/route_names.h"
 #include "app/dialog_host.h"
-#include "services/links.h"
 #include "app/routes.h"
 #include "app/screen_helpers.h"
 #include "app/update_checks.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/route_names.h"
+#include "curl_client.h"
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
+#include "service_process.h"
+#include "services/links.h"
 #include "services/platform_channel_service.h"
 #include "services/setting_service.h"
 #include "services/update_progress.h"
 #include "services/version.h"
 #include "superio/ravo_dio.h"
 #include "util/messenger.h"
-#include "curl_client.h"
-#include "service_process.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "bare_routes.h"
 #include "wait.h"
 
 using namespace ravo;
@@ -176,7 +177,7 @@ protected:
     Registry registry;
     RecordingLauncher *launcher =
         static_cast<RecordingLauncher *>(registry.putAs<UrlLauncher>(std::make_unique<RecordingLauncher>()));
-    Navigator navigator{registry, routeTable(), routes::startup};
+    Navigator navigator{registry, test::bareRouteTable(), routes::startup};
     NavigatorDialogHost host{navigator};
     Messenger messenger{routes::diagnose};
     ChannelMessenger channel;

@@ -1,4 +1,5 @@
 import QtQuick
+import Ravo
 import QtQuick as QQ
 import QtTest
 import Ravo.Test

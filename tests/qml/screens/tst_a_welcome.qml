@@ -1,4 +1,5 @@
 import QtQuick
+import Ravo
 import QtTest
 import Ravo.Test
 

@@ -1,15 +1,16 @@
-#include "core/route_names.h"
 #include "app/first_screen.h"
 #include "app/routes.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
 #include "util/app_info.h"
 
 #include <QCoroTimer>
 #include <gtest/gtest.h>
+#include "bare_routes.h"
 #include "wait.h"
 
 using namespace ravo;
@@ -57,7 +58,7 @@ TEST(FirstScreen, WaitsThenReplacesEverythingWithTheTarget)
         auto session = SessionService::create(settings);
         StoredSource source(settings);
         Registry registry;
-        Navigator navigator(registry, routeTable(), routes::startup);
+        Navigator navigator(registry, test::bareRouteTable(), routes::startup);
         navigator.replaceAll(routes::startup);
         FirstScreen first(navigator, *session, source, 400ms);
 
@@ -77,7 +78,7 @@ TEST(FirstScreen, ResumingWithADialogOverStartupChecksAgain)
     auto session = SessionService::create(settings);
     StoredSource source(settings);
     Registry registry;
-    Navigator navigator(registry, routeTable(), routes::startup);
+    Navigator navigator(registry, test::bareRouteTable(), routes::startup);
     navigator.replaceAll(routes::startup);
     FirstScreen first(navigator, *session, source, 20ms);
 

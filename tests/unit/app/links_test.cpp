@@ -1,11 +1,12 @@
-#include "core/route_names.h"
-#include "services/links.h"
 #include "app/routes.h"
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "platform/facilities.h"
+#include "services/links.h"
 
 #include <gtest/gtest.h>
+#include "bare_routes.h"
 #include "wait.h"
 
 using namespace ravo;
@@ -28,7 +29,7 @@ public:
 TEST(Links, DeepLinksOpenRoutesWithTheirParameters)
 {
     Registry registry;
-    Navigator navigator(registry, routeTable(), routes::startup);
+    Navigator navigator(registry, test::bareRouteTable(), routes::startup);
     FakeLauncher launcher;
     Links links(navigator, launcher);
     navigator.replaceAll(QStringLiteral("/home"));
@@ -46,7 +47,7 @@ TEST(Links, DeepLinksOpenRoutesWithTheirParameters)
 TEST(Links, OutsideAddressesGoToTheSystemWhenItCan)
 {
     Registry registry;
-    Navigator navigator(registry, routeTable(), routes::startup);
+    Navigator navigator(registry, test::bareRouteTable(), routes::startup);
     FakeLauncher launcher;
     Links links(navigator, launcher);
 

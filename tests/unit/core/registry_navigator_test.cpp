@@ -37,7 +37,8 @@ struct NavigatorTest : ::testing::Test
 {
     RouteBinding probe()
     {
-        return bindController<Probe>(false, [this](Registry &, const RouteEntry &) { return std::make_unique<Probe>(++created); });
+        return bindController<Probe>(false,
+                                     [this](Registry &, const RouteEntry &) { return std::make_unique<Probe>(++created); });
     }
     RouteBinding other()
     {

@@ -1,8 +1,8 @@
-#include "core/route_names.h"
 #include "app/dialog_host.h"
 #include "app/routes.h"
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "http/transport_error.h"
 #include "rpc/jrpc_error.h"
 #include "services/loading_dialog.h"
@@ -11,6 +11,7 @@
 #include <QCoroTimer>
 #include <gtest/gtest.h>
 
+#include "bare_routes.h"
 #include "wait.h"
 
 using namespace ravo;
@@ -35,7 +36,7 @@ struct DialogsTest : ::testing::Test
     }
 
     Registry registry;
-    Navigator navigator{registry, routeTable(), routes::startup};
+    Navigator navigator{registry, test::bareRouteTable(), routes::startup};
     NavigatorDialogHost host{navigator};
     Messenger messenger{routes::diagnose};
 };

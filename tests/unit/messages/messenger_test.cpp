@@ -1,9 +1,10 @@
-#include "core/route_names.h"
 #include "app/dialog_host.h"
-#include "app/routes.h"
 #include "core/navigator.h"
 #include "core/registry.h"
+#include "core/route_names.h"
 #include "util/messenger.h"
+
+#include "bare_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 struct MessengerTest : ::testing::Test
 {
     Registry registry;
-    Navigator navigator{registry, routeTable(), routes::startup};
+    Navigator navigator{registry, test::bareRouteTable(), routes::startup};
     NavigatorDialogHost host{navigator};
     Messenger messenger{routes::diagnose};
 };

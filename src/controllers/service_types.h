@@ -1,0 +1,17 @@
+#pragma once
+// The services the controllers hand to their pages, declared to QML with the controllers.
+#include "services/user_service.h"
+
+#include <QQmlEngine>
+
+namespace ravo::qml {
+
+struct UserServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(ravo::UserService)
+    QML_NAMED_ELEMENT(UserService)
+    QML_UNCREATABLE("a service of the app")
+};
+
+} // namespace ravo::qml
