@@ -11,6 +11,7 @@
 #include "services/setting_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "util/capture.h"
 #include "util/logger.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -65,7 +66,7 @@ ConnectController::ConnectController(Registry &registry, QObject *parent)
 void ConnectController::onInit()
 {
     updateData();
-    spawn(reloadWebsites(), QStringLiteral("load the websites"));
+    reloadWebsites();
 }
 
 void ConnectController::onClose()
@@ -102,8 +103,7 @@ QCoro::Task<bool> ConnectController::switchVpn()
 
 void ConnectController::toggle()
 {
-    spawn([](ConnectController *self) -> QCoro::Task<> { co_await self->switchVpn(); }(this),
-          QStringLiteral("switch the connection"));
+    spawn(switchVpn(), QStringLiteral("switch the connection"));
 }
 
 QCoro::Task<bool> ConnectController::_connect()
@@ -115,17 +115,12 @@ QCoro::Task<bool> ConnectController::_connect()
     setPending(true);
     Alive alive(this);
     std::exception_ptr failure;
-    bool connected = false;
-    try {
-        connected = co_await connectSteps(savedNode);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<bool> connected = co_await capture(connectSteps(savedNode), failure);
     if (alive)
         setPending(false);
     if (failure)
         std::rethrow_exception(failure);
-    co_return connected;
+    co_return *connected;
 }
 
 // Steps 3 to 12 of the sequence; the caller clears `pending` however they end.
@@ -185,12 +180,8 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
 QCoro::Task<std::optional<QString>> ConnectController::acquireProfile(const models::Node &node)
 {
     std::exception_ptr failure;
-    std::optional<models::NodeAccess> access;
-    try {
-        access = co_await sessionGuard(m_registry, rpc::NodeProxy().acquire(node.id(), node.nodeId()));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<models::NodeAccess> access =
+        co_await capture(sessionGuard(m_registry, rpc::NodeProxy().acquire(node.id(), node.nodeId())), failure);
     if (failure && !reportAcquireFailure(failure))
         std::rethrow_exception(failure);
     if (!access)
@@ -224,21 +215,16 @@ QCoro::Task<models::Node> ConnectController::_ensureNode()
 
 void ConnectController::updateData()
 {
-    spawn(lookUpNode(), QStringLiteral("node lookup"));
-}
-
-QCoro::Task<> ConnectController::lookUpNode()
-{
-    Alive alive(this);
     ++m_lookups;
     emit nodeChanged();
     // In the background: a failure leaves the node shown as it is; an expired session
     // still signs out.
-    co_await requestGuard(sessionGuard(m_registry, _ensureNode()), /*silent=*/true);
-    if (!alive)
-        co_return;
-    --m_lookups;
-    emit nodeChanged();
+    auto looked = [](ConnectController &self, const std::optional<models::Node> &) {
+        --self.m_lookups;
+        emit self.nodeChanged();
+    };
+    spawnFor(this, requestGuard(sessionGuard(m_registry, _ensureNode()), /*silent=*/true), looked,
+             QStringLiteral("node lookup"));
 }
 
 QCoro::Task<bool> ConnectController::updateNode(models::Node node)
@@ -266,21 +252,21 @@ void ConnectController::pickNode(qint64 nodeId)
         qCWarning(lcApp) << "picked a node that is not listed:" << nodeId;
         return;
     }
-    spawn([](ConnectController *self, models::Node node) -> QCoro::Task<> { co_await self->updateNode(node); }(
-              this, *it),
-          QStringLiteral("pick a node"));
+    spawn(updateNode(*it), QStringLiteral("pick a node"));
 }
 
-QCoro::Task<> ConnectController::reloadWebsites()
+void ConnectController::reloadWebsites()
 {
-    Alive alive(this);
     m_websites.clear();
     emit websitesChanged();
-    const auto websites = co_await requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites()));
-    if (!alive || !websites)
-        co_return;
-    m_websites = *websites;
-    emit websitesChanged();
+    auto show = [](ConnectController &self, const std::optional<QList<models::Website>> &websites) {
+        if (!websites)
+            return;
+        self.m_websites = *websites;
+        emit self.websitesChanged();
+    };
+    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites())), show,
+             QStringLiteral("load the websites"));
 }
 
 QVariantList ConnectController::websiteList() const

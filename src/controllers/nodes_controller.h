@@ -2,6 +2,7 @@
 // Behind the nodes screen: the node groups as tabs, which node is selected, and where its
 // list scrolls to. It also refills the node map NodeService shares with the connect
 // screen's website shortcuts.
+#include "controllers/load_operation.h"
 #include "core/registry.h"
 #include "models/node_group.h"
 
@@ -10,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ravo {
@@ -22,13 +24,8 @@ class NodesController : public QObject, public RegistryHooks
     Q_PROPERTY(qint64 nodeId READ nodeId NOTIFY groupsChanged)
     Q_PROPERTY(int initialTab READ initialTab NOTIFY groupsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadChanged)
-    Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY loadChanged)
+    Q_PROPERTY(ravo::LoadOperation *operation READ operation NOTIFY loadChanged)
 public:
-    // The latest load: running, failed (errorText says why) or done.
-    enum class LoadState { Running, Failed, Done };
-    Q_ENUM(LoadState)
-
     using ListNodes = std::function<QCoro::Task<QList<models::NodeGroup>>(bool forceRefresh)>;
 
     // `list` defaults to nodes.list of the service.
@@ -44,14 +41,14 @@ public:
     qint64 nodeId() const { return m_nodeId; }
     // The tab of groupName, or the first one.
     int initialTab() const;
-    bool loading() const { return m_running > 0; }
-    LoadState loadState() const { return m_loadState; }
-    QString errorText() const { return m_errorText; }
+    // The latest load, which decides what an empty screen shows; none before the first.
+    LoadOperation *operation() const { return m_operation.get(); }
+    bool loading() const { return m_operation && m_operation->status() == LoadOperation::Running; }
 
     // The refresh icon and the error view's retry: empties the list and loads afresh.
     Q_INVOKABLE void updateNodes();
-    // Loads the groups; a failure keeps what was shown and the node map.
-    QCoro::Task<> load(bool forceRefresh);
+    // Starts loading the groups; a failure keeps what was shown and the node map.
+    void load(bool forceRefresh);
 
     // 1-based place of the selected node in groupName's tab, and that tab's node count.
     std::optional<std::pair<int, int>> selectedPlace() const;
@@ -69,6 +66,8 @@ signals:
     void loadChanged();
 
 private:
+    QCoro::Task<std::optional<QVariant>> fetch(bool forceRefresh);
+    void takeGroups(QList<models::NodeGroup> groups);
     void setGroups(QList<models::NodeGroup> groups);
     void refillNodesMap(const models::NodeGroup &first);
     QVariantList groupList() const;
@@ -78,10 +77,7 @@ private:
     QString m_groupName;
     qint64 m_nodeId = 0;
     QList<models::NodeGroup> m_groups;
-    int m_running = 0;
-    quint64 m_lastLoad = 0;
-    LoadState m_loadState = LoadState::Running;
-    QString m_errorText;
+    std::unique_ptr<LoadOperation> m_operation;
 };
 
 } // namespace ravo

@@ -54,13 +54,6 @@ QStringList offCommand()
     return {QStringLiteral("-m"), QStringLiteral("off")};
 }
 
-// For a task started without waiting whose result nobody reads.
-template<typename T>
-QCoro::Task<> ignoringResult(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
 void stopShell(QProcess *process)
 {
     process->setProperty(kStoppedByEngine, QVariant(true));
@@ -346,7 +339,7 @@ void HttpProxy::onClientRestarted(QProcess *crashed, QProcess *restarted)
     crashed->deleteLater();
     m_clientShell = restarted;
     if (!restarted)
-        spawn(ignoringResult(disconnect(failure(1022))), QStringLiteral("disconnect after crashes"));
+        spawn(disconnect(failure(1022)), QStringLiteral("disconnect after crashes"));
 }
 
 QCoro::Task<> HttpProxy::_stopSsrLocal()
@@ -513,7 +506,7 @@ QCoro::Task<> HttpProxy::_statusCheck()
 {
     const qint64 remaining = m_profile ? m_profile->duration() : 0;
     if (remaining != 0) {
-        spawn(ignoringResult(_checkProxyModeStatus(true)), QStringLiteral("system proxy repair"));
+        spawn(_checkProxyModeStatus(true), QStringLiteral("system proxy repair"));
         m_restartCounter.reset();
         co_return;
     }

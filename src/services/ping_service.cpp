@@ -33,9 +33,7 @@ QCoro::Task<int> PingService::ping(QString host, int port)
 
 void PingService::probe(const QString &host, int port)
 {
-    spawn([](PingService *self, QString host, int port) -> QCoro::Task<> { co_await self->ping(host, port); }(
-              this, host, port),
-          QStringLiteral("latency probe"));
+    spawn(ping(host, port), QStringLiteral("latency probe"));
 }
 
 int PingService::get(const QString &host, int port) const

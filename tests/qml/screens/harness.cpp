@@ -1,7 +1,7 @@
 #include "harness.h"
 
 #include "app/entry.h"
-#include "app/load_operation.h"
+#include "controllers/load_operation.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "http/transport_error.h"

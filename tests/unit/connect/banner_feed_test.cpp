@@ -74,7 +74,7 @@ TEST_F(BannerFeedTest, AFailedFetchKeepsTheBanners)
     BannerFeed feed(fetch(), 1h);
     test::wait(feed.refresh());
     fail = true;
-    test::wait(feed.refresh());
+    EXPECT_THROW(test::wait(feed.refresh()), JrpcError);
     EXPECT_EQ(feed.generation(), 1);
     EXPECT_EQ(feed.banners(), answer);
 }

@@ -186,7 +186,7 @@ TEST_F(NodesControllerTest, AnEmptyAnswerShowsTheEmptyViewAndLeavesTheMapAlone)
     controller->updateNodes();
     waitIdle(*controller);
     EXPECT_TRUE(controller->groups().isEmpty());
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Done);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Done);
     EXPECT_EQ(nodes.nodesMap().size(), 2);
 }
 
@@ -206,9 +206,10 @@ TEST_F(NodesControllerTest, AFailedLoadKeepsTheListAndTheMapAndSaysWhy)
     };
     for (const auto &c : cases) {
         failure = c.failure;
-        test::wait(controller->load(false));
-        EXPECT_EQ(controller->loadState(), NodesController::LoadState::Failed);
-        EXPECT_EQ(controller->errorText(), QString::fromUtf8(c.text));
+        controller->load(false);
+        waitIdle(*controller);
+        EXPECT_EQ(controller->operation()->status(), LoadOperation::Failed);
+        EXPECT_EQ(controller->operation()->errorText(), QString::fromUtf8(c.text));
         EXPECT_EQ(controller->groups().size(), 1);
         EXPECT_EQ(nodes.nodesMap().size(), 2);
     }
@@ -217,15 +218,15 @@ TEST_F(NodesControllerTest, AFailedLoadKeepsTheListAndTheMapAndSaysWhy)
     controller->updateNodes();
     waitIdle(*controller);
     EXPECT_TRUE(controller->groups().isEmpty());
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Failed);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Failed);
     EXPECT_EQ(nodes.nodesMap().size(), 2);
 
     failure = nullptr;
     controller->updateNodes();
     EXPECT_TRUE(controller->loading());
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Running);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Running);
     waitIdle(*controller);
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Done);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Done);
     EXPECT_EQ(controller->groups().size(), 1);
 }
 

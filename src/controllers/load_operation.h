@@ -29,13 +29,19 @@ public:
     QVariant value() const { return m_value; }
     QString errorText() const { return m_errorText; }
 
+    // How the load ended: the value, or none and the text.
+    struct Outcome
+    {
+        std::optional<QVariant> value;
+        QString errorText;
+    };
+
 signals:
     void changed();
 
 private:
-    QCoro::Task<> run(QCoro::Task<std::optional<QVariant>> task);
+    void finish(Outcome outcome);
 
-    Registry &m_registry;
     Status m_status = Running;
     QVariant m_value;
     QString m_errorText;
