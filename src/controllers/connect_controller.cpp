@@ -2,7 +2,7 @@
 
 #include "http/transport_error.h"
 #include "models/node_access.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "rpc/node.h"
 #include "rpc/system.h"
 #include "services/guards.h"

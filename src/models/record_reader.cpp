@@ -1,7 +1,7 @@
 #include "models/record_reader.h"
 
 #include "models/iso_date_time.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "services/node_service.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"

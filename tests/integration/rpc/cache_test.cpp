@@ -1,8 +1,8 @@
 // The response cache against the emulator, with shortened ages.
 #include "http/cancel_token.h"
 #include "http/transport_error.h"
+#include "models/jrpc_error.h"
 #include "qt_printers.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/system.h"
 #include "rpc_fixture.h"
 #include "superio/ravo_dio.h"

@@ -1,7 +1,7 @@
 // Every method of the catalogue once, checked on the emulator's seeded data.
+#include "models/jrpc_error.h"
 #include "qt_printers.h"
 #include "rpc/coupon.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/node.h"
 #include "rpc/order.h"
 #include "rpc/plan.h"

@@ -1,7 +1,7 @@
 // The call itself: paths, identity, bodies, failures and the log line.
 #include "http/transport_error.h"
+#include "models/jrpc_error.h"
 #include "qt_printers.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/order.h"
 #include "rpc/system.h"
 #include "rpc/user.h"

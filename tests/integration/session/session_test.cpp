@@ -5,7 +5,7 @@
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "rpc/node.h"
 #include "rpc/user.h"
 #include "services/guards.h"

@@ -7,7 +7,7 @@
 #include "http/transport_error.h"
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "services/session_service.h"
 #include "services/user_service.h"
 #include "models/user_profile.h"

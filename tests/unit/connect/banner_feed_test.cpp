@@ -1,6 +1,6 @@
 #include "controllers/banner_feed.h"
 
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 
 #include "wait.h"
 

@@ -3,7 +3,7 @@
 #include "controllers/nodes_controller.h"
 #include "core/preferences.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
 #include "services/user_service.h"

@@ -3,7 +3,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "services/loading_dialog.h"
 #include "util/messenger.h"
 

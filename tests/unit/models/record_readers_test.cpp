@@ -3,6 +3,7 @@
 #include "models/coupon_check.h"
 #include "models/device.h"
 #include "models/help_info.h"
+#include "models/jrpc_error.h"
 #include "models/node_group.h"
 #include "models/order.h"
 #include "models/plan.h"
@@ -10,7 +11,6 @@
 #include "models/ticket.h"
 #include "models/user_plan.h"
 #include "models/website.h"
-#include "rpc/jrpc_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

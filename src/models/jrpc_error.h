@@ -1,7 +1,7 @@
 #pragma once
 // The one error type for failures the service reports, or that derive from an HTTP
-// status. Header-only so the record readers (which reject malformed replies with it)
-// can use it without linking the RPC client.
+// status. It lives with the records because their readers reject malformed replies with
+// it; the RPC client above throws it for everything else.
 #include <QByteArray>
 #include <QString>
 
