@@ -1,8 +1,9 @@
 #include "controllers/connect_controller.h"
 
 #include "http/transport_error.h"
-#include "models/node_access.h"
 #include "models/jrpc_error.h"
+#include "models/node_access.h"
+#include "proxy/proxy.h"
 #include "rpc/node.h"
 #include "rpc/system.h"
 #include "services/guards.h"
@@ -21,8 +22,6 @@
 namespace ravo {
 
 namespace {
-constexpr int trialPlanType = 4;
-const QString nodeIdKey = QStringLiteral("node_id");
 const QString notificationKey = QStringLiteral("conn_notification");
 
 // Sign-out removes this controller while its sequence may still be waiting; every step
@@ -87,11 +86,6 @@ void ConnectController::setPending(bool pending)
     emit stateChanged();
 }
 
-qint64 ConnectController::savedNodeId() const
-{
-    return m_settings.getInt(nodeIdKey).value_or(0);
-}
-
 QCoro::Task<bool> ConnectController::switchVpn()
 {
     if (m_pending)
@@ -108,7 +102,7 @@ void ConnectController::toggle()
 
 QCoro::Task<bool> ConnectController::_connect()
 {
-    const qint64 savedNode = savedNodeId();
+    const qint64 savedNode = m_nodes.savedNodeId();
     if (savedNode != 0 && !checkNodePermission(m_registry, m_nodes.current()))
         co_return false;
 
@@ -159,7 +153,7 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
     if (!alive)
         co_return false;
     if (prepareThrew)
-        Messenger::show(QStringLiteral("連線斷開:2001"));
+        Messenger::show(proxy::failureText(proxy::ConnectFailure::prepareFailed));
     if (!prepared)
         co_return false; // the engine has told the user why
 
@@ -192,7 +186,7 @@ QCoro::Task<std::optional<QString>> ConnectController::acquireProfile(const mode
 QCoro::Task<std::optional<models::UserPlan>> ConnectController::_ensurePlan()
 {
     const auto plan = m_user.currentPlan();
-    if (!plan || plan->type() == trialPlanType)
+    if (!plan || plan->type() == models::PlanType::trial)
         co_await m_user.updatePlans();
     co_return m_user.currentPlan();
 }
@@ -200,9 +194,9 @@ QCoro::Task<std::optional<models::UserPlan>> ConnectController::_ensurePlan()
 QCoro::Task<models::Node> ConnectController::_ensureNode()
 {
     Alive alive(this);
-    const qint64 savedNode = savedNodeId();
+    const qint64 savedNode = m_nodes.savedNodeId();
     const auto plan = m_user.currentPlanWithCache();
-    const bool trial = plan && plan->type() == trialPlanType;
+    const bool trial = plan && plan->type() == models::PlanType::trial;
     if (m_nodes.current().id() == 0 || (savedNode == 0 && !trial)) {
         std::optional<models::Node> recommended = co_await rpc::NodeProxy().recommended();
         if (!alive)

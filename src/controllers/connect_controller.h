@@ -72,7 +72,6 @@ private:
     QCoro::Task<std::optional<models::UserPlan>> _ensurePlan();
     QCoro::Task<models::Node> _ensureNode();
     QCoro::Task<std::optional<QString>> acquireProfile(const models::Node &node);
-    qint64 savedNodeId() const;
     void setPending(bool pending);
     QVariantList websiteList() const;
 

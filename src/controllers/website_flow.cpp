@@ -5,7 +5,6 @@
 #include "services/loading_dialog.h"
 #include "services/node_permission.h"
 #include "services/node_service.h"
-#include "services/setting_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
 #include "util/logger.h"
@@ -103,7 +102,7 @@ QCoro::Task<> WebsiteFlow::_jumptoUri(Registry &registry, models::Website site, 
 
 QCoro::Task<> WebsiteFlow::connectInDialog(Registry &registry, QCoro::Task<bool> connecting, Timings timings)
 {
-    const bool tun = registry.get<SettingService>().getInt(QStringLiteral("wintun_mode")) == 1;
+    const bool tun = registry.get<VpnService>().tunModeStored();
     const auto settle = tun ? timings.tunSettle : timings.proxySettle;
     auto connectAndSettle = [](QCoro::Task<bool> connecting, std::chrono::milliseconds settle) -> QCoro::Task<bool> {
         const bool connected = co_await std::move(connecting);

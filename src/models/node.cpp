@@ -9,7 +9,7 @@ Node Node::fromJson(const QJsonValue &value, const QString &groupName, const QSt
     const RecordReader in(value, path);
     Node node;
     node._id = in.integer<qint64>(u"id");
-    node._type = in.integer(u"type");
+    node._tier = NodeTier(in.integer(u"type"));
     node._name = in.text(u"name");
     node._groupName = groupName;
     node._region = in.text(u"region");
@@ -19,7 +19,7 @@ Node Node::fromJson(const QJsonValue &value, const QString &groupName, const QSt
     node._features = in.text(u"features");
     node._iconUri = in.optionalText(u"iconUri");
     node._newFlag = in.integer(u"new", 0);
-    node._planType = in.integer(u"planType", 0);
+    node._planType = PlanType(in.integer(u"planType", 0));
     return node;
 }
 

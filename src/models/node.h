@@ -1,11 +1,16 @@
 #pragma once
 // One server entry of the service's node list.
+#include "models/plan_type.h"
+
 #include <QJsonValue>
 #include <QString>
 
 #include <optional>
 
 namespace ravo::models {
+
+// A node's class of service, numbered as the service sends it (`type`).
+enum class NodeTier { ordinary = 0, pro = 1, proHighSpeed = 2, premiumHighSpeed = 3 };
 
 class Node {
 public:
@@ -17,8 +22,12 @@ public:
     static Node defaultNode();
 
     qint64 id() const { return _id; }
-    // 0 ordinary, 1 PRO, 2 high-speed, 3 premium high-speed
-    int type() const { return _type; }
+    NodeTier tier() const { return _tier; }
+    // Tiers 2 and 3: they run at high speed and spend the plan's high-speed data.
+    bool isHighSpeed() const { return _tier == NodeTier::proHighSpeed || _tier == NodeTier::premiumHighSpeed; }
+    // The plan a node asks for: PRO for tiers 1 and 2, PREMIUM for tier 3.
+    bool needsPro() const { return _tier == NodeTier::pro || _tier == NodeTier::proHighSpeed; }
+    bool needsPremium() const { return _tier == NodeTier::premiumHighSpeed; }
     const QString &name() const { return _name; }
     const QString &groupName() const { return _groupName; }
     const QString &region() const { return _region; }
@@ -31,14 +40,14 @@ public:
     // the service's `new` member: 1 shows the new-node badge
     int newFlag() const { return _newFlag; }
     bool isNew() const { return _newFlag == 1; }
-    // the plan type the node is reserved for (UserPlan type codes)
-    int planType() const { return _planType; }
+    // the kind of plan the node is reserved for
+    PlanType planType() const { return _planType; }
 
     bool operator==(const Node &) const = default;
 
 private:
     qint64 _id = 0;
-    int _type = 0;
+    NodeTier _tier = NodeTier::ordinary;
     QString _name;
     QString _groupName;
     QString _region;
@@ -48,7 +57,7 @@ private:
     QString _features;
     std::optional<QString> _iconUri;
     int _newFlag = 0;
-    int _planType = 0;
+    PlanType _planType = PlanType::free;
 };
 
 } // namespace ravo::models

@@ -9,7 +9,7 @@ Plan Plan::fromJson(const QJsonValue &value, const QString &path)
     const RecordReader in(value, path);
     Plan plan;
     plan._id = in.integer<qint64>(u"id");
-    plan._type = in.integer(u"type");
+    plan._type = PlanType(in.integer(u"type"));
     plan._name = in.text(u"name");
     plan._dataQuota = in.integer<qint64>(u"dataQuota");
     plan._maxDevices = in.integer(u"maxDevices");

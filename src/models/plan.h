@@ -1,5 +1,7 @@
 #pragma once
 // A plan on sale, from `plans.list`.
+#include "models/plan_type.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -13,8 +15,7 @@ public:
 
     // sent as plan_id to orders.create
     qint64 id() const { return _id; }
-    // UserPlan type codes
-    int type() const { return _type; }
+    PlanType type() const { return _type; }
     const QString &name() const { return _name; }
     // high-speed traffic per month in GB
     qint64 dataQuota() const { return _dataQuota; }
@@ -29,7 +30,7 @@ public:
 
 private:
     qint64 _id = 0;
-    int _type = 0;
+    PlanType _type = PlanType::free;
     QString _name;
     qint64 _dataQuota = 0;
     int _maxDevices = 0;

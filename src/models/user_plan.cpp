@@ -45,7 +45,7 @@ UserPlan UserPlan::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     UserPlan plan;
-    plan._type = in.integer(u"type");
+    plan._type = PlanType(in.integer(u"type"));
     plan._duration = in.integer<qint64>(u"duration");
     plan._dataQuota = in.truncatedInteger(u"dataQuota");
     plan._dataUsed = in.truncatedInteger(u"dataUsed");
@@ -58,7 +58,7 @@ UserPlan UserPlan::fromJson(const QJsonValue &value, const QString &path)
 
 QString UserPlan::toString() const
 {
-    return QStringList{QString::number(_type),
+    return QStringList{QString::number(int(_type)),
                        QString::number(_duration),
                        QString::number(_dataQuota),
                        QString::number(_dataUsed),
@@ -86,7 +86,7 @@ std::optional<UserPlan> UserPlan::fromStorage(const QString &text)
         return std::nullopt;
 
     UserPlan plan;
-    plan._type = *type;
+    plan._type = PlanType(*type);
     plan._duration = *duration;
     plan._dataQuota = *dataQuota;
     plan._dataUsed = *dataUsed;
@@ -102,7 +102,8 @@ QString UserPlan::name() const
     static const QStringList labels{QStringLiteral("免費"), QStringLiteral("PRO"),
                                     QStringLiteral("PREMIUM"), QStringLiteral("流量包"),
                                     QStringLiteral("試用"), QStringLiteral("LITE")};
-    return _type >= 0 && _type < labels.size() ? labels[_type] : QString::number(_type);
+    const int code = int(_type);
+    return code >= 0 && code < labels.size() ? labels[code] : QString::number(code);
 }
 
 bool UserPlan::hasExpired(const QDateTime &now) const
@@ -112,7 +113,7 @@ bool UserPlan::hasExpired(const QDateTime &now) const
 
 bool UserPlan::curPayedUser(const QDateTime &now) const
 {
-    return !hasExpired(now) && (_type == 1 || _type == 2 || _type == 5);
+    return !hasExpired(now) && (_type == PlanType::pro || _type == PlanType::premium || _type == PlanType::lite);
 }
 
 } // namespace ravo::models

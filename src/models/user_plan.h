@@ -1,6 +1,8 @@
 #pragma once
 // A plan held by the user, from `users.plans`; the current one is also kept in the
 // settings store as storage text.
+#include "models/plan_type.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
@@ -19,8 +21,7 @@ public:
     // The eight fields joined by "|", dates as "yyyy-MM-dd HH:mm:ss.zzz[Z]" or "null".
     QString toString() const;
 
-    // 0 "免費", 1 "PRO", 2 "PREMIUM", 3 "流量包", 4 "試用", 5 "LITE"
-    int type() const { return _type; }
+    PlanType type() const { return _type; }
     // seconds; -1 = unlimited
     qint64 duration() const { return _duration; }
     // bytes; 0 = no data limit
@@ -32,6 +33,7 @@ public:
     // 0 in force, 2 ended
     int state() const { return _state; }
 
+    // "免費", "PRO", "PREMIUM", "流量包", "試用", "LITE" by type; an unknown type by its number
     QString name() const;
     bool hasDataLimit() const { return _dataQuota > 0; }
     qint64 available() const { return _dataQuota >= _dataUsed ? _dataQuota - _dataUsed : 0; }
@@ -47,7 +49,7 @@ public:
     bool operator==(const UserPlan &) const = default;
 
 private:
-    int _type = 0;
+    PlanType _type = PlanType::free;
     qint64 _duration = 0;
     qint64 _dataQuota = 0;
     qint64 _dataUsed = 0;

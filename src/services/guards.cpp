@@ -6,7 +6,7 @@
 #include "models/jrpc_error.h"
 #include "services/node_service.h"
 #include "services/session_service.h"
-#include "services/setting_service.h"
+#include "services/user_service.h"
 #include "services/vpn_service.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -68,7 +68,7 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
     const LogoutInProgress busy;
     qCInfo(lcApp) << "signing out";
 
-    co_await registry.get<SettingService>().setUserString(QStringLiteral("current_plan"), std::nullopt);
+    co_await registry.get<UserService>().forgetStoredPlan();
     co_await registry.get<SessionService>().clearToken();
     if (auto *vpn = registry.find<VpnService>(); vpn && !vpn->isStopped())
         co_await vpn->disconnect();

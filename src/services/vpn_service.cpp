@@ -27,7 +27,7 @@ VpnService::EngineFactory VpnService::defaultEngine()
 VpnService::VpnService(Registry &registry, SettingService &settings, EngineFactory makeEngine, QObject *parent)
     : QObject(parent), m_registry(registry), m_settings(settings)
 {
-    m_tunMode = settings.getInt(tunModeKey) == 1;
+    m_tunMode = tunModeStored();
     m_mode = settings.getInt(proxyModeKey) == 1 ? ProxyMode::smart : ProxyMode::all;
     if (m_tunMode) {
         qCInfo(lcApp) << "TUN mode selected: no engine on this platform";
@@ -70,6 +70,11 @@ proxy::ProxyHooks VpnService::hooks()
         return int(m_settings.getInt(socksPortKey).value_or(0));
     };
     return hooks;
+}
+
+bool VpnService::tunModeStored() const
+{
+    return m_settings.getInt(tunModeKey) == 1;
 }
 
 int VpnService::socksPort() const

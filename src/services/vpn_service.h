@@ -54,6 +54,8 @@ public:
     int httpPort() const;
     // None in TUN mode.
     proxy::HttpProxy *engine() const { return m_engine.get(); }
+    // The TUN mode as stored now; this service took it into account when it was made.
+    bool tunModeStored() const;
 
     QCoro::Task<bool> prepare();
     QCoro::Task<bool> connect(QString profileText, ProxyMode mode);

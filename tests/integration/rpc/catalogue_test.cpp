@@ -97,11 +97,11 @@ TEST_F(Catalogue, NodesForSubscribersAndExpiredTrials)
     EXPECT_EQ(taiwan.groupName(), QStringLiteral("亞洲"));
     EXPECT_EQ(taiwan.nodeId(), 1002);
     EXPECT_TRUE(taiwan.isNew());
-    EXPECT_EQ(groups[2].items()[0].planType(), 4);
+    EXPECT_EQ(groups[2].items()[0].planType(), PlanType::trial);
 
     const std::optional<Node> recommended = run(nodes.recommended());
     ASSERT_TRUE(recommended.has_value());
-    EXPECT_EQ(recommended->type(), 0);
+    EXPECT_EQ(recommended->tier(), NodeTier::ordinary);
     EXPECT_EQ(recommended->groupName(), QString());
 
     const NodeAccess access = run(nodes.acquire(taiwan.id(), taiwan.nodeId()));

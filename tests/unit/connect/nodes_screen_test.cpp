@@ -62,10 +62,10 @@ models::NodeGroup group(const QString &name, QList<models::Node> nodes)
 {
     QJsonArray items;
     for (const models::Node &n : nodes)
-        items << QJsonObject{{"id", n.id()},           {"type", n.type()},       {"name", n.name()},
+        items << QJsonObject{{"id", n.id()},           {"type", int(n.tier())}, {"name", n.name()},
                              {"region", n.region()},   {"nodeId", n.nodeId()},   {"address", n.address()},
                              {"port", n.port()},       {"features", n.features()}, {"new", n.newFlag()},
-                             {"planType", n.planType()}};
+                             {"planType", int(n.planType())}};
     return models::NodeGroup::fromJson(QJsonObject{{"name", name}, {"items", items}});
 }
 
