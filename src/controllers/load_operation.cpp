@@ -15,7 +15,7 @@ QCoro::Task<LoadOperation::Outcome> outcomeOf(Registry &registry, QCoro::Task<st
     const std::optional<QVariant> value = co_await capture(std::move(task), failure);
     if (value && !failure)
         co_return LoadOperation::Outcome{*value, {}};
-    co_return LoadOperation::Outcome{std::nullopt, loadFailureText(registry, failure)};
+    co_return LoadOperation::Outcome{std::nullopt, handleLoadFailure(registry, failure)};
 }
 } // namespace
 

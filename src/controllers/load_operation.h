@@ -1,6 +1,6 @@
 #pragma once
 // One load of a screen's content, for the loading views: running, done with a value, or
-// failed with the text the screens show and its side effect (see loadFailureText).
+// failed with the text the screens show and its side effect (see handleLoadFailure).
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariant>

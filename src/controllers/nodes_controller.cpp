@@ -113,7 +113,7 @@ double NodesController::scrollOffset(double viewportHeight) const
     return selectedRowOffset(place->first, place->second, viewportHeight).value_or(-1);
 }
 
-bool NodesController::_onNodeTap(const models::Node &node)
+bool NodesController::takeNode(const models::Node &node)
 {
     if (!checkNodePermission(m_registry, node))
         return false;
@@ -132,7 +132,7 @@ bool NodesController::tapNode(int tab, int row)
         qCWarning(lcApp) << "tapped a node that is not listed:" << tab << row;
         return false;
     }
-    return _onNodeTap(m_groups[tab].items()[row]);
+    return takeNode(m_groups[tab].items()[row]);
 }
 
 QVariantList NodesController::groupList() const

@@ -57,7 +57,6 @@ public:
 
     // A node was tapped: when the plan allows it, it becomes the connection's node (a live
     // connection moves to it) and the nodes screen closes. False when refused.
-    bool _onNodeTap(const models::Node &node);
     Q_INVOKABLE bool tapNode(int tab, int row);
 
 signals:
@@ -66,6 +65,7 @@ signals:
     void loadChanged();
 
 private:
+    bool takeNode(const models::Node &node);
     QCoro::Task<std::optional<QVariant>> fetch(bool forceRefresh);
     void takeGroups(QList<models::NodeGroup> groups);
     void setGroups(QList<models::NodeGroup> groups);

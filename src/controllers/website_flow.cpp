@@ -44,7 +44,7 @@ QCoro::Task<bool> connectNow(QPointer<ConnectController> controller)
 }
 } // namespace
 
-qint64 WebsiteFlow::_judgeSwithNode(const models::Website &site, const QHash<qint64, models::Node> &nodesMap,
+qint64 WebsiteFlow::nodeToSwitchTo(const models::Website &site, const QHash<qint64, models::Node> &nodesMap,
                                     const std::optional<models::UserPlan> &plan, qint64 currentNodeId,
                                     const QDateTime &now, const Pick &pick)
 {
@@ -60,12 +60,12 @@ qint64 WebsiteFlow::_judgeSwithNode(const models::Website &site, const QHash<qin
     return usable.value(index, usable.first());
 }
 
-QCoro::Task<> WebsiteFlow::_jumptoUri(Registry &registry, models::Website site, Timings timings)
+QCoro::Task<> WebsiteFlow::jumpToUri(Registry &registry, models::Website site, Timings timings)
 {
     auto &nodes = registry.get<NodeService>();
     auto &vpn = registry.get<VpnService>();
     QPointer<ConnectController> controller = registry.find<ConnectController>();
-    const qint64 target = _judgeSwithNode(site, nodes.nodesMap(), registry.get<UserService>().currentPlanWithCache(),
+    const qint64 target = nodeToSwitchTo(site, nodes.nodesMap(), registry.get<UserService>().currentPlanWithCache(),
                                           nodes.current().id());
     bool open = true;
     if (target == -1) {
@@ -129,7 +129,7 @@ void WebsiteSheet::openWebsite(int index)
 {
     if (!m_controller || index < 0 || index >= m_controller->websites().size())
         return;
-    spawn(WebsiteFlow::_jumptoUri(m_registry, m_controller->websites().at(index)), QStringLiteral("open a website"));
+    spawn(WebsiteFlow::jumpToUri(m_registry, m_controller->websites().at(index)), QStringLiteral("open a website"));
 }
 
 } // namespace ravo

@@ -148,7 +148,7 @@ QCoro::Task<bool> HttpProxy::prepare()
 
 QCoro::Task<HttpProxy::PortSearch> HttpProxy::_fetchPorts()
 {
-    const QString listing = co_await m_tools->_runShellRet(Tool::lsof, listeningPortsQuery());
+    const QString listing = co_await m_tools->runForOutput(Tool::lsof, listeningPortsQuery());
     if (listing.isEmpty())
         co_return PortSearch::unlisted;
     const int configured = m_hooks.configuredSocksPort ? m_hooks.configuredSocksPort() : 0;
@@ -268,7 +268,7 @@ bool HttpProxy::_checkHelper()
 
 QCoro::Task<bool> HttpProxy::_startSsrLocal()
 {
-    QStringList arguments = _buildSsrArgs(*m_profile);
+    QStringList arguments = localClientArguments(*m_profile);
     arguments << QStringLiteral("-b") << QStringLiteral("127.0.0.1") << QStringLiteral("-l")
               << QString::number(m_socksPort);
     m_clientShell = co_await _startShell(
@@ -350,7 +350,7 @@ QCoro::Task<> HttpProxy::_killAll()
 {
     // Also ends clients left over from an earlier run; "no process found" is no failure.
     const QStringList arguments{m_tools->programName(Tool::localClient)};
-    co_await m_tools->_runShell(Tool::killall, arguments);
+    co_await m_tools->runForStatus(Tool::killall, arguments);
 }
 
 QCoro::Task<bool> HttpProxy::_startProxyServer()
@@ -426,7 +426,7 @@ QCoro::Task<> HttpProxy::_setProxyNone()
 QCoro::Task<int> HttpProxy::runHelper(QStringList arguments)
 {
     const HelperTurns::Turn turn = co_await m_helperTurns->next();
-    co_return co_await m_tools->_runShell(Tool::helper, std::move(arguments));
+    co_return co_await m_tools->runForStatus(Tool::helper, std::move(arguments));
 }
 
 QStringList HttpProxy::helperCommandForCurrentMode() const
@@ -475,26 +475,26 @@ QCoro::Task<bool> HttpProxy::_checkProxyModeMac(bool repair)
     if (!_checkHelper())
         co_return false;
     qCInfo(lcProxy) << "system proxy changed; setting it again";
-    const int status = co_await m_tools->_runShell(Tool::helper, command);
+    const int status = co_await m_tools->runForStatus(Tool::helper, command);
     co_return status == 0;
 }
 
 QCoro::Task<QStringList> HttpProxy::proxySetting(QString query, QString service)
 {
     const QStringList arguments{query, service};
-    const QString output = co_await m_tools->_runShellRet(Tool::networksetup, arguments);
+    const QString output = co_await m_tools->runForOutput(Tool::networksetup, arguments);
     co_return outputLines(output);
 }
 
 QCoro::Task<QString> HttpProxy::_proxyNameMac()
 {
     const QStringList query{QStringLiteral("get"), QStringLiteral("1.1.1.1")};
-    const QString route = co_await m_tools->_runShellRet(Tool::route, query);
+    const QString route = co_await m_tools->runForOutput(Tool::route, query);
     const QString device = routeInterface(route);
     if (device.isEmpty())
         co_return QString();
     const QStringList listing{QStringLiteral("-listnetworkserviceorder")};
-    const QString order = co_await m_tools->_runShellRet(Tool::networksetup, listing);
+    const QString order = co_await m_tools->runForOutput(Tool::networksetup, listing);
     co_return serviceForDevice(order, device);
 }
 

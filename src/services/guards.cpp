@@ -84,7 +84,7 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
     });
 }
 
-QString loadFailureText(Registry &registry, const std::exception_ptr &failure)
+QString handleLoadFailure(Registry &registry, const std::exception_ptr &failure)
 {
     if (!failure)
         return QStringLiteral("未知錯誤"); // a load that ended without its value

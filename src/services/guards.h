@@ -57,10 +57,10 @@ QCoro::Task<Guarded<T>> sessionGuard(Registry &registry, QCoro::Task<T> action)
     co_return result;
 }
 
-// What a loading view says about a failed load ("網路錯誤", "登錄過期", "服務錯誤",
-// "未知錯誤"), with its side effect started: the network notice after this frame, or the
-// sign-out of an expired session.
-QString loadFailureText(Registry &registry, const std::exception_ptr &failure);
+// Handles a failed load: starts what follows it (the network notice after this frame, or
+// the sign-out of an expired session) and gives the text its loading view shows ("網路錯誤",
+// "登錄過期", "服務錯誤", "未知錯誤").
+QString handleLoadFailure(Registry &registry, const std::exception_ptr &failure);
 
 // Removes the four home controllers so that the next /home builds fresh ones for the
 // next account.

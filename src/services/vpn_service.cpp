@@ -33,8 +33,8 @@ VpnService::VpnService(Registry &registry, SettingService &settings, EngineFacto
         qCInfo(lcApp) << "TUN mode selected: no engine on this platform";
         return;
     }
-    m_engine = makeEngine([this](ProxyState state) { _onStateChanged(state); }, hooks());
-    spawn([](VpnService *self) -> QCoro::Task<> { self->_onStateChanged(co_await self->m_engine->getState()); }(this),
+    m_engine = makeEngine([this](ProxyState state) { onEngineState(state); }, hooks());
+    spawn([](VpnService *self) -> QCoro::Task<> { self->onEngineState(co_await self->m_engine->getState()); }(this),
           QStringLiteral("read the engine's state"));
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<bool> VpnService::resetSmartMode()
     co_return true;
 }
 
-void VpnService::_onStateChanged(ProxyState state)
+void VpnService::onEngineState(ProxyState state)
 {
     if (int(state) > int(ProxyState::disconnecting))
         state = ProxyState::disconnected;

@@ -69,7 +69,7 @@ public:
     QCoro::Task<bool> resetSmartMode();
 
     // The engine's state listener.
-    void _onStateChanged(ProxyState state);
+    void onEngineState(ProxyState state);
     // For settings that change how the service would behave (the TUN switch).
     void notifyListeners() { emit stateChanged(); }
 
