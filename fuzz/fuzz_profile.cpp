@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     Profile::parse(QString::fromUtf8(bytes));
     if (auto profile = Profile::parse(QStringLiteral("ssr://") + QString::fromLatin1(bytes)))
-        _buildSsrArgs(*profile);
+        localClientArguments(*profile);
     Profile::parse(QStringLiteral("ssr://") + QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)));
     return 0;
 }

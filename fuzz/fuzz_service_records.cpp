@@ -5,6 +5,7 @@
 #include "models/device.h"
 #include "models/help_info.h"
 #include "models/iso_date_time.h"
+#include "models/jrpc_error.h"
 #include "models/node_access.h"
 #include "models/node_group.h"
 #include "models/order.h"
@@ -22,7 +23,6 @@
 #include "models/user_plan.h"
 #include "models/user_profile.h"
 #include "models/website.h"
-#include "rpc/jrpc_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

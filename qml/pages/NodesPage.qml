@@ -73,27 +73,23 @@ Item {
                     onClicked: page.controller.updateNodes()
                 }
             ]
-            Item {
+            Loader {
+                id: nodesLoad
                 width: parent.width
-                height: Math.max(320, page.height - 64 - 48)
-                readonly property int loadState: page.controller.loadState
-                WaveDots {
-                    anchors.centerIn: parent
-                    visible: parent.loadState === NodesController.Running
-                    size: 48
-                }
-                ErrorView {
-                    objectName: "errorView"
-                    anchors.centerIn: parent
-                    visible: parent.loadState === NodesController.Failed
-                    message: page.controller.errorText
-                    onRetry: page.controller.updateNodes()
-                }
-                EmptyView {
-                    objectName: "emptyView"
-                    anchors.centerIn: parent
-                    visible: parent.loadState === NodesController.Done
-                    what: "線路"
+                viewHeight: Math.max(320, page.height - 64 - 48)
+                operation: page.controller.operation
+                onRetry: page.controller.updateNodes()
+                // Loaded without groups.
+                builder: Component {
+                    Item {
+                        property var value
+                        implicitHeight: nodesLoad.viewHeight
+                        EmptyView {
+                            objectName: "emptyView"
+                            anchors.centerIn: parent
+                            what: "線路"
+                        }
+                    }
                 }
             }
         }

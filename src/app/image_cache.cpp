@@ -177,23 +177,15 @@ void CachedImageSource::setUrl(const QString &url)
         return;
     }
     set(Loading);
-    spawn(load(url, generation), QStringLiteral("cached image"));
-}
-
-QCoro::Task<> CachedImageSource::load(QString url, quint64 generation)
-{
-    QPointer<CachedImageSource> self(this);
-    QPointer<ImageCache> cache = ImageCache::instance();
-    // co_await kept out of the conditional: g++ 12 destroys its result twice there.
-    std::optional<QString> file;
-    if (cache)
-        file = co_await cache->file(url);
-    if (!self || generation != m_generation)
-        co_return; // gone, or showing another address by now
-    if (file)
-        set(Ready, QUrl::fromLocalFile(*file));
-    else
-        set(Error);
+    auto show = [generation](CachedImageSource &self, const std::optional<QString> &file) {
+        if (generation != self.m_generation)
+            return; // showing another address by now
+        if (file)
+            self.set(Ready, QUrl::fromLocalFile(*file));
+        else
+            self.set(Error);
+    };
+    spawnFor(this, cache->file(url), std::move(show), QStringLiteral("cached image"));
 }
 
 void CachedImageSource::set(Status status, QUrl source)

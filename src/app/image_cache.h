@@ -73,7 +73,6 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> load(QString url, quint64 generation);
     void set(Status status, QUrl source = {});
 
     QString m_url;

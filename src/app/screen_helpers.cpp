@@ -12,7 +12,6 @@
 #include "util/spawn.h"
 #include "util/url.h"
 
-#include <QPointer>
 
 namespace ravo {
 
@@ -44,14 +43,13 @@ void ScreenHelpers::copy(const QString &text, bool notify, const QString &notice
 
 void ScreenHelpers::openLink(const QString &url)
 {
-    auto open = [](QPointer<ScreenHelpers> self, Links &links, QString url) -> QCoro::Task<> {
-        if (co_await links.canOpenUrl(url)) {
-            co_await links.openUrl(url);
-        } else if (self) {
-            self->copy(url, true);
-        }
+    auto openOrCopy = [url](ScreenHelpers &self, bool openable) {
+        if (openable)
+            spawn(self.m_links.openUrl(url), QStringLiteral("open menu link"));
+        else
+            self.copy(url, true);
     };
-    spawn(open(this, m_links, url), QStringLiteral("open menu link"));
+    spawnFor(this, m_links.canOpenUrl(url), std::move(openOrCopy), QStringLiteral("open menu link"));
 }
 
 bool ScreenHelpers::isRouteUrl(const QString &url) const

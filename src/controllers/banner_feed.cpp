@@ -1,10 +1,7 @@
 #include "controllers/banner_feed.h"
 
 #include "rpc/system.h"
-#include "util/logger.h"
 #include "util/spawn.h"
-
-#include <QPointer>
 
 namespace ravo {
 
@@ -42,18 +39,15 @@ void BannerFeed::setActive(bool active)
 
 QCoro::Task<> BannerFeed::refresh()
 {
-    QPointer<BannerFeed> alive(this);
-    QList<models::Banner> answer;
-    try {
-        answer = co_await m_fetch();
-    } catch (const std::exception &error) {
-        qCWarning(lcApp) << "banners not refreshed:" << error.what();
-        co_return;
-    }
+    return forOwner(this, m_fetch(), &BannerFeed::show);
+}
+
+void BannerFeed::show(QList<models::Banner> banners)
+{
     // Same entries (id, picture, target) in the same order: the carousel keeps its page.
-    if (!alive || answer == m_banners)
-        co_return;
-    m_banners = std::move(answer);
+    if (banners == m_banners)
+        return;
+    m_banners = std::move(banners);
     ++m_generation;
     emit bannersChanged();
 }

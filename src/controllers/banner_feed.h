@@ -42,6 +42,7 @@ public:
     void classBegin() override {}
     // The carousel exists: fetch now, then on every tick.
     void componentComplete() override;
+    // A failed fetch keeps the banners and passes on.
     QCoro::Task<> refresh();
 
 signals:
@@ -50,6 +51,7 @@ signals:
 
 private:
     QVariantList bannerList() const;
+    void show(QList<models::Banner> banners);
 
     FetchAds m_fetch;
     QList<models::Banner> m_banners;

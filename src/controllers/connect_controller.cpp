@@ -1,8 +1,9 @@
 #include "controllers/connect_controller.h"
 
 #include "http/transport_error.h"
+#include "models/jrpc_error.h"
 #include "models/node_access.h"
-#include "rpc/jrpc_error.h"
+#include "proxy/proxy.h"
 #include "rpc/node.h"
 #include "rpc/system.h"
 #include "services/guards.h"
@@ -11,6 +12,7 @@
 #include "services/setting_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "util/capture.h"
 #include "util/logger.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -20,8 +22,6 @@
 namespace ravo {
 
 namespace {
-constexpr int trialPlanType = 4;
-const QString nodeIdKey = QStringLiteral("node_id");
 const QString notificationKey = QStringLiteral("conn_notification");
 
 // Sign-out removes this controller while its sequence may still be waiting; every step
@@ -65,7 +65,7 @@ ConnectController::ConnectController(Registry &registry, QObject *parent)
 void ConnectController::onInit()
 {
     updateData();
-    spawn(reloadWebsites(), QStringLiteral("load the websites"));
+    reloadWebsites();
 }
 
 void ConnectController::onClose()
@@ -86,11 +86,6 @@ void ConnectController::setPending(bool pending)
     emit stateChanged();
 }
 
-qint64 ConnectController::savedNodeId() const
-{
-    return m_settings.getInt(nodeIdKey).value_or(0);
-}
-
 QCoro::Task<bool> ConnectController::switchVpn()
 {
     if (m_pending)
@@ -102,30 +97,24 @@ QCoro::Task<bool> ConnectController::switchVpn()
 
 void ConnectController::toggle()
 {
-    spawn([](ConnectController *self) -> QCoro::Task<> { co_await self->switchVpn(); }(this),
-          QStringLiteral("switch the connection"));
+    spawn(switchVpn(), QStringLiteral("switch the connection"));
 }
 
 QCoro::Task<bool> ConnectController::_connect()
 {
-    const qint64 savedNode = savedNodeId();
+    const qint64 savedNode = m_nodes.savedNodeId();
     if (savedNode != 0 && !checkNodePermission(m_registry, m_nodes.current()))
         co_return false;
 
     setPending(true);
     Alive alive(this);
     std::exception_ptr failure;
-    bool connected = false;
-    try {
-        connected = co_await connectSteps(savedNode);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<bool> connected = co_await capture(connectSteps(savedNode), failure);
     if (alive)
         setPending(false);
     if (failure)
         std::rethrow_exception(failure);
-    co_return connected;
+    co_return *connected;
 }
 
 // Steps 3 to 12 of the sequence; the caller clears `pending` however they end.
@@ -164,7 +153,7 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
     if (!alive)
         co_return false;
     if (prepareThrew)
-        Messenger::show(QStringLiteral("連線斷開:2001"));
+        Messenger::show(proxy::failureText(proxy::ConnectFailure::prepareFailed));
     if (!prepared)
         co_return false; // the engine has told the user why
 
@@ -185,12 +174,8 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
 QCoro::Task<std::optional<QString>> ConnectController::acquireProfile(const models::Node &node)
 {
     std::exception_ptr failure;
-    std::optional<models::NodeAccess> access;
-    try {
-        access = co_await sessionGuard(m_registry, rpc::NodeProxy().acquire(node.id(), node.nodeId()));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<models::NodeAccess> access =
+        co_await capture(sessionGuard(m_registry, rpc::NodeProxy().acquire(node.id(), node.nodeId())), failure);
     if (failure && !reportAcquireFailure(failure))
         std::rethrow_exception(failure);
     if (!access)
@@ -201,7 +186,7 @@ QCoro::Task<std::optional<QString>> ConnectController::acquireProfile(const mode
 QCoro::Task<std::optional<models::UserPlan>> ConnectController::_ensurePlan()
 {
     const auto plan = m_user.currentPlan();
-    if (!plan || plan->type() == trialPlanType)
+    if (!plan || plan->type() == models::PlanType::trial)
         co_await m_user.updatePlans();
     co_return m_user.currentPlan();
 }
@@ -209,9 +194,9 @@ QCoro::Task<std::optional<models::UserPlan>> ConnectController::_ensurePlan()
 QCoro::Task<models::Node> ConnectController::_ensureNode()
 {
     Alive alive(this);
-    const qint64 savedNode = savedNodeId();
+    const qint64 savedNode = m_nodes.savedNodeId();
     const auto plan = m_user.currentPlanWithCache();
-    const bool trial = plan && plan->type() == trialPlanType;
+    const bool trial = plan && plan->type() == models::PlanType::trial;
     if (m_nodes.current().id() == 0 || (savedNode == 0 && !trial)) {
         std::optional<models::Node> recommended = co_await rpc::NodeProxy().recommended();
         if (!alive)
@@ -224,21 +209,16 @@ QCoro::Task<models::Node> ConnectController::_ensureNode()
 
 void ConnectController::updateData()
 {
-    spawn(lookUpNode(), QStringLiteral("node lookup"));
-}
-
-QCoro::Task<> ConnectController::lookUpNode()
-{
-    Alive alive(this);
     ++m_lookups;
     emit nodeChanged();
     // In the background: a failure leaves the node shown as it is; an expired session
     // still signs out.
-    co_await requestGuard(sessionGuard(m_registry, _ensureNode()), /*silent=*/true);
-    if (!alive)
-        co_return;
-    --m_lookups;
-    emit nodeChanged();
+    auto looked = [](ConnectController &self, const std::optional<models::Node> &) {
+        --self.m_lookups;
+        emit self.nodeChanged();
+    };
+    spawnFor(this, requestGuard(sessionGuard(m_registry, _ensureNode()), /*silent=*/true), looked,
+             QStringLiteral("node lookup"));
 }
 
 QCoro::Task<bool> ConnectController::updateNode(models::Node node)
@@ -266,21 +246,21 @@ void ConnectController::pickNode(qint64 nodeId)
         qCWarning(lcApp) << "picked a node that is not listed:" << nodeId;
         return;
     }
-    spawn([](ConnectController *self, models::Node node) -> QCoro::Task<> { co_await self->updateNode(node); }(
-              this, *it),
-          QStringLiteral("pick a node"));
+    spawn(updateNode(*it), QStringLiteral("pick a node"));
 }
 
-QCoro::Task<> ConnectController::reloadWebsites()
+void ConnectController::reloadWebsites()
 {
-    Alive alive(this);
     m_websites.clear();
     emit websitesChanged();
-    const auto websites = co_await requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites()));
-    if (!alive || !websites)
-        co_return;
-    m_websites = *websites;
-    emit websitesChanged();
+    auto show = [](ConnectController &self, const std::optional<QList<models::Website>> &websites) {
+        if (!websites)
+            return;
+        self.m_websites = *websites;
+        emit self.websitesChanged();
+    };
+    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites())), show,
+             QStringLiteral("load the websites"));
 }
 
 QVariantList ConnectController::websiteList() const

@@ -53,7 +53,8 @@ public:
     QCoro::Task<bool> updateNode(models::Node node);
     // Looks the node up again (the recommended one when none is chosen).
     void updateData();
-    QCoro::Task<> reloadWebsites();
+    // Empties the website shortcuts and loads them again.
+    void reloadWebsites();
     QCoro::Task<bool> syncNotificationPermission(bool on);
     void cancelLocalNotification();
 
@@ -73,9 +74,7 @@ private:
     QCoro::Task<bool> connectSteps(qint64 savedNode);
     QCoro::Task<std::optional<models::UserPlan>> _ensurePlan();
     QCoro::Task<models::Node> _ensureNode();
-    QCoro::Task<> lookUpNode();
     QCoro::Task<std::optional<QString>> acquireProfile(const models::Node &node);
-    qint64 savedNodeId() const;
     void setPending(bool pending);
     QVariantList websiteList() const;
 

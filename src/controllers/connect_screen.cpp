@@ -21,11 +21,6 @@ namespace ravo {
 namespace {
 constexpr int connectedIndex = 2;
 
-bool isHighSpeed(const models::Node &node)
-{
-    return node.type() == 2 || node.type() == 3;
-}
-
 QVariantMap partsMap(const AmountParts &parts)
 {
     return {{QStringLiteral("number"), parts.number}, {QStringLiteral("unit"), parts.unit}};
@@ -68,7 +63,7 @@ int ConnectScreen::stateIndex() const
 
 QString ConnectScreen::highSpeedText() const
 {
-    if (stateIndex() == connectedIndex && isHighSpeed(m_nodes.current()))
+    if (stateIndex() == connectedIndex && m_nodes.current().isHighSpeed())
         return QStringLiteral("正在消耗高速流量");
     return QString();
 }
@@ -90,12 +85,12 @@ QVariantMap ConnectScreen::node() const
 
 bool ConnectScreen::nodeHighSpeed() const
 {
-    return isHighSpeed(m_nodes.current());
+    return m_nodes.current().isHighSpeed();
 }
 
 QString ConnectScreen::modeText() const
 {
-    if (m_settings.getInt(QStringLiteral("wintun_mode")) == 1)
+    if (m_vpn.tunModeStored())
         return QStringLiteral("透明代理");
     return m_vpn.smartMode() ? QStringLiteral("智能代理") : QStringLiteral("全局代理");
 }

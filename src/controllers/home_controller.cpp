@@ -15,6 +15,7 @@
 #include "services/user_service.h"
 #include "services/vpn_service.h"
 #include "superio/ravo_dio.h"
+#include "util/capture.h"
 #include "util/logger.h"
 #include "util/spawn.h"
 #include "util/url.h"
@@ -28,6 +29,18 @@ namespace {
 const QString officialUrlKey = QStringLiteral("stt_of_url");
 const QString groupUrlKey = QStringLiteral("stt_gr_url");
 const QString emailKey = QStringLiteral("stt_email");
+
+bool isTransportFailure(const std::exception_ptr &failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const http::TransportError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
 } // namespace
 
 HomeController::HomeController(Registry &registry, std::chrono::milliseconds planInterval, QObject *parent)
@@ -56,11 +69,7 @@ void HomeController::setConnectScreen(std::unique_ptr<ConnectScreen> screen)
 
 void HomeController::onInit()
 {
-    auto guardedLoad = [](QPointer<HomeController> self, Registry &registry) -> QCoro::Task<> {
-        if (self)
-            co_await sessionGuard(registry, self->load());
-    };
-    spawn(guardedLoad(this, m_registry), QStringLiteral("home load"));
+    spawn(sessionGuard(m_registry, load()), QStringLiteral("home load"));
     startPlanWatch();
 }
 
@@ -102,33 +111,40 @@ QVariantList HomeController::planCompareList() const
     return rows;
 }
 
+void HomeController::setPlanCompare(QList<QStringList> rows)
+{
+    m_planCompare = std::move(rows);
+    emit planCompareChanged();
+}
+
 QCoro::Task<> HomeController::loadConfig()
 {
     std::exception_ptr failure;
-    try {
-        const models::ServiceConfig config = co_await rpc::SystemProxy().config();
-        m_officialUrl = config.officialUrl;
-        m_websiteEnabled = config.websiteEnabled;
-        m_netTestUrls.clear();
-        for (const QString &url : {config.ncPingUrl, config.ncDownloadUrl1, config.ncDownloadUrl2}) {
-            if (!url.isEmpty())
-                m_netTestUrls.append(url);
-        }
-        emit configChanged();
-        const QStringList apis = RavoDio::fromFirstHttpUrl(config.apis.split(QLatin1Char(' ')));
-        const std::optional<QString> secureUrl =
-            config.secureUrl && isSecureUrl(*config.secureUrl) ? config.secureUrl : std::nullopt;
-        co_await RavoDio::instance().updateApis(apis, secureUrl);
-        co_await RavoDio::instance().forceTest();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    co_await capture(applyConfig(), failure);
     if (failure) {
         // Unreachable now: the address learnt last time still serves the menu.
         qCWarning(lcApp) << "service configuration unavailable";
         m_officialUrl = m_registry.get<SettingService>().getString(officialUrlKey).value_or(QString());
         emit configChanged();
     }
+}
+
+QCoro::Task<> HomeController::applyConfig()
+{
+    const models::ServiceConfig config = co_await rpc::SystemProxy().config();
+    m_officialUrl = config.officialUrl;
+    m_websiteEnabled = config.websiteEnabled;
+    m_netTestUrls.clear();
+    for (const QString &url : {config.ncPingUrl, config.ncDownloadUrl1, config.ncDownloadUrl2}) {
+        if (!url.isEmpty())
+            m_netTestUrls.append(url);
+    }
+    emit configChanged();
+    const QStringList apis = RavoDio::fromFirstHttpUrl(config.apis.split(QLatin1Char(' ')));
+    const std::optional<QString> secureUrl =
+        config.secureUrl && isSecureUrl(*config.secureUrl) ? config.secureUrl : std::nullopt;
+    co_await RavoDio::instance().updateApis(apis, secureUrl);
+    co_await RavoDio::instance().forceTest();
 }
 
 QCoro::Task<> HomeController::loadSupport()
@@ -138,16 +154,8 @@ QCoro::Task<> HomeController::loadSupport()
     std::exception_ptr failure;
     for (int attempt = 0; attempt < 2 && !support; ++attempt) {
         failure = nullptr;
-        bool transport = false;
-        try {
-            support = co_await rpc::SystemProxy().support();
-        } catch (const http::TransportError &) {
-            transport = true;
-            failure = std::current_exception();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!transport)
+        support = co_await capture(rpc::SystemProxy().support(), failure);
+        if (!isTransportFailure(failure))
             break;
         if (attempt == 0) {
             // The chosen address may be the trouble: back to the built-in ones, once.
@@ -181,14 +189,7 @@ QCoro::Task<> HomeController::load()
         co_await m_versionCheck();
     spawn(user.checkCoupons(registry), QStringLiteral("coupon check"));
 
-    auto comparison = [](QPointer<HomeController> self) -> QCoro::Task<> {
-        const models::PlanComparison rows = co_await rpc::PlanProxy().compare();
-        if (self) {
-            self->m_planCompare = rows;
-            emit self->planCompareChanged();
-        }
-    };
-    spawn(comparison(this), QStringLiteral("plan comparison"));
+    spawnFor(this, rpc::PlanProxy().compare(), &HomeController::setPlanCompare, QStringLiteral("plan comparison"));
 }
 
 QCoro::Task<> HomeController::updatePlans()
@@ -201,13 +202,12 @@ QCoro::Task<> HomeController::updatePlans()
     if (!vpn || !nodes || vpn->isStopped())
         co_return;
     if (!checkNodePermission(registry, nodes->current()))
-        spawn([](VpnService &vpn) -> QCoro::Task<> { co_await vpn.disconnect(); }(*vpn),
-              QStringLiteral("disconnect: plan no longer allows the node"));
+        spawn(vpn->disconnect(), QStringLiteral("disconnect: plan no longer allows the node"));
 }
 
 void HomeController::logout()
 {
-    spawn([]() -> QCoro::Task<> { co_await rpc::UserProxy().logout(); }(), QStringLiteral("logout call"));
+    spawn(rpc::UserProxy().logout(), QStringLiteral("logout call"));
     spawn(sessionLogout(m_registry, true), QStringLiteral("sign out"));
 }
 

@@ -84,9 +84,11 @@ signals:
 
 private:
     QCoro::Task<> loadConfig();
+    QCoro::Task<> applyConfig();
     QCoro::Task<> loadSupport();
     void startPlanWatch();
     QVariantList planCompareList() const;
+    void setPlanCompare(QList<QStringList> rows);
 
     Registry &m_registry;
     bool m_drawerOpen = false;

@@ -3,12 +3,13 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
+#include "models/jrpc_error.h"
 #include "models/user_profile.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/user.h"
 #include "services/guards.h"
 #include "services/loading_dialog.h"
 #include "services/user_service.h"
+#include "util/capture.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
 
@@ -39,11 +40,7 @@ QString refusalText(const std::exception_ptr &failure)
 QCoro::Task<QString> bindOrRefusal(QString code)
 {
     std::exception_ptr failure;
-    try {
-        co_await rpc::UserProxy().bindInviter(code);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    co_await capture(rpc::UserProxy().bindInviter(code), failure);
     if (!failure)
         co_return QString();
     QString text = refusalText(failure);

@@ -7,9 +7,21 @@
 #include "util/spawn.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 
 namespace ravo {
+
+namespace {
+// A failed probe shows as a timeout.
+QCoro::Task<int> figureOrTimeout(PingService &ping, QString host, int port)
+{
+    try {
+        co_return co_await ping.ping(host, port);
+    } catch (const std::exception &error) {
+        qCWarning(lcApp) << "latency probe failed:" << error.what();
+    }
+    co_return -1;
+}
+} // namespace
 
 PingLabel pingLabel(int value)
 {
@@ -95,26 +107,18 @@ void LatencyProbe::setValue(int value)
 
 void LatencyProbe::measure()
 {
-    // The tile may be gone, or show another node, by the time the figure comes back.
-    auto run = [](QPointer<LatencyProbe> self, PingService *ping, QString host, int port) -> QCoro::Task<> {
-        int value = -1;
-        try {
-            value = co_await ping->ping(host, port);
-        } catch (const std::exception &error) {
-            qCWarning(lcApp) << "latency probe failed:" << error.what();
-        }
-        if (!self)
-            co_return;
-        if (self->m_host == host && self->m_port == port)
-            self->setValue(value);
-        if (self->m_active)
-            self->m_next.start();
-    };
     if (m_port == 0) {
         m_next.start();
         return;
     }
-    spawn(run(this, m_ping, m_host, m_port), QStringLiteral("latency probe"));
+    // The tile may show another node by the time the figure comes back.
+    auto show = [host = m_host, port = m_port](LatencyProbe &self, int value) {
+        if (self.m_host == host && self.m_port == port)
+            self.setValue(value);
+        if (self.m_active)
+            self.m_next.start();
+    };
+    spawnFor(this, figureOrTimeout(*m_ping, m_host, m_port), std::move(show), QStringLiteral("latency probe"));
 }
 
 } // namespace ravo

@@ -11,8 +11,6 @@
 #include "util/messenger.h"
 #include "util/spawn.h"
 
-#include <QPointer>
-
 namespace ravo {
 
 namespace {
@@ -32,7 +30,7 @@ void NodesController::onInit()
     m_nodeId = current.id();
     emit groupNameChanged();
     emit groupsChanged();
-    spawn(load(false), QStringLiteral("load the nodes"));
+    load(false);
 }
 
 void NodesController::setGroupName(const QString &name)
@@ -55,38 +53,28 @@ int NodesController::initialTab() const
 void NodesController::updateNodes()
 {
     setGroups({});
-    spawn(load(true), QStringLiteral("reload the nodes"));
+    load(true);
 }
 
-QCoro::Task<> NodesController::load(bool forceRefresh)
+void NodesController::load(bool forceRefresh)
 {
-    QPointer<NodesController> alive(this);
-    const quint64 serial = ++m_lastLoad;
-    ++m_running;
-    m_loadState = LoadState::Running;
+    // A load still running is dropped with its operation: only the latest one decides.
+    m_operation = std::make_unique<LoadOperation>(m_registry, fetch(forceRefresh));
+    connect(m_operation.get(), &LoadOperation::changed, this, &NodesController::loadChanged);
     emit loadChanged();
+}
 
-    std::exception_ptr failure;
-    std::optional<QList<models::NodeGroup>> answer;
-    try {
-        answer = co_await m_list(forceRefresh);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive)
-        co_return;
-    --m_running;
-    if (answer) {
-        if (!answer->isEmpty())
-            refillNodesMap(answer->first());
-        setGroups(std::move(*answer));
-    }
-    // Only the latest load decides what an empty screen shows.
-    if (serial == m_lastLoad) {
-        m_loadState = answer ? LoadState::Done : LoadState::Failed;
-        m_errorText = answer ? QString() : loadFailureText(m_registry, failure);
-    }
-    emit loadChanged();
+QCoro::Task<std::optional<QVariant>> NodesController::fetch(bool forceRefresh)
+{
+    co_await forOwner(this, m_list(forceRefresh), &NodesController::takeGroups);
+    co_return QVariant(); // the groups stay here: a failed reload keeps them
+}
+
+void NodesController::takeGroups(QList<models::NodeGroup> groups)
+{
+    if (!groups.isEmpty())
+        refillNodesMap(groups.first());
+    setGroups(std::move(groups));
 }
 
 void NodesController::refillNodesMap(const models::NodeGroup &first)
@@ -115,15 +103,12 @@ int NodesController::selectedRow() const
     return -1;
 }
 
-bool NodesController::_onNodeTap(const models::Node &node)
+bool NodesController::takeNode(const models::Node &node)
 {
     if (!checkNodePermission(m_registry, node))
         return false;
     if (auto *connect = m_registry.find<ConnectController>())
-        spawn([](ConnectController *connect, models::Node node) -> QCoro::Task<> {
-            co_await connect->updateNode(std::move(node));
-        }(connect, node),
-              QStringLiteral("use the picked node"));
+        spawn(connect->updateNode(node), QStringLiteral("use the picked node"));
     else
         spawn(m_registry.get<NodeService>().setCurrent(node), QStringLiteral("keep the picked node"));
     if (auto *navigator = m_registry.find<Navigator>(); navigator && navigator->currentName() == routes::nodes)
@@ -137,7 +122,7 @@ bool NodesController::tapNode(int tab, int row)
         qCWarning(lcApp) << "tapped a node that is not listed:" << tab << row;
         return false;
     }
-    return _onNodeTap(m_groups[tab].items()[row]);
+    return takeNode(m_groups[tab].items()[row]);
 }
 
 QVariantList NodesController::groupList() const

@@ -2,6 +2,7 @@
 // Behind the nodes screen: the node groups as tabs, which node is selected, and where its
 // list scrolls to. It also refills the node map NodeService shares with the connect
 // screen's website shortcuts.
+#include "controllers/load_operation.h"
 #include "core/registry.h"
 #include "models/node_group.h"
 
@@ -11,6 +12,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ravo {
@@ -25,13 +27,8 @@ class NodesController : public QObject, public RegistryHooks
     Q_PROPERTY(qint64 nodeId READ nodeId NOTIFY groupsChanged)
     Q_PROPERTY(int initialTab READ initialTab NOTIFY groupsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadChanged)
-    Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY loadChanged)
+    Q_PROPERTY(ravo::LoadOperation *operation READ operation NOTIFY loadChanged)
 public:
-    // The latest load: running, failed (errorText says why) or done.
-    enum class LoadState { Running, Failed, Done };
-    Q_ENUM(LoadState)
-
     using ListNodes = std::function<QCoro::Task<QList<models::NodeGroup>>(bool forceRefresh)>;
 
     // `list` defaults to nodes.list of the service.
@@ -47,14 +44,14 @@ public:
     qint64 nodeId() const { return m_nodeId; }
     // The tab of groupName, or the first one.
     int initialTab() const;
-    bool loading() const { return m_running > 0; }
-    LoadState loadState() const { return m_loadState; }
-    QString errorText() const { return m_errorText; }
+    // The latest load, which decides what an empty screen shows; none before the first.
+    LoadOperation *operation() const { return m_operation.get(); }
+    bool loading() const { return m_operation && m_operation->status() == LoadOperation::Running; }
 
     // The refresh icon and the error view's retry: empties the list and loads afresh.
     Q_INVOKABLE void updateNodes();
-    // Loads the groups; a failure keeps what was shown and the node map.
-    QCoro::Task<> load(bool forceRefresh);
+    // Starts loading the groups; a failure keeps what was shown and the node map.
+    void load(bool forceRefresh);
 
     // Row of the selected node in groupName's tab (the list brings it to the middle); -1
     // when no tab lists it.
@@ -62,7 +59,6 @@ public:
 
     // A node was tapped: when the plan allows it, it becomes the connection's node (a live
     // connection moves to it) and the nodes screen closes. False when refused.
-    bool _onNodeTap(const models::Node &node);
     Q_INVOKABLE bool tapNode(int tab, int row);
 
 signals:
@@ -71,6 +67,9 @@ signals:
     void loadChanged();
 
 private:
+    bool takeNode(const models::Node &node);
+    QCoro::Task<std::optional<QVariant>> fetch(bool forceRefresh);
+    void takeGroups(QList<models::NodeGroup> groups);
     void setGroups(QList<models::NodeGroup> groups);
     void refillNodesMap(const models::NodeGroup &first);
     QVariantList groupList() const;
@@ -80,10 +79,7 @@ private:
     QString m_groupName;
     qint64 m_nodeId = 0;
     QList<models::NodeGroup> m_groups;
-    int m_running = 0;
-    quint64 m_lastLoad = 0;
-    LoadState m_loadState = LoadState::Running;
-    QString m_errorText;
+    std::unique_ptr<LoadOperation> m_operation;
 };
 
 } // namespace ravo

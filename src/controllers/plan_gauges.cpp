@@ -13,7 +13,6 @@ namespace ravo {
 namespace {
 constexpr qint64 daySeconds = 86400;
 constexpr qint64 monthDays = 30;
-constexpr int trialPlan = 4;
 
 double clampedShare(double value)
 {
@@ -62,7 +61,7 @@ TimeGauge timeGauge(const std::optional<models::UserPlan> &plan, const QDateTime
         return gauge;
     }
     if (plan->hasExpired(now)) {
-        gauge.status = plan->type() == trialPlan ? QStringLiteral("試用已結束") : QStringLiteral("會員已過期");
+        gauge.status = plan->type() == models::PlanType::trial ? QStringLiteral("試用已結束") : QStringLiteral("會員已過期");
         return gauge;
     }
     gauge.ticking = true;

@@ -6,7 +6,6 @@
 #include "services/loading_dialog.h"
 #include "services/node_permission.h"
 #include "services/node_service.h"
-#include "services/setting_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
 #include "util/logger.h"
@@ -46,7 +45,7 @@ QCoro::Task<bool> connectNow(QPointer<ConnectController> controller)
 }
 } // namespace
 
-qint64 WebsiteFlow::_judgeSwithNode(const models::Website &site, const QHash<qint64, models::Node> &nodesMap,
+qint64 WebsiteFlow::nodeToSwitchTo(const models::Website &site, const QHash<qint64, models::Node> &nodesMap,
                                     const std::optional<models::UserPlan> &plan, qint64 currentNodeId,
                                     const QDateTime &now, const Pick &pick)
 {
@@ -62,12 +61,12 @@ qint64 WebsiteFlow::_judgeSwithNode(const models::Website &site, const QHash<qin
     return usable.value(index, usable.first());
 }
 
-QCoro::Task<> WebsiteFlow::_jumptoUri(Registry &registry, models::Website site, Timings timings)
+QCoro::Task<> WebsiteFlow::jumpToUri(Registry &registry, models::Website site, Timings timings)
 {
     auto &nodes = registry.get<NodeService>();
     auto &vpn = registry.get<VpnService>();
     QPointer<ConnectController> controller = registry.find<ConnectController>();
-    const qint64 target = _judgeSwithNode(site, nodes.nodesMap(), registry.get<UserService>().currentPlanWithCache(),
+    const qint64 target = nodeToSwitchTo(site, nodes.nodesMap(), registry.get<UserService>().currentPlanWithCache(),
                                           nodes.current().id());
     bool open = true;
     if (target == -1) {
@@ -104,7 +103,7 @@ QCoro::Task<> WebsiteFlow::_jumptoUri(Registry &registry, models::Website site, 
 
 QCoro::Task<> WebsiteFlow::connectInDialog(Registry &registry, QCoro::Task<bool> connecting, Timings timings)
 {
-    const bool tun = registry.get<SettingService>().getInt(QStringLiteral("wintun_mode")) == 1;
+    const bool tun = registry.get<VpnService>().tunModeStored();
     const auto settle = tun ? timings.tunSettle : timings.proxySettle;
     auto connectAndSettle = [](QCoro::Task<bool> connecting, std::chrono::milliseconds settle) -> QCoro::Task<bool> {
         const bool connected = co_await std::move(connecting);
@@ -131,7 +130,7 @@ void WebsiteSheet::openWebsite(int index)
 {
     if (!m_controller || index < 0 || index >= m_controller->websites().size())
         return;
-    spawn(WebsiteFlow::_jumptoUri(m_registry, m_controller->websites().at(index)), QStringLiteral("open a website"));
+    spawn(WebsiteFlow::jumpToUri(m_registry, m_controller->websites().at(index)), QStringLiteral("open a website"));
 }
 
 } // namespace ravo

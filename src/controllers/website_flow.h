@@ -42,13 +42,13 @@ public:
     // The node to move to for `site`: one of its preferred nodes that is listed in
     // `nodesMap` and allowed by `plan`, picked at random; -1 when the site prefers none,
     // none of them can be used, or the current node is one of them.
-    static qint64 _judgeSwithNode(const models::Website &site, const QHash<qint64, models::Node> &nodesMap,
+    static qint64 nodeToSwitchTo(const models::Website &site, const QHash<qint64, models::Node> &nodesMap,
                                   const std::optional<models::UserPlan> &plan, qint64 currentNodeId,
                                   const QDateTime &now = QDateTime::currentDateTimeUtc(), const Pick &pick = {});
 
     // The whole tap. Dialogs and the connection run through the registry's services and
     // the connect controller; the site opens through the app's link opener ("Links").
-    static QCoro::Task<> _jumptoUri(Registry &registry, models::Website site, Timings timings = {});
+    static QCoro::Task<> jumpToUri(Registry &registry, models::Website site, Timings timings = {});
 
 private:
     static QCoro::Task<> connectInDialog(Registry &registry, QCoro::Task<bool> connecting, Timings timings);

@@ -6,21 +6,21 @@ namespace {
 
 class BytesStream : public BodyStream {
 public:
-    explicit BytesStream(QByteArray data) : _data(std::move(data)) {}
+    explicit BytesStream(QByteArray data) : m_data(std::move(data)) {}
 
     QCoro::Task<std::optional<QByteArray>> next() override
     {
-        if (_done)
+        if (m_done)
             co_return std::nullopt;
-        _done = true;
-        if (_data.isEmpty())
+        m_done = true;
+        if (m_data.isEmpty())
             co_return std::nullopt;
-        co_return std::exchange(_data, {});
+        co_return std::exchange(m_data, {});
     }
 
 private:
-    QByteArray _data;
-    bool _done = false;
+    QByteArray m_data;
+    bool m_done = false;
 };
 
 } // namespace

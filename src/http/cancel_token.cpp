@@ -4,40 +4,40 @@ namespace ravo::http {
 
 void CancelToken::cancel(std::optional<QString> reason)
 {
-    if (_cancelled)
+    if (m_cancelled)
         return;
-    _cancelled = true;
-    _reason = std::move(reason);
-    auto listeners = std::move(_listeners);
-    _listeners.clear();
+    m_cancelled = true;
+    m_reason = std::move(reason);
+    auto listeners = std::move(m_listeners);
+    m_listeners.clear();
     for (auto &[id, listener] : listeners)
         listener();
 }
 
 int CancelToken::addListener(std::function<void()> listener)
 {
-    const int id = _nextId++;
-    if (!_cancelled)
-        _listeners.emplace(id, std::move(listener));
+    const int id = m_nextId++;
+    if (!m_cancelled)
+        m_listeners.emplace(id, std::move(listener));
     return id;
 }
 
 void CancelToken::removeListener(int id)
 {
-    _listeners.erase(id);
+    m_listeners.erase(id);
 }
 
 CancelSubscription::CancelSubscription(std::shared_ptr<CancelToken> token, std::function<void()> listener)
-    : _token(std::move(token))
+    : m_token(std::move(token))
 {
-    if (_token)
-        _id = _token->addListener(std::move(listener));
+    if (m_token)
+        m_id = m_token->addListener(std::move(listener));
 }
 
 CancelSubscription::~CancelSubscription()
 {
-    if (_token)
-        _token->removeListener(_id);
+    if (m_token)
+        m_token->removeListener(m_id);
 }
 
 } // namespace ravo::http

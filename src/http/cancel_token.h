@@ -16,8 +16,8 @@ public:
     static std::shared_ptr<CancelToken> create() { return std::make_shared<CancelToken>(); }
 
     void cancel(std::optional<QString> reason = std::nullopt);
-    bool isCancelled() const { return _cancelled; }
-    const std::optional<QString> &reason() const { return _reason; }
+    bool isCancelled() const { return m_cancelled; }
+    const std::optional<QString> &reason() const { return m_reason; }
 
     // Runs `listener` once when the token is cancelled later; a token that is already
     // cancelled never calls it (check isCancelled() first). Returns an id for removeListener.
@@ -25,10 +25,10 @@ public:
     void removeListener(int id);
 
 private:
-    bool _cancelled = false;
-    std::optional<QString> _reason;
-    std::map<int, std::function<void()>> _listeners;
-    int _nextId = 1;
+    bool m_cancelled = false;
+    std::optional<QString> m_reason;
+    std::map<int, std::function<void()>> m_listeners;
+    int m_nextId = 1;
 };
 
 // Removes its listener from the token when it goes out of scope.
@@ -41,8 +41,8 @@ public:
     ~CancelSubscription();
 
 private:
-    std::shared_ptr<CancelToken> _token;
-    int _id = 0;
+    std::shared_ptr<CancelToken> m_token;
+    int m_id = 0;
 };
 
 } // namespace ravo::http

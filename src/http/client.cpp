@@ -181,18 +181,18 @@ QCoro::Task<Response> saveTo(QCoro::Task<Response> pending, QString savePath)
 } // namespace
 
 Client::Client(Options options, std::shared_ptr<Adapter> adapter)
-    : _options(std::move(options)), _adapter(adapter ? std::move(adapter) : std::make_shared<NetworkAdapter>())
+    : m_options(std::move(options)), m_adapter(adapter ? std::move(adapter) : std::make_shared<NetworkAdapter>())
 {
 }
 
 void Client::addInterceptor(std::shared_ptr<Interceptor> interceptor)
 {
-    _interceptors.append(std::move(interceptor));
+    m_interceptors.append(std::move(interceptor));
 }
 
 void Client::setAdapter(std::shared_ptr<Adapter> adapter)
 {
-    _adapter = std::move(adapter);
+    m_adapter = std::move(adapter);
 }
 
 Request Client::buildRequest(const QString &path, const RequestOptions &options) const
@@ -200,18 +200,18 @@ Request Client::buildRequest(const QString &path, const RequestOptions &options)
     Request request;
     request.method = options.method.isEmpty() ? QByteArray("GET") : options.method.toUpper();
     request.path = path;
-    request.url = QUrl(isAbsoluteHttpUrl(path) ? path : joinUrl(_options.baseUrl, path));
+    request.url = QUrl(isAbsoluteHttpUrl(path) ? path : joinUrl(m_options.baseUrl, path));
     appendQuery(request.url, options.queryParameters);
-    request.headers = _options.headers;
+    request.headers = m_options.headers;
     request.headers.merge(options.headers);
-    if (auto type = options.contentType ? options.contentType : _options.contentType)
+    if (auto type = options.contentType ? options.contentType : m_options.contentType)
         request.headers.set("content-type", type->toUtf8());
     request.data = options.data;
-    request.connectTimeout = options.connectTimeout ? options.connectTimeout : _options.connectTimeout;
-    request.sendTimeout = options.sendTimeout ? options.sendTimeout : _options.sendTimeout;
-    request.receiveTimeout = options.receiveTimeout ? options.receiveTimeout : _options.receiveTimeout;
-    request.responseType = options.responseType.value_or(_options.responseType);
-    request.extra = _options.extra;
+    request.connectTimeout = options.connectTimeout ? options.connectTimeout : m_options.connectTimeout;
+    request.sendTimeout = options.sendTimeout ? options.sendTimeout : m_options.sendTimeout;
+    request.receiveTimeout = options.receiveTimeout ? options.receiveTimeout : m_options.receiveTimeout;
+    request.responseType = options.responseType.value_or(m_options.responseType);
+    request.extra = m_options.extra;
     request.extra.insert(options.extra);
     request.cancelToken = options.cancelToken;
     request.onSendProgress = options.onSendProgress;
@@ -223,7 +223,7 @@ QCoro::Task<Response> Client::request(const QString &path, RequestOptions option
 {
     // Not a coroutine itself: everything the request needs is copied now, so the
     // client may go away while it runs.
-    return run(_adapter, _interceptors, buildRequest(path, options));
+    return run(m_adapter, m_interceptors, buildRequest(path, options));
 }
 
 QCoro::Task<Response> Client::get(const QString &path, RequestOptions options)
@@ -249,7 +249,7 @@ QCoro::Task<Response> Client::download(const QString &path, const QString &saveP
 
 void Client::close()
 {
-    _adapter->close();
+    m_adapter->close();
 }
 
 } // namespace ravo::http

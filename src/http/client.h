@@ -16,13 +16,13 @@ public:
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
 
-    Options &options() { return _options; }
-    const Options &options() const { return _options; }
+    Options &options() { return m_options; }
+    const Options &options() const { return m_options; }
 
     void addInterceptor(std::shared_ptr<Interceptor> interceptor);
-    QList<std::shared_ptr<Interceptor>> &interceptors() { return _interceptors; }
+    QList<std::shared_ptr<Interceptor>> &interceptors() { return m_interceptors; }
 
-    const std::shared_ptr<Adapter> &adapter() const { return _adapter; }
+    const std::shared_ptr<Adapter> &adapter() const { return m_adapter; }
     void setAdapter(std::shared_ptr<Adapter> adapter);
 
     // `path` is appended to the base URL unless it is an absolute URL itself.
@@ -41,9 +41,9 @@ public:
     Request buildRequest(const QString &path, const RequestOptions &options) const;
 
 private:
-    Options _options;
-    std::shared_ptr<Adapter> _adapter;
-    QList<std::shared_ptr<Interceptor>> _interceptors;
+    Options m_options;
+    std::shared_ptr<Adapter> m_adapter;
+    QList<std::shared_ptr<Interceptor>> m_interceptors;
 };
 
 } // namespace ravo::http

@@ -24,23 +24,23 @@ class Deferred {
     };
 
 public:
-    Deferred() : _state(std::make_shared<State>()) {}
+    Deferred() : m_state(std::make_shared<State>()) {}
 
-    bool isSettled() const { return _state->settled; }
+    bool isSettled() const { return m_state->settled; }
 
     void resolve(T value)
     {
-        if (_state->settled)
+        if (m_state->settled)
             return;
-        _state->value = std::move(value);
+        m_state->value = std::move(value);
         settle();
     }
 
     void reject(std::exception_ptr error)
     {
-        if (_state->settled)
+        if (m_state->settled)
             return;
-        _state->error = std::move(error);
+        m_state->error = std::move(error);
         settle();
     }
 
@@ -59,21 +59,21 @@ public:
         }
     };
 
-    Awaiter operator co_await() const { return Awaiter{_state}; }
+    Awaiter operator co_await() const { return Awaiter{m_state}; }
 
 private:
     void settle()
     {
-        _state->settled = true;
-        auto waiters = std::move(_state->waiters);
-        _state->waiters.clear();
+        m_state->settled = true;
+        auto waiters = std::move(m_state->waiters);
+        m_state->waiters.clear();
         for (auto handle : waiters) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
         }
     }
 
-    std::shared_ptr<State> _state;
+    std::shared_ptr<State> m_state;
 };
 
 // For results that carry no value.

@@ -10,7 +10,7 @@ Headers::Headers(std::initializer_list<Field> fields)
 
 void Headers::add(const QByteArray &name, const QByteArray &value)
 {
-    _fields.append({name.toLower(), value});
+    m_fields.append({name.toLower(), value});
 }
 
 void Headers::set(const QByteArray &name, const QByteArray &value)
@@ -22,13 +22,13 @@ void Headers::set(const QByteArray &name, const QByteArray &value)
 void Headers::remove(const QByteArray &name)
 {
     const QByteArray key = name.toLower();
-    _fields.removeIf([&](const Field &field) { return field.first == key; });
+    m_fields.removeIf([&](const Field &field) { return field.first == key; });
 }
 
 std::optional<QByteArray> Headers::value(const QByteArray &name) const
 {
     const QByteArray key = name.toLower();
-    for (const auto &[fieldName, fieldValue] : _fields) {
+    for (const auto &[fieldName, fieldValue] : m_fields) {
         if (fieldName == key)
             return fieldValue;
     }
@@ -39,7 +39,7 @@ QList<QByteArray> Headers::values(const QByteArray &name) const
 {
     const QByteArray key = name.toLower();
     QList<QByteArray> result;
-    for (const auto &[fieldName, fieldValue] : _fields) {
+    for (const auto &[fieldName, fieldValue] : m_fields) {
         if (fieldName == key)
             result.append(fieldValue);
     }
@@ -48,9 +48,9 @@ QList<QByteArray> Headers::values(const QByteArray &name) const
 
 void Headers::merge(const Headers &other)
 {
-    for (const auto &[name, value] : other._fields)
+    for (const auto &[name, value] : other.m_fields)
         remove(name);
-    for (const auto &[name, value] : other._fields)
+    for (const auto &[name, value] : other.m_fields)
         add(name, value);
 }
 

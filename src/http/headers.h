@@ -30,12 +30,12 @@ public:
     // Fields of `other` replace the fields of the same name here.
     void merge(const Headers &other);
 
-    const QList<Field> &fields() const { return _fields; }
-    bool isEmpty() const { return _fields.isEmpty(); }
+    const QList<Field> &fields() const { return m_fields; }
+    bool isEmpty() const { return m_fields.isEmpty(); }
     bool operator==(const Headers &) const = default;
 
 private:
-    QList<Field> _fields;
+    QList<Field> m_fields;
 };
 
 } // namespace ravo::http

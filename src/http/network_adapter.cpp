@@ -18,21 +18,21 @@ namespace {
 class ReplyStream : public BodyStream {
 public:
     ReplyStream(std::shared_ptr<QNetworkAccessManager> manager, QNetworkReply *reply, const Request &request)
-        : _manager(std::move(manager)), _reply(reply), _request(request),
-          _cancel(request.cancelToken, [this] { abort(TransportError::cancelled(_request.cancelToken->reason())); })
+        : m_manager(std::move(manager)), m_reply(reply), m_request(request),
+          m_cancel(request.cancelToken, [this] { abort(TransportError::cancelled(m_request.cancelToken->reason())); })
     {
-        _timer.setSingleShot(true);
-        QObject::connect(&_timer, &QTimer::timeout, [this] { onTimeout(); });
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { onTimeout(); });
         // Qt tells when TLS is up, but not when a plain TCP connection is: for http the
         // connect limit and the receive limit together bound the wait for the head.
         QObject::connect(reply, &QNetworkReply::encrypted, [this] {
-            if (_phase == Phase::Connect)
-                enter(_request.data.isEmpty() ? Phase::Receive : Phase::Send);
+            if (m_phase == Phase::Connect)
+                enter(m_request.data.isEmpty() ? Phase::Receive : Phase::Send);
         });
         QObject::connect(reply, &QNetworkReply::uploadProgress, [this](qint64 sent, qint64 total) {
-            if (_request.onSendProgress && total > 0)
-                _request.onSendProgress(sent, total);
-            if (_phase == Phase::Send && total > 0 && sent >= total)
+            if (m_request.onSendProgress && total > 0)
+                m_request.onSendProgress(sent, total);
+            if (m_phase == Phase::Send && total > 0 && sent >= total)
                 enter(Phase::Receive);
         });
         QObject::connect(reply, &QNetworkReply::readyRead, [this] { onData(); });
@@ -42,22 +42,22 @@ public:
 
     ~ReplyStream() override
     {
-        QObject::disconnect(_reply, nullptr, nullptr, nullptr);
-        _reply->abort();
-        _reply->deleteLater();
+        QObject::disconnect(m_reply, nullptr, nullptr, nullptr);
+        m_reply->abort();
+        m_reply->deleteLater();
     }
 
     QCoro::Task<Done> head() const
     {
-        co_return co_await _head;
+        co_return co_await m_head;
     }
 
     ResponseHead takeHead(std::shared_ptr<BodyStream> self) const
     {
         ResponseHead head;
-        head.statusCode = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        head.statusMessage = _reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        for (const auto &[name, value] : _reply->rawHeaderPairs())
+        head.statusCode = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        head.statusMessage = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        for (const auto &[name, value] : m_reply->rawHeaderPairs())
             head.headers.add(name, value);
         head.body = std::move(self);
         return head;
@@ -66,23 +66,23 @@ public:
     QCoro::Task<std::optional<QByteArray>> next() override
     {
         while (true) {
-            if (_failure)
-                throw *_failure;
-            if (_reply->bytesAvailable() > 0) {
-                arm(_request.receiveTimeout);
-                QByteArray chunk = _reply->readAll();
-                _delivered += chunk.size();
+            if (m_failure)
+                throw *m_failure;
+            if (m_reply->bytesAvailable() > 0) {
+                arm(m_request.receiveTimeout);
+                QByteArray chunk = m_reply->readAll();
+                m_delivered += chunk.size();
                 co_return chunk;
             }
-            if (_reply->isFinished()) {
-                _timer.stop();
+            if (m_reply->isFinished()) {
+                m_timer.stop();
                 // Qt does not always flag a connection that closed before Content-Length was reached.
-                if (_delivered < expectedLength())
+                if (m_delivered < expectedLength())
                     throw TransportError::connection(QStringLiteral("The server closed the connection before the body ended."));
                 co_return std::nullopt;
             }
-            _data = Deferred<Done>();
-            co_await _data;
+            m_data = Deferred<Done>();
+            co_await m_data;
         }
     }
 
@@ -92,76 +92,76 @@ private:
     // The announced body length, when the body reaches us as sent (not decompressed).
     qint64 expectedLength() const
     {
-        const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (_request.method == "HEAD" || status == 204 || status == 304 || _reply->hasRawHeader("content-encoding"))
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (m_request.method == "HEAD" || status == 204 || status == 304 || m_reply->hasRawHeader("content-encoding"))
             return 0;
         bool ok = false;
-        const qint64 length = _reply->rawHeader("content-length").toLongLong(&ok);
+        const qint64 length = m_reply->rawHeader("content-length").toLongLong(&ok);
         return ok ? length : 0;
     }
 
     void arm(Timeout timeout)
     {
         if (timeout && timeout->count() > 0)
-            _timer.start(*timeout);
+            m_timer.start(*timeout);
         else
-            _timer.stop();
+            m_timer.stop();
     }
 
     void enter(Phase phase)
     {
-        _phase = phase;
+        m_phase = phase;
         switch (phase) {
         case Phase::Connect: arm(connectLimit()); break;
-        case Phase::Send: arm(_request.sendTimeout); break;
-        case Phase::Receive: arm(_request.receiveTimeout); break;
+        case Phase::Send: arm(m_request.sendTimeout); break;
+        case Phase::Receive: arm(m_request.receiveTimeout); break;
         }
     }
 
-    bool connectIsObservable() const { return _request.url.scheme() == QLatin1String("https"); }
+    bool connectIsObservable() const { return m_request.url.scheme() == QLatin1String("https"); }
 
     Timeout connectLimit() const
     {
-        if (connectIsObservable() || !_request.receiveTimeout || !_request.connectTimeout)
-            return _request.connectTimeout;
-        return *_request.connectTimeout + *_request.receiveTimeout;
+        if (connectIsObservable() || !m_request.receiveTimeout || !m_request.connectTimeout)
+            return m_request.connectTimeout;
+        return *m_request.connectTimeout + *m_request.receiveTimeout;
     }
 
     void onTimeout()
     {
-        switch (_phase) {
+        switch (m_phase) {
         case Phase::Connect:
-            abort(connectIsObservable() || !_request.receiveTimeout
-                      ? TransportError::connectionTimeout(_request.connectTimeout)
-                      : TransportError::receiveTimeout(_request.receiveTimeout));
+            abort(connectIsObservable() || !m_request.receiveTimeout
+                      ? TransportError::connectionTimeout(m_request.connectTimeout)
+                      : TransportError::receiveTimeout(m_request.receiveTimeout));
             break;
-        case Phase::Send: abort(TransportError::sendTimeout(_request.sendTimeout)); break;
-        case Phase::Receive: abort(TransportError::receiveTimeout(_request.receiveTimeout)); break;
+        case Phase::Send: abort(TransportError::sendTimeout(m_request.sendTimeout)); break;
+        case Phase::Receive: abort(TransportError::receiveTimeout(m_request.receiveTimeout)); break;
         }
     }
 
     void abort(TransportError error)
     {
-        if (_failure || _reply->isFinished())
+        if (m_failure || m_reply->isFinished())
             return;
-        _failure = std::move(error);
-        _timer.stop();
-        QObject::disconnect(_reply, nullptr, nullptr, nullptr);
-        _reply->abort();
-        _head.fail(*_failure);
-        _data.resolve(Done{});
+        m_failure = std::move(error);
+        m_timer.stop();
+        QObject::disconnect(m_reply, nullptr, nullptr, nullptr);
+        m_reply->abort();
+        m_head.fail(*m_failure);
+        m_data.resolve(Done{});
     }
 
     void onData()
     {
         enter(Phase::Receive);
-        if (_reply->isFinished() && !_failure)
-            _failure = failureOf(_reply);
-        if (_failure)
-            _head.fail(*_failure);
+        if (m_reply->isFinished() && !m_failure)
+            m_failure = failureOf(m_reply);
+        if (m_failure)
+            m_head.fail(*m_failure);
         else
-            _head.resolve(Done{});
-        _data.resolve(Done{});
+            m_head.resolve(Done{});
+        m_data.resolve(Done{});
     }
 
     // Qt reports an HTTP error status as a reply error too; that is a response, not a
@@ -181,35 +181,35 @@ private:
         }
     }
 
-    std::shared_ptr<QNetworkAccessManager> _manager; // owns the reply
-    QNetworkReply *_reply;
-    Request _request;
-    QTimer _timer;
-    Phase _phase = Phase::Connect;
-    Deferred<Done> _head;
-    Deferred<Done> _data;
-    std::optional<TransportError> _failure;
-    qint64 _delivered = 0;
-    CancelSubscription _cancel;
+    std::shared_ptr<QNetworkAccessManager> m_manager; // owns the reply
+    QNetworkReply *m_reply;
+    Request m_request;
+    QTimer m_timer;
+    Phase m_phase = Phase::Connect;
+    Deferred<Done> m_head;
+    Deferred<Done> m_data;
+    std::optional<TransportError> m_failure;
+    qint64 m_delivered = 0;
+    CancelSubscription m_cancel;
 };
 
 } // namespace
 
-NetworkAdapter::NetworkAdapter() : _manager(std::make_shared<QNetworkAccessManager>())
+NetworkAdapter::NetworkAdapter() : m_manager(std::make_shared<QNetworkAccessManager>())
 {
-    _manager->setAutoDeleteReplies(false);
+    m_manager->setAutoDeleteReplies(false);
 }
 
 NetworkAdapter::~NetworkAdapter() = default;
 
 void NetworkAdapter::setProxy(const QNetworkProxy &proxy)
 {
-    _manager->setProxy(proxy);
+    m_manager->setProxy(proxy);
 }
 
 void NetworkAdapter::setSslConfiguration(const QSslConfiguration &configuration)
 {
-    _sslConfiguration = configuration;
+    m_sslConfiguration = configuration;
 }
 
 QCoro::Task<ResponseHead> NetworkAdapter::fetch(Request request)
@@ -219,17 +219,17 @@ QCoro::Task<ResponseHead> NetworkAdapter::fetch(Request request)
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers.fields())
         networkRequest.setRawHeader(name, value);
-    if (_sslConfiguration)
-        networkRequest.setSslConfiguration(*_sslConfiguration);
-    QNetworkReply *reply = _manager->sendCustomRequest(networkRequest, request.method, request.data);
-    auto stream = std::make_shared<ReplyStream>(_manager, reply, request);
+    if (m_sslConfiguration)
+        networkRequest.setSslConfiguration(*m_sslConfiguration);
+    QNetworkReply *reply = m_manager->sendCustomRequest(networkRequest, request.method, request.data);
+    auto stream = std::make_shared<ReplyStream>(m_manager, reply, request);
     co_await stream->head();
     co_return stream->takeHead(stream);
 }
 
 void NetworkAdapter::close()
 {
-    _manager->clearConnectionCache();
+    m_manager->clearConnectionCache();
 }
 
 } // namespace ravo::http

@@ -27,8 +27,8 @@ public:
 
 private:
     // Shared with the replies' body streams, which may outlive the adapter.
-    std::shared_ptr<QNetworkAccessManager> _manager;
-    std::optional<QSslConfiguration> _sslConfiguration;
+    std::shared_ptr<QNetworkAccessManager> m_manager;
+    std::optional<QSslConfiguration> m_sslConfiguration;
 };
 
 } // namespace ravo::http

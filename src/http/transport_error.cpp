@@ -2,22 +2,22 @@
 
 namespace ravo::http {
 
-TransportError::TransportError(Kind kind, QString message) : _kind(kind), _message(std::move(message))
+TransportError::TransportError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message))
 {
     updateWhat();
 }
 
 void TransportError::updateWhat()
 {
-    _what = toString().toUtf8();
+    m_what = toString().toUtf8();
 }
 
 TransportError TransportError::connectionTimeout(Timeout timeout)
 {
     TransportError error(Kind::ConnectionTimeout, {});
-    error._timeout = timeout.value_or(std::chrono::milliseconds(0));
-    error._message = QStringLiteral("The connection took longer than %1 ms to be established.")
-                         .arg(error._timeout.count());
+    error.m_timeout = timeout.value_or(std::chrono::milliseconds(0));
+    error.m_message = QStringLiteral("The connection took longer than %1 ms to be established.")
+                         .arg(error.m_timeout.count());
     error.updateWhat();
     return error;
 }
@@ -25,8 +25,8 @@ TransportError TransportError::connectionTimeout(Timeout timeout)
 TransportError TransportError::sendTimeout(Timeout timeout)
 {
     TransportError error(Kind::SendTimeout, {});
-    error._timeout = timeout.value_or(std::chrono::milliseconds(0));
-    error._message = QStringLiteral("Sending the request took longer than %1 ms.").arg(error._timeout.count());
+    error.m_timeout = timeout.value_or(std::chrono::milliseconds(0));
+    error.m_message = QStringLiteral("Sending the request took longer than %1 ms.").arg(error.m_timeout.count());
     error.updateWhat();
     return error;
 }
@@ -34,8 +34,8 @@ TransportError TransportError::sendTimeout(Timeout timeout)
 TransportError TransportError::receiveTimeout(Timeout timeout)
 {
     TransportError error(Kind::ReceiveTimeout, {});
-    error._timeout = timeout.value_or(std::chrono::milliseconds(0));
-    error._message = QStringLiteral("No response data arrived for %1 ms.").arg(error._timeout.count());
+    error.m_timeout = timeout.value_or(std::chrono::milliseconds(0));
+    error.m_message = QStringLiteral("No response data arrived for %1 ms.").arg(error.m_timeout.count());
     error.updateWhat();
     return error;
 }
@@ -45,7 +45,7 @@ TransportError TransportError::cancelled(std::optional<QString> reason)
     TransportError error(Kind::Cancelled,
                          reason ? QStringLiteral("The request was cancelled: %1").arg(*reason)
                                 : QStringLiteral("The request was cancelled."));
-    error._cancelReason = std::move(reason);
+    error.m_cancelReason = std::move(reason);
     return error;
 }
 
@@ -63,19 +63,19 @@ TransportError TransportError::badResponse(Response response)
 {
     TransportError error(Kind::BadResponse,
                          QStringLiteral("The server answered with status %1.").arg(response.statusCode));
-    error._request = response.request;
-    error._response = std::move(response);
+    error.m_request = response.request;
+    error.m_response = std::move(response);
     return error;
 }
 
 bool TransportError::isTimeout() const
 {
-    return _kind == Kind::ConnectionTimeout || _kind == Kind::SendTimeout || _kind == Kind::ReceiveTimeout;
+    return m_kind == Kind::ConnectionTimeout || m_kind == Kind::SendTimeout || m_kind == Kind::ReceiveTimeout;
 }
 
 QString TransportError::toString() const
 {
-    return kindName(_kind) + QStringLiteral(": ") + _message;
+    return kindName(m_kind) + QStringLiteral(": ") + m_message;
 }
 
 QString TransportError::kindName(Kind kind)

@@ -30,34 +30,34 @@ public:
     static TransportError tls(QString message);
     static TransportError badResponse(Response response);
 
-    Kind kind() const { return _kind; }
-    const QString &message() const { return _message; }
-    const char *what() const noexcept override { return _what.constData(); }
+    Kind kind() const { return m_kind; }
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
     // "<kind>: <message>", for log lines.
     QString toString() const;
 
     bool isTimeout() const;
     // The limit that ran out (timeouts only; zero when the request had none).
-    std::chrono::milliseconds timeout() const { return _timeout; }
-    const std::optional<QString> &cancelReason() const { return _cancelReason; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+    const std::optional<QString> &cancelReason() const { return m_cancelReason; }
     // BadResponse: status, headers and the body as bytes (and JSON when it parses).
-    const std::optional<Response> &response() const { return _response; }
+    const std::optional<Response> &response() const { return m_response; }
     // The request that failed; set by the client.
-    const Request &request() const { return _request; }
-    void setRequest(Request request) { _request = std::move(request); }
+    const Request &request() const { return m_request; }
+    void setRequest(Request request) { m_request = std::move(request); }
 
     static QString kindName(Kind kind);
 
 private:
     void updateWhat();
 
-    Kind _kind;
-    QString _message;
-    QByteArray _what;
-    std::chrono::milliseconds _timeout{0};
-    std::optional<QString> _cancelReason;
-    std::optional<Response> _response;
-    Request _request;
+    Kind m_kind;
+    QString m_message;
+    QByteArray m_what;
+    std::chrono::milliseconds m_timeout{0};
+    std::optional<QString> m_cancelReason;
+    std::optional<Response> m_response;
+    Request m_request;
 };
 
 } // namespace ravo::http

@@ -8,9 +8,9 @@ Banner Banner::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     Banner banner;
-    banner._id = in.integer<qint64>(u"id");
-    banner._imageUri = in.text(u"imageUri");
-    banner._uri = in.text(u"uri");
+    banner.m_id = in.integer<qint64>(u"id");
+    banner.m_imageUri = in.text(u"imageUri");
+    banner.m_uri = in.text(u"uri");
     return banner;
 }
 

@@ -8,8 +8,8 @@ HelpInfo HelpInfo::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     HelpInfo help;
-    help._q = in.text(u"q");
-    help._a = in.text(u"a");
+    help.m_q = in.text(u"q");
+    help.m_a = in.text(u"a");
     return help;
 }
 

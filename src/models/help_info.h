@@ -9,14 +9,14 @@ class HelpInfo {
 public:
     static HelpInfo fromJson(const QJsonValue &value, const QString &path = QStringLiteral("HelpInfo"));
 
-    const QString &q() const { return _q; }
-    const QString &a() const { return _a; }
+    const QString &q() const { return m_q; }
+    const QString &a() const { return m_a; }
 
     bool operator==(const HelpInfo &) const = default;
 
 private:
-    QString _q;
-    QString _a;
+    QString m_q;
+    QString m_a;
 };
 
 } // namespace ravo::models

@@ -8,25 +8,25 @@ Node Node::fromJson(const QJsonValue &value, const QString &groupName, const QSt
 {
     const RecordReader in(value, path);
     Node node;
-    node._id = in.integer<qint64>(u"id");
-    node._type = in.integer(u"type");
-    node._name = in.text(u"name");
-    node._groupName = groupName;
-    node._region = in.text(u"region");
-    node._nodeId = in.integer<qint64>(u"nodeId");
-    node._address = in.text(u"address", QString());
-    node._port = in.integer(u"port", 0);
-    node._features = in.text(u"features");
-    node._iconUri = in.optionalText(u"iconUri");
-    node._newFlag = in.integer(u"new", 0);
-    node._planType = in.integer(u"planType", 0);
+    node.m_id = in.integer<qint64>(u"id");
+    node.m_tier = NodeTier(in.integer(u"type"));
+    node.m_name = in.text(u"name");
+    node.m_groupName = groupName;
+    node.m_region = in.text(u"region");
+    node.m_nodeId = in.integer<qint64>(u"nodeId");
+    node.m_address = in.text(u"address", QString());
+    node.m_port = in.integer(u"port", 0);
+    node.m_features = in.text(u"features");
+    node.m_iconUri = in.optionalText(u"iconUri");
+    node.m_newFlag = in.integer(u"new", 0);
+    node.m_planType = PlanType(in.integer(u"planType", 0));
     return node;
 }
 
 Node Node::defaultNode()
 {
     Node node;
-    node._name = QStringLiteral("智能線路");
+    node.m_name = QStringLiteral("智能線路");
     return node;
 }
 

@@ -8,9 +8,9 @@ NodeGroup NodeGroup::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     NodeGroup group;
-    group._name = in.text(u"name");
-    group._items = in.list(u"items", [&](const QJsonValue &item, const QString &itemPath) {
-        return Node::fromJson(item, group._name, itemPath);
+    group.m_name = in.text(u"name");
+    group.m_items = in.list(u"items", [&](const QJsonValue &item, const QString &itemPath) {
+        return Node::fromJson(item, group.m_name, itemPath);
     });
     return group;
 }

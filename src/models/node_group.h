@@ -11,14 +11,14 @@ public:
     // Each node of `items` is given the group's name.
     static NodeGroup fromJson(const QJsonValue &value, const QString &path = QStringLiteral("NodeGroup"));
 
-    const QString &name() const { return _name; }
-    const QList<Node> &items() const { return _items; }
+    const QString &name() const { return m_name; }
+    const QList<Node> &items() const { return m_items; }
 
     bool operator==(const NodeGroup &) const = default;
 
 private:
-    QString _name;
-    QList<Node> _items;
+    QString m_name;
+    QList<Node> m_items;
 };
 
 } // namespace ravo::models

@@ -19,12 +19,12 @@ Order Order::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     Order order;
-    order._id = in.integer<qint64>(u"id");
-    order._name = in.text(u"name");
-    order._amount = in.integer<qint64>(u"amount");
-    order._createdAt = in.dateTime(u"createdAt");
-    order._state = in.integer(u"state");
-    if (order._state < 0 || order._state >= stateLabels().size())
+    order.m_id = in.integer<qint64>(u"id");
+    order.m_name = in.text(u"name");
+    order.m_amount = in.integer<qint64>(u"amount");
+    order.m_createdAt = in.dateTime(u"createdAt");
+    order.m_state = in.integer(u"state");
+    if (order.m_state < 0 || order.m_state >= stateLabels().size())
         RecordReader::reject(in.memberPath(u"state"), QStringLiteral("is not an order state"));
     in.integer(u"type"); // not kept, but part of every order
     return order;
@@ -32,7 +32,7 @@ Order Order::fromJson(const QJsonValue &value, const QString &path)
 
 QString Order::stateString() const
 {
-    return stateLabels().value(_state);
+    return stateLabels().value(m_state);
 }
 
 } // namespace ravo::models

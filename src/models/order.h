@@ -11,24 +11,24 @@ public:
     static Order fromJson(const QJsonValue &value, const QString &path = QStringLiteral("Order"));
 
     // sent as order_id to orders.repay
-    qint64 id() const { return _id; }
-    const QString &name() const { return _name; }
+    qint64 id() const { return m_id; }
+    const QString &name() const { return m_name; }
     // hundredths of the currency unit
-    qint64 amount() const { return _amount; }
-    const QDateTime &createdAt() const { return _createdAt; }
+    qint64 amount() const { return m_amount; }
+    const QDateTime &createdAt() const { return m_createdAt; }
     // 1 paying, 2 paid, 3 cancelled, 4 refunded
-    int state() const { return _state; }
+    int state() const { return m_state; }
     // "", "支付中", "已支付", "已取消", "已退款"
     QString stateString() const;
 
     bool operator==(const Order &) const = default;
 
 private:
-    qint64 _id = 0;
-    QString _name;
-    qint64 _amount = 0;
-    QDateTime _createdAt;
-    int _state = 0;
+    qint64 m_id = 0;
+    QString m_name;
+    qint64 m_amount = 0;
+    QDateTime m_createdAt;
+    int m_state = 0;
 };
 
 } // namespace ravo::models

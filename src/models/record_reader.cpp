@@ -1,17 +1,17 @@
 #include "models/record_reader.h"
 
 #include "models/iso_date_time.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 
 #include <cmath>
 
 namespace ravo::models {
 
-RecordReader::RecordReader(const QJsonValue &value, QString path) : _path(std::move(path))
+RecordReader::RecordReader(const QJsonValue &value, QString path) : m_path(std::move(path))
 {
     if (!value.isObject())
-        reject(_path, QStringLiteral("must be an object"));
-    _object = value.toObject();
+        reject(m_path, QStringLiteral("must be an object"));
+    m_object = value.toObject();
 }
 
 void RecordReader::reject(const QString &path, const QString &problem)
@@ -27,12 +27,12 @@ void RecordReader::fail(QStringView key, const QString &problem) const
 
 QString RecordReader::memberPath(QStringView key) const
 {
-    return _path + u'.' + key.toString();
+    return m_path + u'.' + key.toString();
 }
 
 std::optional<QJsonValue> RecordReader::present(QStringView key) const
 {
-    const QJsonValue member = _object.value(key);
+    const QJsonValue member = m_object.value(key);
     if (member.isUndefined() || member.isNull())
         return std::nullopt;
     return member;
@@ -40,7 +40,7 @@ std::optional<QJsonValue> RecordReader::present(QStringView key) const
 
 QJsonValue RecordReader::require(QStringView key, QJsonValue::Type type, const char *problem) const
 {
-    const QJsonValue member = _object.value(key);
+    const QJsonValue member = m_object.value(key);
     if (member.isUndefined())
         fail(key, QStringLiteral("is missing"));
     if (member.type() != type)
@@ -72,7 +72,7 @@ qint64 RecordReader::truncatedInteger(QStringView key) const
     const double whole = std::trunc(number);
     if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
         fail(key, QStringLiteral("is out of range"));
-    const QJsonValue member = _object.value(key);
+    const QJsonValue member = m_object.value(key);
     // integers keep all 64 bits; only floating values go through the double
     return whole == number ? member.toInteger(qint64(whole)) : qint64(whole);
 }

@@ -62,7 +62,7 @@ public:
     template<class Read>
     auto optionalList(QStringView key, Read read) const
     {
-        const QJsonValue member = _object.value(key);
+        const QJsonValue member = m_object.value(key);
         using Item = decltype(read(QJsonValue(), QString()));
         if (member.isUndefined() || member.isNull())
             return QList<Item>();
@@ -114,8 +114,8 @@ private:
     std::optional<QJsonValue> present(QStringView key) const;
     [[noreturn]] void fail(QStringView key, const QString &problem) const;
 
-    QJsonObject _object;
-    QString _path;
+    QJsonObject m_object;
+    QString m_path;
 };
 
 } // namespace ravo::models

@@ -8,12 +8,12 @@ Ticket Ticket::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     Ticket ticket;
-    ticket._ticketId = in.integer<qint64>(u"ticketId");
-    ticket._title = in.text(u"title");
-    ticket._content = in.text(u"content");
-    ticket._state = in.integer(u"state");
-    ticket._createdAt = in.text(u"createdAt");
-    ticket._updatedAt = in.text(u"updatedAt");
+    ticket.m_ticketId = in.integer<qint64>(u"ticketId");
+    ticket.m_title = in.text(u"title");
+    ticket.m_content = in.text(u"content");
+    ticket.m_state = in.integer(u"state");
+    ticket.m_createdAt = in.text(u"createdAt");
+    ticket.m_updatedAt = in.text(u"updatedAt");
     return ticket;
 }
 
@@ -21,7 +21,7 @@ Ticket Ticket::fromDetail(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     Ticket ticket = fromJson(in.object(u"ticket"), in.memberPath(u"ticket"));
-    ticket._responses = in.optionalList(u"ticket_resps", [](const QJsonValue &item, const QString &itemPath) {
+    ticket.m_responses = in.optionalList(u"ticket_resps", [](const QJsonValue &item, const QString &itemPath) {
         return TicketResp::fromJson(item, itemPath);
     });
     return ticket;

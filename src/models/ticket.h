@@ -12,24 +12,24 @@ public:
     // The answer of tickets.tickets_detail: `ticket` plus its `ticket_resps` (may be absent).
     static Ticket fromDetail(const QJsonValue &value, const QString &path = QStringLiteral("TicketDetail"));
 
-    qint64 ticketId() const { return _ticketId; }
-    const QString &title() const { return _title; }
-    const QString &content() const { return _content; }
-    int state() const { return _state; }
-    const QString &createdAt() const { return _createdAt; }
-    const QString &updatedAt() const { return _updatedAt; }
-    const QList<TicketResp> &responses() const { return _responses; }
+    qint64 ticketId() const { return m_ticketId; }
+    const QString &title() const { return m_title; }
+    const QString &content() const { return m_content; }
+    int state() const { return m_state; }
+    const QString &createdAt() const { return m_createdAt; }
+    const QString &updatedAt() const { return m_updatedAt; }
+    const QList<TicketResp> &responses() const { return m_responses; }
 
     bool operator==(const Ticket &) const = default;
 
 private:
-    qint64 _ticketId = 0;
-    QString _title;
-    QString _content;
-    int _state = 0;
-    QString _createdAt;
-    QString _updatedAt;
-    QList<TicketResp> _responses;
+    qint64 m_ticketId = 0;
+    QString m_title;
+    QString m_content;
+    int m_state = 0;
+    QString m_createdAt;
+    QString m_updatedAt;
+    QList<TicketResp> m_responses;
 };
 
 } // namespace ravo::models

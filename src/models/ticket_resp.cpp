@@ -8,9 +8,9 @@ TicketResp TicketResp::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     TicketResp resp;
-    resp._type = in.integer(u"type");
-    resp._content = in.text(u"content");
-    resp._createdAt = in.text(u"createdAt");
+    resp.m_type = in.integer(u"type");
+    resp.m_content = in.text(u"content");
+    resp.m_createdAt = in.text(u"createdAt");
     in.integer<qint64>(u"id"); // not kept, but part of every message
     return resp;
 }

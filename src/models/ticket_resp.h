@@ -10,16 +10,16 @@ public:
     static TicketResp fromJson(const QJsonValue &value, const QString &path = QStringLiteral("TicketResp"));
 
     // who wrote it
-    int type() const { return _type; }
-    const QString &content() const { return _content; }
-    const QString &createdAt() const { return _createdAt; }
+    int type() const { return m_type; }
+    const QString &content() const { return m_content; }
+    const QString &createdAt() const { return m_createdAt; }
 
     bool operator==(const TicketResp &) const = default;
 
 private:
-    int _type = 0;
-    QString _content;
-    QString _createdAt;
+    int m_type = 0;
+    QString m_content;
+    QString m_createdAt;
 };
 
 } // namespace ravo::models

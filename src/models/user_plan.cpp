@@ -45,27 +45,27 @@ UserPlan UserPlan::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     UserPlan plan;
-    plan._type = in.integer(u"type");
-    plan._duration = in.integer<qint64>(u"duration");
-    plan._dataQuota = in.truncatedInteger(u"dataQuota");
-    plan._dataUsed = in.truncatedInteger(u"dataUsed");
-    plan._maxDevices = in.integer(u"maxDevices");
-    plan._dataNextResetAt = in.optionalDateTime(u"dataNextResetAt");
-    plan._expiresAt = in.optionalDateTime(u"expiresAt");
-    plan._state = in.integer(u"state");
+    plan.m_type = PlanType(in.integer(u"type"));
+    plan.m_duration = in.integer<qint64>(u"duration");
+    plan.m_dataQuota = in.truncatedInteger(u"dataQuota");
+    plan.m_dataUsed = in.truncatedInteger(u"dataUsed");
+    plan.m_maxDevices = in.integer(u"maxDevices");
+    plan.m_dataNextResetAt = in.optionalDateTime(u"dataNextResetAt");
+    plan.m_expiresAt = in.optionalDateTime(u"expiresAt");
+    plan.m_state = in.integer(u"state");
     return plan;
 }
 
 QString UserPlan::toString() const
 {
-    return QStringList{QString::number(_type),
-                       QString::number(_duration),
-                       QString::number(_dataQuota),
-                       QString::number(_dataUsed),
-                       QString::number(_maxDevices),
-                       storageDate(_dataNextResetAt),
-                       storageDate(_expiresAt),
-                       QString::number(_state)}
+    return QStringList{QString::number(int(m_type)),
+                       QString::number(m_duration),
+                       QString::number(m_dataQuota),
+                       QString::number(m_dataUsed),
+                       QString::number(m_maxDevices),
+                       storageDate(m_dataNextResetAt),
+                       storageDate(m_expiresAt),
+                       QString::number(m_state)}
         .join(u'|');
 }
 
@@ -86,14 +86,14 @@ std::optional<UserPlan> UserPlan::fromStorage(const QString &text)
         return std::nullopt;
 
     UserPlan plan;
-    plan._type = *type;
-    plan._duration = *duration;
-    plan._dataQuota = *dataQuota;
-    plan._dataUsed = *dataUsed;
-    plan._maxDevices = *maxDevices;
-    plan._dataNextResetAt = *dataNextResetAt;
-    plan._expiresAt = *expiresAt;
-    plan._state = 0;
+    plan.m_type = PlanType(*type);
+    plan.m_duration = *duration;
+    plan.m_dataQuota = *dataQuota;
+    plan.m_dataUsed = *dataUsed;
+    plan.m_maxDevices = *maxDevices;
+    plan.m_dataNextResetAt = *dataNextResetAt;
+    plan.m_expiresAt = *expiresAt;
+    plan.m_state = 0;
     return plan;
 }
 
@@ -102,17 +102,18 @@ QString UserPlan::name() const
     static const QStringList labels{QStringLiteral("免費"), QStringLiteral("PRO"),
                                     QStringLiteral("PREMIUM"), QStringLiteral("流量包"),
                                     QStringLiteral("試用"), QStringLiteral("LITE")};
-    return _type >= 0 && _type < labels.size() ? labels[_type] : QString::number(_type);
+    const int code = int(m_type);
+    return code >= 0 && code < labels.size() ? labels[code] : QString::number(code);
 }
 
 bool UserPlan::hasExpired(const QDateTime &now) const
 {
-    return _state == 2 || (_expiresAt && *_expiresAt < now);
+    return m_state == 2 || (m_expiresAt && *m_expiresAt < now);
 }
 
 bool UserPlan::curPayedUser(const QDateTime &now) const
 {
-    return !hasExpired(now) && (_type == 1 || _type == 2 || _type == 5);
+    return !hasExpired(now) && (m_type == PlanType::pro || m_type == PlanType::premium || m_type == PlanType::lite);
 }
 
 } // namespace ravo::models

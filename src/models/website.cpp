@@ -8,10 +8,10 @@ Website Website::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);
     Website site;
-    site._name = in.text(u"name");
-    site._nodes = in.list(u"nodes", RecordReader::integerItem<qint64>);
-    site._imageUri = in.text(u"imageUri");
-    site._uri = in.text(u"uri");
+    site.m_name = in.text(u"name");
+    site.m_nodes = in.list(u"nodes", RecordReader::integerItem<qint64>);
+    site.m_imageUri = in.text(u"imageUri");
+    site.m_uri = in.text(u"uri");
     in.integer<qint64>(u"id"); // not kept, but part of every site
     return site;
 }

@@ -10,19 +10,19 @@ class Website {
 public:
     static Website fromJson(const QJsonValue &value, const QString &path = QStringLiteral("Website"));
 
-    const QString &name() const { return _name; }
+    const QString &name() const { return m_name; }
     // ids of the nodes that suit this site
-    const QList<qint64> &nodes() const { return _nodes; }
-    const QString &imageUri() const { return _imageUri; }
-    const QString &uri() const { return _uri; }
+    const QList<qint64> &nodes() const { return m_nodes; }
+    const QString &imageUri() const { return m_imageUri; }
+    const QString &uri() const { return m_uri; }
 
     bool operator==(const Website &) const = default;
 
 private:
-    QString _name;
-    QList<qint64> _nodes;
-    QString _imageUri;
-    QString _uri;
+    QString m_name;
+    QList<qint64> m_nodes;
+    QString m_imageUri;
+    QString m_uri;
 };
 
 } // namespace ravo::models

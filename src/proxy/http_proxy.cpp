@@ -26,11 +26,6 @@ constexpr int kPortLimit = 20000;
 // Set on a client process the engine stops itself, so its end is not taken for a crash.
 constexpr char kStoppedByEngine[] = "ravo.stoppedByEngine";
 
-QString failure(int code)
-{
-    return QStringLiteral("連線斷開:") + QString::number(code);
-}
-
 QStringList globalCommand(int socksPort, int httpPort)
 {
     return {QStringLiteral("-m"), QStringLiteral("global"), QStringLiteral("-p"), QString::number(socksPort),
@@ -52,13 +47,6 @@ QStringList listeningPortsQuery()
 QStringList offCommand()
 {
     return {QStringLiteral("-m"), QStringLiteral("off")};
-}
-
-// For a task started without waiting whose result nobody reads.
-template<typename T>
-QCoro::Task<> ignoringResult(QCoro::Task<T> task)
-{
-    co_await std::move(task);
 }
 
 void stopShell(QProcess *process)
@@ -152,17 +140,17 @@ QCoro::Task<bool> HttpProxy::prepare()
         if (m_resourcePath)
             m_tools->setResourcePath(*m_resourcePath);
     }
-    const int found = co_await _fetchPorts();
-    if (found < 0 && m_hooks.showMessage)
-        m_hooks.showMessage(QStringLiteral("連線斷開:100") + QString::number(-found));
-    co_return found > 0;
+    const PortSearch found = co_await _fetchPorts();
+    if (found == PortSearch::noneFree && m_hooks.showMessage)
+        m_hooks.showMessage(failureText(ConnectFailure::noFreePorts));
+    co_return found != PortSearch::noneFree;
 }
 
-QCoro::Task<int> HttpProxy::_fetchPorts()
+QCoro::Task<HttpProxy::PortSearch> HttpProxy::_fetchPorts()
 {
-    const QString listing = co_await m_tools->_runShellRet(Tool::lsof, listeningPortsQuery());
+    const QString listing = co_await m_tools->runForOutput(Tool::lsof, listeningPortsQuery());
     if (listing.isEmpty())
-        co_return 1;
+        co_return PortSearch::unlisted;
     const int configured = m_hooks.configuredSocksPort ? m_hooks.configuredSocksPort() : 0;
     const bool automatic = configured <= 0;
     const QSet<int> used = listedPorts(listing);
@@ -174,9 +162,9 @@ QCoro::Task<int> HttpProxy::_fetchPorts()
         m_httpPort = i;
         m_pacPort = i + 1;
         m_socksPort = automatic ? i + 2 : configured;
-        co_return 2;
+        co_return PortSearch::found;
     }
-    co_return -1;
+    co_return PortSearch::noneFree;
 }
 
 QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
@@ -188,8 +176,8 @@ QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
     _setState(ProxyState::connecting);
     co_await _killAll();
 
-    const int failed = co_await bringUp(profileText, mode);
-    if (failed == 0) {
+    const std::optional<ConnectFailure> failed = co_await bringUp(profileText, mode);
+    if (!failed) {
         _setState(ProxyState::connected);
         startStatusTimer();
         co_return true;
@@ -200,31 +188,31 @@ QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
     co_await _stopPacServer();
     co_await _stopSsrLocal();
     m_profile.reset();
-    _setState(ProxyState::disconnected, failure(failed));
+    _setState(ProxyState::disconnected, failureText(*failed));
     co_return false;
 }
 
-QCoro::Task<int> HttpProxy::bringUp(QString profileText, ProxyMode mode)
+QCoro::Task<std::optional<ConnectFailure>> HttpProxy::bringUp(QString profileText, ProxyMode mode)
 {
     m_profile = Profile::parse(profileText);
     if (!m_profile)
-        co_return 1030;
+        co_return ConnectFailure::badProfile;
     m_profileUri = profileText;
     const bool clientStarted = co_await _startSsrLocal();
     if (!clientStarted)
-        co_return 1031;
+        co_return ConnectFailure::clientNotStarted;
     const bool listening = co_await _startProxyServer();
     if (!listening)
-        co_return 1032;
-    const int applied = co_await _setProxyMode(mode);
-    if (applied < 1)
-        co_return 1033;
+        co_return ConnectFailure::proxyServerNotStarted;
+    const ModeChange applied = co_await _setProxyMode(mode);
+    if (applied != ModeChange::applied)
+        co_return ConnectFailure::modeNotApplied;
     const bool readBack = co_await _checkProxyModeStatus(false);
     if (!readBack)
-        co_return 1034;
+        co_return ConnectFailure::systemProxyNotConfirmed;
     if (!m_clientShell)
-        co_return 1035;
-    co_return 0;
+        co_return ConnectFailure::clientGone;
+    co_return std::nullopt;
 }
 
 void HttpProxy::startStatusTimer()
@@ -255,10 +243,11 @@ QCoro::Task<bool> HttpProxy::setMode(ProxyMode mode)
 {
     if (m_state != ProxyState::connected)
         co_return true;
-    const int applied = co_await _setProxyMode(mode);
-    if (applied >= 0)
+    const ModeChange applied = co_await _setProxyMode(mode);
+    if (applied == ModeChange::applied)
         co_return true;
-    co_await disconnect(QStringLiteral("連線斷開:101") + QString::number(-applied));
+    co_await disconnect(failureText(applied == ModeChange::notPrepared ? ConnectFailure::modeNotPrepared
+                                                                        : ConnectFailure::modeHelperFailed));
     co_return false;
 }
 
@@ -279,7 +268,7 @@ bool HttpProxy::_checkHelper()
 
 QCoro::Task<bool> HttpProxy::_startSsrLocal()
 {
-    QStringList arguments = _buildSsrArgs(*m_profile);
+    QStringList arguments = localClientArguments(*m_profile);
     arguments << QStringLiteral("-b") << QStringLiteral("127.0.0.1") << QStringLiteral("-l")
               << QString::number(m_socksPort);
     m_clientShell = co_await _startShell(
@@ -346,7 +335,7 @@ void HttpProxy::onClientRestarted(QProcess *crashed, QProcess *restarted)
     crashed->deleteLater();
     m_clientShell = restarted;
     if (!restarted)
-        spawn(ignoringResult(disconnect(failure(1022))), QStringLiteral("disconnect after crashes"));
+        spawn(disconnect(failureText(ConnectFailure::clientKeptCrashing)), QStringLiteral("disconnect after crashes"));
 }
 
 QCoro::Task<> HttpProxy::_stopSsrLocal()
@@ -361,7 +350,7 @@ QCoro::Task<> HttpProxy::_killAll()
 {
     // Also ends clients left over from an earlier run; "no process found" is no failure.
     const QStringList arguments{m_tools->programName(Tool::localClient)};
-    co_await m_tools->_runShell(Tool::killall, arguments);
+    co_await m_tools->runForStatus(Tool::killall, arguments);
 }
 
 QCoro::Task<bool> HttpProxy::_startProxyServer()
@@ -408,25 +397,25 @@ QCoro::Task<> HttpProxy::_stopPacServer()
         co_await server->stop();
 }
 
-QCoro::Task<int> HttpProxy::_setProxyMode(ProxyMode mode)
+QCoro::Task<HttpProxy::ModeChange> HttpProxy::_setProxyMode(ProxyMode mode)
 {
     QStringList command;
     if (mode == ProxyMode::all) {
         spawn(_stopPacServer(), QStringLiteral("PAC server stop"));
         if (!_checkHelper())
-            co_return -1;
+            co_return ModeChange::notPrepared;
         command = globalCommand(m_socksPort, m_httpPort);
     } else {
         const bool pacStarted = co_await _startPacServer();
         if (!pacStarted)
-            co_return -1;
+            co_return ModeChange::notPrepared;
         const QString pacUrl = m_pacServer->pacUrl();
         if (!_checkHelper())
-            co_return -1;
+            co_return ModeChange::notPrepared;
         command = autoCommand(pacUrl);
     }
     const int status = co_await runHelper(command);
-    co_return status == 0 ? 1 : -2;
+    co_return status == 0 ? ModeChange::applied : ModeChange::helperFailed;
 }
 
 QCoro::Task<> HttpProxy::_setProxyNone()
@@ -437,7 +426,7 @@ QCoro::Task<> HttpProxy::_setProxyNone()
 QCoro::Task<int> HttpProxy::runHelper(QStringList arguments)
 {
     const HelperTurns::Turn turn = co_await m_helperTurns->next();
-    co_return co_await m_tools->_runShell(Tool::helper, std::move(arguments));
+    co_return co_await m_tools->runForStatus(Tool::helper, std::move(arguments));
 }
 
 QStringList HttpProxy::helperCommandForCurrentMode() const
@@ -486,26 +475,26 @@ QCoro::Task<bool> HttpProxy::_checkProxyModeMac(bool repair)
     if (!_checkHelper())
         co_return false;
     qCInfo(lcProxy) << "system proxy changed; setting it again";
-    const int status = co_await m_tools->_runShell(Tool::helper, command);
+    const int status = co_await m_tools->runForStatus(Tool::helper, command);
     co_return status == 0;
 }
 
 QCoro::Task<QStringList> HttpProxy::proxySetting(QString query, QString service)
 {
     const QStringList arguments{query, service};
-    const QString output = co_await m_tools->_runShellRet(Tool::networksetup, arguments);
+    const QString output = co_await m_tools->runForOutput(Tool::networksetup, arguments);
     co_return outputLines(output);
 }
 
 QCoro::Task<QString> HttpProxy::_proxyNameMac()
 {
     const QStringList query{QStringLiteral("get"), QStringLiteral("1.1.1.1")};
-    const QString route = co_await m_tools->_runShellRet(Tool::route, query);
+    const QString route = co_await m_tools->runForOutput(Tool::route, query);
     const QString device = routeInterface(route);
     if (device.isEmpty())
         co_return QString();
     const QStringList listing{QStringLiteral("-listnetworkserviceorder")};
-    const QString order = co_await m_tools->_runShellRet(Tool::networksetup, listing);
+    const QString order = co_await m_tools->runForOutput(Tool::networksetup, listing);
     co_return serviceForDevice(order, device);
 }
 
@@ -513,7 +502,7 @@ QCoro::Task<> HttpProxy::_statusCheck()
 {
     const qint64 remaining = m_profile ? m_profile->duration() : 0;
     if (remaining != 0) {
-        spawn(ignoringResult(_checkProxyModeStatus(true)), QStringLiteral("system proxy repair"));
+        spawn(_checkProxyModeStatus(true), QStringLiteral("system proxy repair"));
         m_restartCounter.reset();
         co_return;
     }

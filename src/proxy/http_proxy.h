@@ -4,7 +4,7 @@
 // mode, the PAC server; points the system proxy at them through the proxy helper; and reads the
 // settings back. While connected a periodic check repairs the system proxy, a crashed local
 // client is restarted within a budget, and the profile's validity ends the connection. Failures
-// reach the user as "連線斷開:<code>".
+// reach the user as "連線斷開:<code>" (ConnectFailure).
 //
 // The engine must outlive the operations it runs; background repairs still waiting on a tool when
 // it goes away are abandoned, never resumed.
@@ -62,9 +62,13 @@ private:
     // Receives the restarted process, or none when the budget is used up or the restart failed.
     using RestartAction = std::function<void(QProcess *crashed, QProcess *restarted)>;
 
-    QCoro::Task<int> _fetchPorts();
-    // The connect steps from parsing to the read-back: the failure code, or 0.
-    QCoro::Task<int> bringUp(QString profileText, ProxyMode mode);
+    // unlisted: the listening ports could not be listed, the ports stay as they were.
+    enum class PortSearch { unlisted, found, noneFree };
+    enum class ModeChange { applied, notPrepared, helperFailed };
+
+    QCoro::Task<PortSearch> _fetchPorts();
+    // The connect steps from parsing to the read-back: none when they all succeeded.
+    QCoro::Task<std::optional<ConnectFailure>> bringUp(QString profileText, ProxyMode mode);
     void startStatusTimer();
     bool _checkHelper();
     QCoro::Task<bool> _startSsrLocal();
@@ -78,7 +82,7 @@ private:
     QCoro::Task<> _stopProxyServer();
     QCoro::Task<bool> _startPacServer();
     QCoro::Task<> _stopPacServer();
-    QCoro::Task<int> _setProxyMode(ProxyMode mode);
+    QCoro::Task<ModeChange> _setProxyMode(ProxyMode mode);
     QCoro::Task<> _setProxyNone();
     QCoro::Task<int> runHelper(QStringList arguments);
     QStringList helperCommandForCurrentMode() const;

@@ -139,7 +139,7 @@ qint64 Profile::duration() const
     return remaining >= 1 ? remaining : 0;
 }
 
-QStringList _buildSsrArgs(const Profile &profile)
+QStringList localClientArguments(const Profile &profile)
 {
     return {QStringLiteral("-s"), profile.server,   QStringLiteral("-p"), profile.port,
             QStringLiteral("-k"), profile.password, QStringLiteral("-m"), profile.method,

@@ -40,6 +40,6 @@ std::optional<QString> decodeLenientBase64(QStringView text);
 
 // The local client's arguments for a profile, each value one argument (empty ones included):
 // -s server -p port -k password -m method -O protocol -G protoparam -o obfs -g obfsparam.
-QStringList _buildSsrArgs(const Profile &profile);
+QStringList localClientArguments(const Profile &profile);
 
 } // namespace ravo::proxy

@@ -15,12 +15,33 @@ enum class ProxyState { disconnected = 0, connecting = 1, connected = 2, disconn
 // smart: the system proxy follows the PAC file; all: every request goes through the tunnel.
 enum class ProxyMode { smart, all };
 
+// Why a connection could not be made or went down. The user sees the number (failureText).
+enum class ConnectFailure {
+    noFreePorts = 1001,             // prepare: no free run of local ports
+    modeNotPrepared = 1011,         // mode change: the PAC server or the proxy helper is missing
+    modeHelperFailed = 1012,        // mode change: the proxy helper failed
+    clientKeptCrashing = 1022,      // the local client crashed more often than the restart budget
+    badProfile = 1030,              // connect: the profile text cannot be read
+    clientNotStarted = 1031,        // connect: the local client did not start
+    proxyServerNotStarted = 1032,   // connect: the proxy listener did not start
+    modeNotApplied = 1033,          // connect: the system proxy could not be set
+    systemProxyNotConfirmed = 1034, // connect: reading the system proxy back disagreed
+    clientGone = 1035,              // connect: the local client ended during the connect
+    prepareFailed = 2001,           // the connect sequence: preparing the engine threw
+};
+
+// "連線斷開:<code>"
+inline QString failureText(ConnectFailure failure)
+{
+    return QStringLiteral("連線斷開:") + QString::number(int(failure));
+}
+
 // What an engine needs from the app around it. Every member may be left empty.
 struct ProxyHooks
 {
     // The host's resource folder (the local client lives there), or absent when it has none.
     std::function<QCoro::Task<std::optional<QString>>()> resourcePath;
-    // A short message for the user ("連線斷開:<code>").
+    // A short message for the user (see failureText).
     std::function<void(const QString &)> showMessage;
     // The proxy helper is missing: open the dialog whose only action ends the app (see
     // helperMissingTitle and friends). Not waited for.

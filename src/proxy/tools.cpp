@@ -175,13 +175,13 @@ QCoro::Task<Tools::Outcome> Tools::run(Tool tool, QStringList arguments)
     co_return Outcome{process->exitCode(), process->readAllStandardOutput()};
 }
 
-QCoro::Task<int> Tools::_runShell(Tool tool, QStringList arguments)
+QCoro::Task<int> Tools::runForStatus(Tool tool, QStringList arguments)
 {
     const Outcome outcome = co_await run(tool, std::move(arguments));
     co_return outcome.exitCode;
 }
 
-QCoro::Task<QString> Tools::_runShellRet(Tool tool, QStringList arguments)
+QCoro::Task<QString> Tools::runForOutput(Tool tool, QStringList arguments)
 {
     const Outcome outcome = co_await run(tool, std::move(arguments));
     co_return outcome.exitCode == 0 ? QString::fromLocal8Bit(outcome.output) : QString();

@@ -58,9 +58,9 @@ public:
 
     // Runs the program to its end: its exit status, or -1 when it could not be run, crashed or
     // overran the time-out.
-    QCoro::Task<int> _runShell(Tool tool, QStringList arguments);
+    QCoro::Task<int> runForStatus(Tool tool, QStringList arguments);
     // Its standard output; empty text on the same failures and on a non-zero exit status.
-    QCoro::Task<QString> _runShellRet(Tool tool, QStringList arguments);
+    QCoro::Task<QString> runForOutput(Tool tool, QStringList arguments);
 
 private:
     struct Outcome

@@ -23,13 +23,13 @@ milliseconds span(const QVariantMap &extra, const QString &name, milliseconds fa
 } // namespace
 
 JrpcCacheItem::JrpcCacheItem(http::Response response, milliseconds maxAge, milliseconds maxStale)
-    : _response(std::move(response)), _maxAge(maxAge), _maxStale(maxStale)
+    : m_response(std::move(response)), m_maxAge(maxAge), m_maxStale(maxStale)
 {
-    _stopwatch.start();
+    m_stopwatch.start();
 }
 
 JrpcCacheInterceptor::JrpcCacheInterceptor(milliseconds defaultMaxAge, milliseconds defaultMaxStale)
-    : _defaultMaxAge(defaultMaxAge), _defaultMaxStale(defaultMaxStale)
+    : m_defaultMaxAge(defaultMaxAge), m_defaultMaxStale(defaultMaxStale)
 {
 }
 
@@ -41,8 +41,8 @@ QString JrpcCacheInterceptor::key(const http::Request &request)
 QCoro::Task<http::Step> JrpcCacheInterceptor::onRequest(http::Request &request)
 {
     if (!flag(request.extra, cache_extra::forceRefresh)) {
-        const auto item = _items.constFind(key(request));
-        if (item != _items.cend() && !item->expired())
+        const auto item = m_items.constFind(key(request));
+        if (item != m_items.cend() && !item->expired())
             co_return item->response();
     }
     co_return http::Next{};
@@ -52,9 +52,9 @@ QCoro::Task<http::Step> JrpcCacheInterceptor::onResponse(http::Response &respons
 {
     const QVariantMap &extra = response.request.extra;
     if (response.statusCode == 200 && !flag(extra, cache_extra::noCache)) {
-        _items.insert(key(response.request),
-                      JrpcCacheItem(response, span(extra, cache_extra::maxAge, _defaultMaxAge),
-                                    span(extra, cache_extra::maxStale, _defaultMaxStale)));
+        m_items.insert(key(response.request),
+                      JrpcCacheItem(response, span(extra, cache_extra::maxAge, m_defaultMaxAge),
+                                    span(extra, cache_extra::maxStale, m_defaultMaxStale)));
     }
     co_return http::Next{};
 }
@@ -65,8 +65,8 @@ QCoro::Task<http::Step> JrpcCacheInterceptor::onError(http::TransportError &erro
     // call is the caller giving up, so it must fail as such rather than succeed.
     using Kind = http::TransportError::Kind;
     if (error.kind() != Kind::BadResponse && error.kind() != Kind::Cancelled) {
-        const auto item = _items.constFind(key(error.request()));
-        if (item != _items.cend() && !item->staleExpired())
+        const auto item = m_items.constFind(key(error.request()));
+        if (item != m_items.cend() && !item->staleExpired())
             co_return item->response();
     }
     co_return http::Next{};

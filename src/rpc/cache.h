@@ -27,17 +27,17 @@ class JrpcCacheItem {
 public:
     JrpcCacheItem(http::Response response, std::chrono::milliseconds maxAge, std::chrono::milliseconds maxStale);
 
-    const http::Response &response() const { return _response; }
-    bool expired() const { return age() >= _maxAge; }
-    bool staleExpired() const { return age() >= _maxStale; }
+    const http::Response &response() const { return m_response; }
+    bool expired() const { return age() >= m_maxAge; }
+    bool staleExpired() const { return age() >= m_maxStale; }
 
 private:
-    std::chrono::milliseconds age() const { return std::chrono::milliseconds(_stopwatch.elapsed()); }
+    std::chrono::milliseconds age() const { return std::chrono::milliseconds(m_stopwatch.elapsed()); }
 
-    http::Response _response;
-    std::chrono::milliseconds _maxAge;
-    std::chrono::milliseconds _maxStale;
-    QElapsedTimer _stopwatch;
+    http::Response m_response;
+    std::chrono::milliseconds m_maxAge;
+    std::chrono::milliseconds m_maxStale;
+    QElapsedTimer m_stopwatch;
 };
 
 class JrpcCacheInterceptor : public http::Interceptor {
@@ -57,9 +57,9 @@ public:
     QCoro::Task<http::Step> onError(http::TransportError &error) override;
 
 private:
-    std::chrono::milliseconds _defaultMaxAge;
-    std::chrono::milliseconds _defaultMaxStale;
-    QHash<QString, JrpcCacheItem> _items;
+    std::chrono::milliseconds m_defaultMaxAge;
+    std::chrono::milliseconds m_defaultMaxStale;
+    QHash<QString, JrpcCacheItem> m_items;
 };
 
 // Gives every API client the transport builds (not its probes) a fresh, empty cache,

@@ -1,8 +1,8 @@
 #include "rpc/jrpc.h"
 
 #include "http/client.h"
+#include "models/jrpc_error.h"
 #include "rpc/cache.h"
-#include "rpc/jrpc_error.h"
 #include "superio/ravo_dio.h"
 
 #include <QJsonObject>

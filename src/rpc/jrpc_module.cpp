@@ -2,13 +2,13 @@
 
 namespace ravo::rpc {
 
-JrpcModule::JrpcModule(QString name, std::optional<QString> ver) : _name(std::move(name)), _ver(std::move(ver)) {}
+JrpcModule::JrpcModule(QString name, std::optional<QString> ver) : m_name(std::move(name)), m_ver(std::move(ver)) {}
 
 QCoro::Task<QJsonValue> JrpcModule::call(const QString &method, JrpcOptions options, bool auth) const
 {
     if (!options.ver)
-        options.ver = _ver;
-    return Jrpc::call(_name, method, queryParams(auth), std::move(options));
+        options.ver = m_ver;
+    return Jrpc::call(m_name, method, queryParams(auth), std::move(options));
 }
 
 } // namespace ravo::rpc

@@ -10,8 +10,8 @@ public:
     JrpcModule(QString name, std::optional<QString> ver = std::nullopt);
     virtual ~JrpcModule() = default;
 
-    const QString &name() const { return _name; }
-    const std::optional<QString> &ver() const { return _ver; }
+    const QString &name() const { return m_name; }
+    const std::optional<QString> &ver() const { return m_ver; }
 
     // The common URL query parameters; `auth` adds the session.
     virtual QueryParams queryParams(bool auth) const = 0;
@@ -22,8 +22,8 @@ public:
     QCoro::Task<QJsonValue> call(const QString &method, JrpcOptions options = {}, bool auth = true) const;
 
 private:
-    QString _name;
-    std::optional<QString> _ver;
+    QString m_name;
+    std::optional<QString> m_ver;
 };
 
 } // namespace ravo::rpc

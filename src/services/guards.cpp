@@ -4,10 +4,10 @@
 #include "core/registry.h"
 #include "core/route_names.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "services/node_service.h"
 #include "services/session_service.h"
-#include "services/setting_service.h"
+#include "services/user_service.h"
 #include "services/vpn_service.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -69,7 +69,7 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
     const LogoutInProgress busy;
     qCInfo(lcApp) << "signing out";
 
-    co_await registry.get<SettingService>().setUserString(QStringLiteral("current_plan"), std::nullopt);
+    co_await registry.get<UserService>().forgetStoredPlan();
     co_await registry.get<SessionService>().clearToken();
     if (auto *vpn = registry.find<VpnService>(); vpn && !vpn->isStopped())
         co_await vpn->disconnect();
@@ -85,7 +85,7 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
     });
 }
 
-QString loadFailureText(Registry &registry, const std::exception_ptr &failure)
+QString handleLoadFailure(Registry &registry, const std::exception_ptr &failure)
 {
     if (!failure)
         return QStringLiteral("未知錯誤"); // a load that ended without its value

@@ -7,63 +7,26 @@
 //
 // A task of T gives std::optional<T> (an optional stays one level deep; void gives
 // std::optional<std::monostate>, true when the action ran through).
+#include "util/capture.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <exception>
-#include <optional>
-#include <type_traits>
-#include <variant>
 
 namespace ravo {
 
 class Registry;
 
 namespace guard_detail {
-template<class T>
-struct Flat
-{
-    using type = std::optional<T>;
-};
-template<class T>
-struct Flat<std::optional<T>>
-{
-    using type = std::optional<T>;
-};
-template<>
-struct Flat<void>
-{
-    using type = std::optional<std::monostate>;
-};
-
 // Shows the message for a service refusal or a transport failure (unless silent);
 // false for any other failure.
 bool handleRequestFailure(const std::exception_ptr &failure, bool silent);
 bool isSessionExpired(const std::exception_ptr &failure);
-
-// Awaits the action; a failure is caught into `failure`. (The failure is rethrown by
-// the caller outside any catch block: g++ 12 loses exceptions thrown from a handler
-// inside a coroutine.)
-template<class T>
-QCoro::Task<typename Flat<T>::type> capture(QCoro::Task<T> action, std::exception_ptr &failure)
-{
-    typename Flat<T>::type result;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(action);
-            result.emplace();
-        } else {
-            result = co_await std::move(action);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_return result;
-}
 } // namespace guard_detail
 
 template<class T>
-using Guarded = typename guard_detail::Flat<T>::type;
+using Guarded = Captured<T>;
 
 // The action's result; none after a JrpcError ("服務錯誤，請稍候再試") or a transport
 // failure (the network notice with "診斷"), shown unless `silent`. Other failures pass on.
@@ -71,7 +34,7 @@ template<class T>
 QCoro::Task<Guarded<T>> requestGuard(QCoro::Task<T> action, bool silent = false)
 {
     std::exception_ptr failure;
-    Guarded<T> result = co_await guard_detail::capture(std::move(action), failure);
+    Guarded<T> result = co_await capture(std::move(action), failure);
     if (failure && !guard_detail::handleRequestFailure(failure, silent))
         std::rethrow_exception(failure);
     co_return result;
@@ -85,7 +48,7 @@ template<class T>
 QCoro::Task<Guarded<T>> sessionGuard(Registry &registry, QCoro::Task<T> action)
 {
     std::exception_ptr failure;
-    Guarded<T> result = co_await guard_detail::capture(std::move(action), failure);
+    Guarded<T> result = co_await capture(std::move(action), failure);
     if (failure) {
         if (!guard_detail::isSessionExpired(failure))
             std::rethrow_exception(failure);
@@ -94,10 +57,10 @@ QCoro::Task<Guarded<T>> sessionGuard(Registry &registry, QCoro::Task<T> action)
     co_return result;
 }
 
-// What a loading view says about a failed load ("網路錯誤", "登錄過期", "服務錯誤",
-// "未知錯誤"), with its side effect started: the network notice after this frame, or the
-// sign-out of an expired session.
-QString loadFailureText(Registry &registry, const std::exception_ptr &failure);
+// Handles a failed load: starts what follows it (the network notice after this frame, or
+// the sign-out of an expired session) and gives the text its loading view shows ("網路錯誤",
+// "登錄過期", "服務錯誤", "未知錯誤").
+QString handleLoadFailure(Registry &registry, const std::exception_ptr &failure);
 
 // Removes every controller the routes bound, the kept ones of /home among them, so that
 // the next account's screens start fresh.

@@ -1,7 +1,7 @@
 #include "services/loading_dialog.h"
 
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "util/messenger.h"
 
 namespace ravo {

@@ -4,6 +4,8 @@
 // the network-error notice) and the result is then none; any other failure reaches the
 // caller. The operation is not cancelled; the dialog only keeps the user from starting
 // another one meanwhile.
+#include "util/capture.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 
@@ -39,21 +41,9 @@ public:
     static QCoro::Task<Result<T>> show(QCoro::Task<T> operation, QString text = defaultText)
     {
         Shown dialog = open(std::move(text));
-        Result<T> result;
         std::exception_ptr failure;
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(operation);
-                result.emplace();
-            } else {
-                result.emplace(co_await std::move(operation));
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        Result<T> result = co_await capture(asResult(std::move(operation)), failure);
         co_await close(std::move(dialog));
-        // Rethrown outside the handler: g++ 12 loses exceptions thrown from a catch block
-        // inside a coroutine.
         if (failure && !report(failure))
             std::rethrow_exception(failure);
         co_return result;
@@ -70,6 +60,17 @@ private:
         std::optional<QCoro::Task<QVariant>> closed;
     };
     static Shown open(QString text);
+    // Keeps an optional result nested, so none still means the dialog's failure.
+    template<class T>
+    static QCoro::Task<Result<T>> asResult(QCoro::Task<T> operation)
+    {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(operation);
+            co_return std::monostate{};
+        } else {
+            co_return co_await std::move(operation);
+        }
+    }
     static QCoro::Task<> close(Shown dialog);
 };
 

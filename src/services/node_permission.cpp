@@ -9,11 +9,9 @@
 namespace ravo {
 
 namespace {
-constexpr int planPro = 1;
-constexpr int planPremium = 2;
-constexpr int planTrial = 4;
+using models::PlanType;
 
-bool oneOf(int value, std::initializer_list<int> set)
+bool oneOf(PlanType value, std::initializer_list<PlanType> set)
 {
     return std::find(set.begin(), set.end(), value) != set.end();
 }
@@ -28,21 +26,19 @@ std::optional<NodeDenial> nodeDenial(const std::optional<models::UserPlan> &plan
     if (!plan)
         return NodeDenial{cannotUse, QStringLiteral("請購買套餐以使用此線路"), QString()};
     if (plan->hasExpired(now)) {
-        if (plan->type() == planTrial)
+        if (plan->type() == PlanType::trial)
             return NodeDenial{QStringLiteral("試用已結束"), buyToContinue, QString()};
         return NodeDenial{QStringLiteral("會員已過期"), buyToContinue, QString()};
     }
     if (!node || node->id() == 0)
         return std::nullopt;
 
-    const int line = node->type();
-    if (oneOf(line, {1, 2}) && !oneOf(plan->type(), {planPro, planPremium, planTrial}))
+    if (node->needsPro() && !oneOf(plan->type(), {PlanType::pro, PlanType::premium, PlanType::trial}))
         return NodeDenial{cannotUse, QStringLiteral("請購買PRO套餐以使用此線路"), QStringLiteral("1")};
-    if (line == 3 && !oneOf(plan->type(), {planPremium, planTrial}))
+    if (node->needsPremium() && !oneOf(plan->type(), {PlanType::premium, PlanType::trial}))
         return NodeDenial{cannotUse, QStringLiteral("請購買PREMIUM套餐以使用此線路"), QStringLiteral("2")};
-    // Classes 2 and 3 spend the plan's high-speed data.
-    if (oneOf(line, {2, 3}) && plan->isDataExceed()) {
-        const bool paidUp = oneOf(plan->type(), {planPro, planPremium});
+    if (node->isHighSpeed() && plan->isDataExceed()) {
+        const bool paidUp = oneOf(plan->type(), {PlanType::pro, PlanType::premium});
         return NodeDenial{QStringLiteral("高速流量已用完"), QStringLiteral("請購買更高級別套餐或選擇普通線路"),
                           paidUp ? QStringLiteral("2") : QStringLiteral("1")};
     }

@@ -19,8 +19,6 @@ const QString nodeIdKey = QStringLiteral("node_node_id");
 const QString addressKey = QStringLiteral("node_address");
 const QString portKey = QStringLiteral("node_port");
 const QString iconUriKey = QStringLiteral("node_icon_uri"); // stored encrypted
-
-constexpr int trialPlanType = 4;
 } // namespace
 
 NodeService::NodeService(SettingService &settings, const UserService &user) : m_settings(settings), m_user(user) {}
@@ -59,12 +57,18 @@ void NodeService::_load()
     }
 }
 
+qint64 NodeService::savedNodeId() const
+{
+    return m_settings.getInt(idKey).value_or(0);
+}
+
 QCoro::Task<> NodeService::setCurrent(std::optional<models::Node> node)
 {
     m_current = node;
     emit currentChanged();
     const auto plan = m_user.currentPlanWithCache();
-    const bool trial = (node && node->planType() == trialPlanType) || (plan && plan->type() == trialPlanType);
+    const bool trial =
+        (node && node->planType() == models::PlanType::trial) || (plan && plan->type() == models::PlanType::trial);
     // Decided outside the co_await: g++ 12 destroys a conditional's temporary twice there.
     std::optional<models::Node> kept;
     if (!trial)
@@ -81,7 +85,7 @@ QCoro::Task<> NodeService::_save(std::optional<models::Node> node)
     auto number = [present](qint64 value) { return present ? std::optional(value) : std::nullopt; };
     std::array<QCoro::Task<bool>, 9> writes{
         m_settings.setInt(idKey, number(n.id())),
-        m_settings.setInt(typeKey, number(n.type())),
+        m_settings.setInt(typeKey, number(int(n.tier()))),
         m_settings.setString(nameKey, text(n.name())),
         m_settings.setString(groupKey, text(n.groupName())),
         m_settings.setString(regionKey, text(n.region())),
@@ -98,7 +102,7 @@ QVariantMap NodeService::toMap(const models::Node &node)
 {
     return {
         {QStringLiteral("id"), node.id()},
-        {QStringLiteral("type"), node.type()},
+        {QStringLiteral("type"), int(node.tier())},
         {QStringLiteral("name"), node.name()},
         {QStringLiteral("groupName"), node.groupName()},
         {QStringLiteral("region"), node.region()},
@@ -107,7 +111,10 @@ QVariantMap NodeService::toMap(const models::Node &node)
         {QStringLiteral("iconUri"), node.iconUri().value_or(QString())},
         {QStringLiteral("features"), node.features()},
         {QStringLiteral("isNew"), node.isNew()},
-        {QStringLiteral("planType"), node.planType()},
+        {QStringLiteral("planType"), int(node.planType())},
+        {QStringLiteral("highSpeed"), node.isHighSpeed()},
+        {QStringLiteral("needsPro"), node.needsPro()},
+        {QStringLiteral("needsPremium"), node.needsPremium()},
     };
 }
 

@@ -27,6 +27,9 @@ public:
     // The chosen node, or the default node ("智能線路", id 0) when none is chosen.
     models::Node current() const { return m_current.value_or(models::Node::defaultNode()); }
     bool hasCurrent() const { return m_current.has_value(); }
+    // The id of the choice kept across restarts; 0 when none is kept (nothing chosen, or
+    // a trial choice).
+    qint64 savedNodeId() const;
     // Makes the node current at once; completes when the settings are written.
     QCoro::Task<> setCurrent(std::optional<models::Node> node);
 

@@ -7,14 +7,14 @@ namespace ravo {
 
 PingService::PingService(PingWindows windows, QObject *parent) : QObject(parent), m_windows(windows) {}
 
-QString PingService::_makeKey(const QString &host, int port)
+QString PingService::resultKey(const QString &host, int port)
 {
     return host + u':' + QString::number(port);
 }
 
 QCoro::Task<int> PingService::ping(QString host, int port)
 {
-    const QString key = _makeKey(host, port);
+    const QString key = resultKey(host, port);
     if (const auto it = m_results.constFind(key);
         it != m_results.cend() && std::chrono::milliseconds(it->age.elapsed()) < m_windows.reuse)
         co_return it->value;
@@ -24,7 +24,7 @@ QCoro::Task<int> PingService::ping(QString host, int port)
         value = co_await Net::ping(host, quint16(port), m_windows.probeTimeout);
     if (value == 0)
         value = 1; // 0 means "no figure" to the screens
-    _PingResult result{value, {}};
+    PingResult result{value, {}};
     result.age.start();
     m_results.insert(key, result);
     emit measured(host, port, value);
@@ -33,14 +33,12 @@ QCoro::Task<int> PingService::ping(QString host, int port)
 
 void PingService::probe(const QString &host, int port)
 {
-    spawn([](PingService *self, QString host, int port) -> QCoro::Task<> { co_await self->ping(host, port); }(
-              this, host, port),
-          QStringLiteral("latency probe"));
+    spawn(ping(host, port), QStringLiteral("latency probe"));
 }
 
 int PingService::get(const QString &host, int port) const
 {
-    const auto it = m_results.constFind(_makeKey(host, port));
+    const auto it = m_results.constFind(resultKey(host, port));
     if (it == m_results.cend() || std::chrono::milliseconds(it->age.elapsed()) >= m_windows.validity)
         return 0;
     return it->value;

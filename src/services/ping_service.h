@@ -36,15 +36,15 @@ signals:
     void measured(const QString &host, int port, int value);
 
 private:
-    struct _PingResult
+    struct PingResult
     {
         int value = -1;
         QElapsedTimer age;
     };
-    static QString _makeKey(const QString &host, int port);
+    static QString resultKey(const QString &host, int port);
 
     PingWindows m_windows;
-    QHash<QString, _PingResult> m_results;
+    QHash<QString, PingResult> m_results;
 };
 
 } // namespace ravo

@@ -127,6 +127,11 @@ QCoro::Task<bool> UserService::updatePlans(bool forceRefresh)
     co_return true;
 }
 
+QCoro::Task<> UserService::forgetStoredPlan()
+{
+    co_await m_settings.setUserString(currentPlanKey, std::nullopt);
+}
+
 std::optional<models::UserPlan> UserService::currentPlan() const
 {
     for (const models::UserPlan &plan : m_plans) {

@@ -56,6 +56,8 @@ public:
     std::optional<models::UserPlan> currentPlan() const;
     // currentPlan, or the plan stored at the last fetch when none is known in this run.
     std::optional<models::UserPlan> currentPlanWithCache() const;
+    // Removes the signed-in user's stored plan (at sign-out).
+    QCoro::Task<> forgetStoredPlan();
 
     // Coupons newer than the last one shown: remembers the highest id and offers them in
     // a dialog whose "查看" opens the coupons screen.

@@ -10,6 +10,7 @@
 #include "services/platform_channel_service.h"
 #include "services/update_progress.h"
 #include "superio/superio.h"
+#include "util/capture.h"
 #include "util/logger.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -171,11 +172,7 @@ QCoro::Task<Outcome> download(QString uri, QString destination, std::shared_ptr<
         failure = std::make_exception_ptr(
             http::TransportError(http::TransportError::Kind::Other, QStringLiteral("not an https address")));
     } else {
-        try {
-            co_await client.download(uri, destination, std::move(options));
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        co_await capture(client.download(uri, destination, std::move(options)), failure);
     }
     client.close();
     co_return Outcome{failure};

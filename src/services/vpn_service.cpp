@@ -27,14 +27,14 @@ VpnService::EngineFactory VpnService::defaultEngine()
 VpnService::VpnService(Registry &registry, SettingService &settings, EngineFactory makeEngine, QObject *parent)
     : QObject(parent), m_registry(registry), m_settings(settings)
 {
-    m_tunMode = settings.getInt(tunModeKey) == 1;
+    m_tunMode = tunModeStored();
     m_mode = settings.getInt(proxyModeKey) == 1 ? ProxyMode::smart : ProxyMode::all;
     if (m_tunMode) {
         qCInfo(lcApp) << "TUN mode selected: no engine on this platform";
         return;
     }
-    m_engine = makeEngine([this](ProxyState state) { _onStateChanged(state); }, hooks());
-    spawn([](VpnService *self) -> QCoro::Task<> { self->_onStateChanged(co_await self->m_engine->getState()); }(this),
+    m_engine = makeEngine([this](ProxyState state) { onEngineState(state); }, hooks());
+    spawn([](VpnService *self) -> QCoro::Task<> { self->onEngineState(co_await self->m_engine->getState()); }(this),
           QStringLiteral("read the engine's state"));
 }
 
@@ -62,6 +62,11 @@ proxy::ProxyHooks VpnService::hooks()
     };
     hooks.configuredSocksPort = [this] { return int(m_settings.getInt(socksPortKey).value_or(0)); };
     return hooks;
+}
+
+bool VpnService::tunModeStored() const
+{
+    return m_settings.getInt(tunModeKey) == 1;
 }
 
 int VpnService::socksPort() const
@@ -128,7 +133,7 @@ QCoro::Task<bool> VpnService::resetSmartMode()
     co_return true;
 }
 
-void VpnService::_onStateChanged(ProxyState state)
+void VpnService::onEngineState(ProxyState state)
 {
     if (int(state) > int(ProxyState::disconnecting))
         state = ProxyState::disconnected;

@@ -54,6 +54,8 @@ public:
     int httpPort() const;
     // None in TUN mode.
     proxy::HttpProxy *engine() const { return m_engine.get(); }
+    // The TUN mode as stored now; this service took it into account when it was made.
+    bool tunModeStored() const;
 
     QCoro::Task<bool> prepare();
     QCoro::Task<bool> connect(QString profileText, ProxyMode mode);
@@ -67,7 +69,7 @@ public:
     QCoro::Task<bool> resetSmartMode();
 
     // The engine's state listener.
-    void _onStateChanged(ProxyState state);
+    void onEngineState(ProxyState state);
     // For settings that change how the service would behave (the TUN switch).
     void notifyListeners() { emit stateChanged(); }
 

@@ -131,17 +131,15 @@ Item {
         }
     }
 
-    // new for new nodes; hi_speed for classes 2 and 3; pro for 1 and 2; premium for 3.
     readonly property var markNames: {
         const names = []
-        const type = node.type || 0
         if (node.isNew)
             names.push("new_node")
-        if (type === 2 || type === 3)
+        if (node.highSpeed)
             names.push("hi_speed" + suffix)
-        if (type === 1 || type === 2)
+        if (node.needsPro)
             names.push("pro" + suffix)
-        if (type === 3)
+        if (node.needsPremium)
             names.push("premium" + suffix)
         return names
     }

@@ -55,7 +55,7 @@ QCoro::Task<std::unique_ptr<StreamSocket>> HttpHandler::connect(QHostAddress add
     co_return co_await SocksSocket::connect(std::move(address), port, target.host, target.port);
 }
 
-std::optional<QByteArray> HttpHandler::dispose(const QByteArray &chunk)
+std::optional<QByteArray> HttpHandler::processClientChunk(const QByteArray &chunk)
 {
     if (!upstream())
         return std::nullopt;
@@ -87,7 +87,7 @@ QCoro::Task<std::unique_ptr<StreamSocket>> HttpsHandler::connect(QHostAddress ad
     co_return co_await SocksSocket::connect(std::move(address), port, target.host, target.port);
 }
 
-std::optional<QByteArray> HttpsHandler::dispose(const QByteArray &chunk)
+std::optional<QByteArray> HttpsHandler::processClientChunk(const QByteArray &chunk)
 {
     if (m_established) {
         sendUpstream(chunk);
@@ -113,7 +113,7 @@ QCoro::Task<std::unique_ptr<StreamSocket>> SocksHandler::connect(QHostAddress ad
     co_return std::make_unique<StreamSocket>(co_await RawSocket::connectTo(std::move(address), port));
 }
 
-std::optional<QByteArray> SocksHandler::dispose(const QByteArray &chunk)
+std::optional<QByteArray> SocksHandler::processClientChunk(const QByteArray &chunk)
 {
     sendUpstream(chunk);
     return std::nullopt;

@@ -19,7 +19,7 @@ public:
     void listen();
     // Processes one chunk of client data; gives the bytes to answer the client with, if any.
     // Throws RequestError for client data that cannot be served.
-    virtual std::optional<QByteArray> dispose(const QByteArray &chunk) = 0;
+    virtual std::optional<QByteArray> processClientChunk(const QByteArray &chunk) = 0;
     // Sends what is queued upstream, then ends the sending side of the upstream connection.
     QCoro::Task<> close();
     void destroy();
@@ -38,7 +38,7 @@ private:
 class HttpHandler final : public ProtocolHandler
 {
 public:
-    std::optional<QByteArray> dispose(const QByteArray &chunk) override;
+    std::optional<QByteArray> processClientChunk(const QByteArray &chunk) override;
 
 protected:
     QCoro::Task<std::unique_ptr<StreamSocket>> connect(QHostAddress address, quint16 port,
@@ -54,7 +54,7 @@ class HttpsHandler final : public ProtocolHandler
 public:
     static const QByteArray establishedReply;
 
-    std::optional<QByteArray> dispose(const QByteArray &chunk) override;
+    std::optional<QByteArray> processClientChunk(const QByteArray &chunk) override;
 
 protected:
     QCoro::Task<std::unique_ptr<StreamSocket>> connect(QHostAddress address, quint16 port,
@@ -68,7 +68,7 @@ private:
 class SocksHandler final : public ProtocolHandler
 {
 public:
-    std::optional<QByteArray> dispose(const QByteArray &chunk) override;
+    std::optional<QByteArray> processClientChunk(const QByteArray &chunk) override;
 
 protected:
     QCoro::Task<std::unique_ptr<StreamSocket>> connect(QHostAddress address, quint16 port,

@@ -35,7 +35,7 @@ const char *ProxyHandler::statusName(ProxyStatus status)
     return "";
 }
 
-void ProxyHandler::dispose()
+void ProxyHandler::start()
 {
     StreamSocket *client = m_client.get();
     connect(client, &StreamSocket::done, this, [](bool ok) {
@@ -62,7 +62,7 @@ void ProxyHandler::_onData(const QByteArray &chunk)
             m_client->pause();
         return;
     case ProxyStatus::running:
-        _dispose(chunk);
+        _passClientChunk(chunk);
         return;
     }
 
@@ -129,9 +129,9 @@ QCoro::Task<> ProxyHandler::_addHandler(std::unique_ptr<ProtocolHandler> handler
     qCDebug(lcProxy) << "prepared.";
     m_handler = std::move(handler);
     _subscribeUpstream();
-    _dispose(firstChunk);
+    _passClientChunk(firstChunk);
     if (!m_pending.isEmpty())
-        _dispose(std::exchange(m_pending, {}));
+        _passClientChunk(std::exchange(m_pending, {}));
     if (m_destroyed)
         co_return;
     m_status = ProxyStatus::running;
@@ -162,13 +162,13 @@ void ProxyHandler::_subscribeUpstream()
     connect(m_client.get(), &StreamSocket::drained, upstream, &StreamSocket::resume);
 }
 
-void ProxyHandler::_dispose(const QByteArray &chunk)
+void ProxyHandler::_passClientChunk(const QByteArray &chunk)
 {
     if (!m_handler || m_destroyed)
         return;
     std::optional<QByteArray> response;
     try {
-        response = m_handler->dispose(chunk);
+        response = m_handler->processClientChunk(chunk);
     } catch (const RequestError &e) {
         qCWarning(lcProxy).noquote() << "bad request." << e.what();
         _destroy();

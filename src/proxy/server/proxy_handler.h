@@ -14,7 +14,7 @@ public:
     ~ProxyHandler() override;
 
     // Takes charge of the client. The handler deletes itself when the connection is over.
-    void dispose();
+    void start();
 
 private:
     enum class ProxyStatus { init, pending, running };
@@ -24,7 +24,7 @@ private:
     void _onClientEnd();
     QCoro::Task<> _addHandler(std::unique_ptr<ProtocolHandler> handler, QByteArray firstChunk);
     void _subscribeUpstream();
-    void _dispose(const QByteArray &chunk);
+    void _passClientChunk(const QByteArray &chunk);
     void _onHandlerData(const QByteArray &chunk);
     void _onHandlerEnd();
     QCoro::Task<> _closeClient();

@@ -76,7 +76,7 @@ void ProxyServer::accept(qintptr fd)
                                      m_upstreamAddress, m_upstreamPort);
     ++m_connections;
     connect(handler, &QObject::destroyed, this, [this] { --m_connections; });
-    handler->dispose();
+    handler->start();
 }
 
 } // namespace ravo::proxy

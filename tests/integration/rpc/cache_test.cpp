@@ -1,8 +1,8 @@
 // The response cache against the emulator, with shortened ages.
 #include "http/cancel_token.h"
 #include "http/transport_error.h"
+#include "models/jrpc_error.h"
 #include "qt_printers.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/system.h"
 #include "rpc_fixture.h"
 #include "superio/ravo_dio.h"
@@ -54,9 +54,9 @@ TEST_F(JrpcCache, NoCacheAndForceRefreshAlwaysGoOut)
     EXPECT_EQ(sent(), 2);
 
     // noCache replies are not stored: with the connection dropped nothing stands in
-    emulator->fault(helpsPath, {{"drop", true}});
+    fault(helpsPath, {{"drop", true}});
     EXPECT_EQ(failure<http::TransportError>(helps()).kind(), http::TransportError::Kind::Connection);
-    emulator->clearFaults();
+    clearFaults();
 
     run(helps({.forceRefresh = true}));
     run(helps({.forceRefresh = true}));
@@ -86,7 +86,7 @@ TEST_F(JrpcCache, WithoutAReplyAStoredAnswerStandsInUntilItIsTooOld)
     const auto stored = run(rpc::SystemProxy().helps());
     wait(300ms);
 
-    emulator->fault(helpsPath, {{"drop", true}});
+    fault(helpsPath, {{"drop", true}});
     const auto offline = run(rpc::SystemProxy().helps());
     EXPECT_EQ(sent(), 2) << "it asked the service first";
     EXPECT_EQ(offline, stored);
@@ -101,7 +101,7 @@ TEST_F(JrpcCache, ServiceErrorsAndCancelledCallsAreNeverAnsweredFromTheCache)
     run(helps());
     wait(200ms);
 
-    emulator->fault(helpsPath, {{"status", 500}, {"code", -500}, {"times", 1}});
+    fault(helpsPath, {{"status", 500}, {"code", -500}, {"times", 1}});
     EXPECT_EQ(failure<JrpcError>(helps()).code(), -500);
 
     auto token = http::CancelToken::create();
@@ -117,7 +117,7 @@ TEST_F(JrpcCache, EveryClientTheTransportBuildsStartsEmpty)
     useClient();
     const auto stored = run(rpc::SystemProxy().helps());
 
-    emulator->fault(helpsPath, {{"drop", true}});
+    fault(helpsPath, {{"drop", true}});
     EXPECT_EQ(run(rpc::SystemProxy().helps()), stored) << "this client's cache answers";
 
     useClient(); // a new selector, as after a change of the API list

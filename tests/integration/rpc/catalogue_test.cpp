@@ -1,7 +1,7 @@
 // Every method of the catalogue once, checked on the emulator's seeded data.
+#include "models/jrpc_error.h"
 #include "qt_printers.h"
 #include "rpc/coupon.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/node.h"
 #include "rpc/order.h"
 #include "rpc/plan.h"
@@ -97,11 +97,11 @@ TEST_F(Catalogue, NodesForSubscribersAndExpiredTrials)
     EXPECT_EQ(taiwan.groupName(), QStringLiteral("亞洲"));
     EXPECT_EQ(taiwan.nodeId(), 1002);
     EXPECT_TRUE(taiwan.isNew());
-    EXPECT_EQ(groups[2].items()[0].planType(), 4);
+    EXPECT_EQ(groups[2].items()[0].planType(), PlanType::trial);
 
     const std::optional<Node> recommended = run(nodes.recommended());
     ASSERT_TRUE(recommended.has_value());
-    EXPECT_EQ(recommended->type(), 0);
+    EXPECT_EQ(recommended->tier(), NodeTier::ordinary);
     EXPECT_EQ(recommended->groupName(), QString());
 
     const NodeAccess access = run(nodes.acquire(taiwan.id(), taiwan.nodeId()));
@@ -158,9 +158,9 @@ TEST_F(Catalogue, PlansOrdersAndCoupons)
     EXPECT_FALSE(created.outTradeNo.isEmpty());
     EXPECT_EQ(run(orders.query(created.outTradeNo, true)), 1);
 
-    emulator->admin("POST", QStringLiteral("/admin/orders/pay"), {{"out_trade_no", created.outTradeNo}});
+    admin("POST", QStringLiteral("/admin/orders/pay"), {{"out_trade_no", created.outTradeNo}});
     EXPECT_EQ(run(orders.query(created.outTradeNo, false)), 2);
-    emulator->fault(QStringLiteral("/api/v1/orders/query"), {{"status", 200}, {"body", "empty"}, {"times", 1}});
+    fault(QStringLiteral("/api/v1/orders/query"), {{"status", 200}, {"body", "empty"}, {"times", 1}});
     EXPECT_EQ(failure<JrpcError>(orders.query(created.outTradeNo, false)).code(), JrpcError::kMalformedReply);
 
     const Payment again = run(orders.repay(paying.id()));
@@ -219,14 +219,14 @@ TEST_F(Catalogue, SystemModule)
     EXPECT_EQ(sites[1].nodes(), (QList<qint64>{3, 5}));
 
     EXPECT_EQ(run(system.checkVersion()), std::nullopt);
-    emulator->admin("POST", QStringLiteral("/admin/version"),
+    admin("POST", QStringLiteral("/admin/version"),
                     {{"name", "99.0"}, {"notes", "新功能"}, {"uri", "https://ravo.example/dl"}, {"type", 1}});
     const auto offer = run(system.checkVersion());
     ASSERT_TRUE(offer.has_value());
     EXPECT_EQ(offer->name, QStringLiteral("99.0"));
     EXPECT_EQ(offer->type, 1);
     EXPECT_FALSE(offer->force);
-    emulator->admin("DELETE", QStringLiteral("/admin/version"));
+    admin("DELETE", QStringLiteral("/admin/version"));
 }
 
 TEST_F(Catalogue, DeviceRegistrationAndRedeemCodes)
@@ -272,7 +272,7 @@ TEST_F(Catalogue, EmailBindingAndRecovery)
     EXPECT_EQ(failure<JrpcError>(users.bindInviter(QStringLiteral("nosuch"))).code(), -404);
 
     const auto mailedCode = [&] {
-        return emulator->adminGet(QStringLiteral("/admin/email_code?email=") + email).value(QStringLiteral("code")).toString();
+        return admin("GET", QStringLiteral("/admin/email_code?email=") + email).value(QStringLiteral("code")).toString();
     };
     // binding goes with the session
     run(users.sendCode(QStringLiteral("  ") + email + QStringLiteral(" "), 0));

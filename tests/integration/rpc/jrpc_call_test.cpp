@@ -1,7 +1,7 @@
 // The call itself: paths, identity, bodies, failures and the log line.
 #include "http/transport_error.h"
+#include "models/jrpc_error.h"
 #include "qt_printers.h"
-#include "rpc/jrpc_error.h"
 #include "rpc/order.h"
 #include "rpc/system.h"
 #include "rpc/user.h"
@@ -137,16 +137,16 @@ TEST_F(JrpcCall, FailuresBecomeServiceErrorsOnlyWhenTheServiceAnswered)
     };
     for (const auto &r : replies) {
         SCOPED_TRACE(r.what);
-        QJsonObject fault = r.fault;
-        fault.insert(QStringLiteral("times"), 1);
-        emulator->fault(path, fault);
+        QJsonObject once = r.fault;
+        once.insert(QStringLiteral("times"), 1);
+        fault(path, once);
         const JrpcError error = failure<JrpcError>(call());
         EXPECT_EQ(error.code(), r.code);
         EXPECT_EQ(error.message(), r.message);
     }
 
     // no reply at all: the transport's own error, unchanged
-    emulator->fault(path, {{"drop", true}, {"times", 1}});
+    fault(path, {{"drop", true}, {"times", 1}});
     const auto dropped = failure<http::TransportError>(call());
     EXPECT_EQ(dropped.kind(), http::TransportError::Kind::Connection);
 

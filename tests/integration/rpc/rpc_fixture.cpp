@@ -1,39 +1,55 @@
 #include "rpc_fixture.h"
 
+#include "curl_client.h"
+
 #include "rpc/user.h"
 #include "superio/ravo_dio.h"
 #include "util/app_info.h"
 
 namespace ravo::testing {
 
-ServiceEmulator *RpcFixture::emulator = nullptr;
-
-namespace {
-// Why the emulator did not come up; every test of the suite then fails with it.
-std::string startFailure;
-} // namespace
+ServiceProcess *RpcFixture::service = nullptr;
 
 void RpcFixture::SetUpTestSuite()
 {
-    try {
-        emulator = new ServiceEmulator;
-    } catch (const std::exception &e) {
-        startFailure = e.what();
-    }
+    service = new ServiceProcess;
+    if (!service->start({QStringLiteral("--ss-server"), QStringLiteral("none"), QStringLiteral("--quiet")}))
+        ADD_FAILURE() << "the emulator did not start: " << service->error().toStdString();
 }
 
 void RpcFixture::TearDownTestSuite()
 {
-    delete emulator;
-    emulator = nullptr;
+    delete service;
+    service = nullptr;
+}
+
+QJsonObject RpcFixture::admin(const QByteArray &method, const QString &path, const QJsonObject &body)
+{
+    const HttpResult answer = ServiceClient(*service).admin(method, path, body);
+    if (answer.status / 100 != 2)
+        throw std::runtime_error(QStringLiteral("the emulator refused %1 %2: %3")
+                                     .arg(QString::fromLatin1(method), path, QString::fromUtf8(answer.body))
+                                     .toStdString());
+    return answer.json();
+}
+
+void RpcFixture::fault(const QString &apiPath, QJsonObject spec)
+{
+    spec.insert(QStringLiteral("path"), apiPath);
+    admin("POST", QStringLiteral("/admin/faults"), spec);
+}
+
+void RpcFixture::clearFaults()
+{
+    admin("DELETE", QStringLiteral("/admin/faults"));
 }
 
 void RpcFixture::SetUp()
 {
-    ASSERT_NE(emulator, nullptr) << startFailure;
+    ASSERT_TRUE(service->running()) << "the emulator did not start: " << service->error().toStdString();
     AppInfo::instance().udid.clear();
-    run(settings.setString(QStringLiteral("apis"), emulator->baseUrl()));
-    run(settings.setString(QStringLiteral("secure_url"), emulator->secureUrl().toString()));
+    run(settings.setString(QStringLiteral("apis"), service->baseUrl()));
+    run(settings.setString(QStringLiteral("secure_url"), service->secureUrl()));
     RavoDio::instance().setOnClientCreated([this](http::Client &client) {
         client.addInterceptor(std::make_shared<rpc::JrpcCacheInterceptor>(maxAge, maxStale));
         wire = std::make_shared<RecordingInterceptor>();
@@ -45,8 +61,8 @@ void RpcFixture::SetUp()
 
 void RpcFixture::TearDown()
 {
-    if (emulator)
-        emulator->clearFaults();
+    if (service->running())
+        clearFaults();
     RavoDio::instance().setOnClientCreated({});
     rpc::RavoModule::setSessionSource({});
 }

@@ -7,8 +7,10 @@
 #include "models/session.h"
 #include "rpc/cache.h"
 #include "rpc/ravo.h"
-#include "service_emulator.h"
+#include "service_process.h"
 #include "wait.h"
+
+#include <QJsonObject>
 
 #include <QCoro/QCoroTask>
 
@@ -62,7 +64,13 @@ protected:
     int sent() const { return wire ? int(wire->requests.size()) : 0; }
     const http::Request &lastSent() const { return wire->requests.constLast(); }
 
-    static ServiceEmulator *emulator;
+    // The emulator's admin interface: the JSON answer; throws when the emulator refuses.
+    static QJsonObject admin(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+    // Makes the next requests to `apiPath` fail as described (see the emulator's faults).
+    static void fault(const QString &apiPath, QJsonObject spec);
+    static void clearFaults();
+
+    static ServiceProcess *service;
     MemoryPreferences settings;
     std::chrono::milliseconds maxAge = rpc::JrpcCacheInterceptor::kDefaultMaxAge;
     std::chrono::milliseconds maxStale = rpc::JrpcCacheInterceptor::kDefaultMaxStale;

@@ -98,7 +98,7 @@ TEST_F(ConnectTest, WithoutASavedNodeTheRecommendedOneIsConnectedAndTrafficFlows
 
     const models::Node current = nodes().current();
     EXPECT_NE(current.id(), 0);
-    EXPECT_EQ(current.type(), 0) << "the service recommends an ordinary line";
+    EXPECT_EQ(current.tier(), models::NodeTier::ordinary) << "the service recommends an ordinary line";
     EXPECT_EQ(settings().getInt(QStringLiteral("node_id")), current.id()) << "a PRO user's choice is saved";
     EXPECT_TRUE(tunnelWorks());
     EXPECT_TRUE(messages.isEmpty()) << shown().toStdString();

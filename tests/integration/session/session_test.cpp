@@ -5,7 +5,7 @@
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "rpc/node.h"
 #include "rpc/user.h"
 #include "services/guards.h"
@@ -156,7 +156,7 @@ TEST_F(SessionTest, PlansKeepTheStoredCurrentPlanInStep)
     signUpNewDevice(QStringLiteral("plans-in-step"));
     test::wait(user().updatePlans());
     ASSERT_TRUE(user().currentPlan());
-    EXPECT_EQ(user().currentPlan()->type(), 4) << "a new account's trial";
+    EXPECT_EQ(user().currentPlan()->type(), models::PlanType::trial) << "a new account's trial";
     EXPECT_EQ(storedPlan(), user().currentPlan()->toString());
 
     // The plan ends on the service: nothing in force, and nothing stored any more.

@@ -1,8 +1,10 @@
 // The transport against the service emulator: the probe race between two emulators,
 // DNS-over-HTTPS with CNAME chains and provider failover, and the whole road from a
 // host name through the DNS cache to a pinned HTTP/2 request.
+#include "curl_client.h"
+#include "service_process.h"
+#include "test_pki.h"
 #include "wait.h"
-#include "service_emulator.h"
 
 #include "core/preferences.h"
 #include "http/client.h"
@@ -24,17 +26,39 @@ using namespace ravo;
 using namespace ravo::superio;
 using namespace std::chrono_literals;
 using test::wait;
-using test::ServiceEmulator;
+using ravo::testing::ServiceClient;
+using ravo::testing::ServiceProcess;
 
 namespace {
+
+// An emulator serving the given certificate.
+ServiceProcess *startEmulator(const test::CertificateFiles &certificate)
+{
+    auto *service = new ServiceProcess;
+    if (!service->start({"--port", "0", "--admin-port", "0", "--cert", certificate.certificate, "--key",
+                         certificate.key, "--ss-server", "none", "--quiet"}))
+        ADD_FAILURE() << "the emulator did not start: " << service->error().toStdString();
+    return service;
+}
+
+// POST <admin>/admin/<action>; true on a 2xx answer.
+bool admin(const ServiceProcess &service, const QString &action, const QJsonObject &body)
+{
+    return ServiceClient(service).admin("POST", "/admin/" + action, body).status / 100 == 2;
+}
+
+void clearFaults(const ServiceProcess &service)
+{
+    ServiceClient(service).admin("DELETE", "/admin/faults");
+}
 
 class SuperioServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         pki = new test::TestPki;
-        first = new ServiceEmulator(pki->selfSigned());
-        second = new ServiceEmulator(pki->selfSigned());
+        first = startEmulator(pki->selfSigned());
+        second = startEmulator(pki->selfSigned());
     }
     static void TearDownTestSuite()
     {
@@ -45,8 +69,8 @@ protected:
     void SetUp() override
     {
         cache.attach(&store);
-        first->clearFaults();
-        second->clearFaults();
+        clearFaults(*first);
+        clearFaults(*second);
     }
 
     // A resolver that asks the emulator (pinned like the service itself); the first
@@ -61,8 +85,8 @@ protected:
     }
 
     static inline test::TestPki *pki = nullptr;
-    static inline ServiceEmulator *first = nullptr;
-    static inline ServiceEmulator *second = nullptr;
+    static inline ServiceProcess *first = nullptr;
+    static inline ServiceProcess *second = nullptr;
     MemoryPreferences store;
     Cache cache;
     DNS bootstrap{std::make_unique<DohResolver>(QList<QUrl>{}), cache}; // for the resolver's own connections
@@ -70,7 +94,7 @@ protected:
 
 TEST_F(SuperioServiceTest, DohLookupsFollowCnameChainsAndFailOver)
 {
-    ASSERT_TRUE(first->admin("dns", {{"svc.ravo.test", QJsonObject{{"A", QJsonArray{"10.1.2.3"}}}}}));
+    ASSERT_TRUE(admin(*first, "dns", {{"svc.ravo.test", QJsonObject{{"A", QJsonArray{"10.1.2.3"}}}}}));
     DNS dns(emulatorResolver(), cache);
 
     EXPECT_EQ(wait(dns.lookupAsync("api.ravo.test")), "127.0.0.1");
@@ -84,7 +108,7 @@ TEST_F(SuperioServiceTest, DohLookupsFollowCnameChainsAndFailOver)
 
 TEST_F(SuperioServiceTest, BrokenDohAnswersMoveOnToTheNextProvider)
 {
-    ASSERT_TRUE(first->admin("faults", {{"path", "/dns-query"}, {"status", 502}, {"body", "html"}, {"times", 1}}));
+    ASSERT_TRUE(admin(*first, "faults", {{"path", "/dns-query"}, {"status", 502}, {"body", "html"}, {"times", 1}}));
     auto client = std::make_shared<http::Client>(http::Options{.connectTimeout = 2s, .receiveTimeout = 2s});
     secureDio(*client, QUrl(first->secureUrl()), SecureContext{.dns = &bootstrap});
     const QUrl provider(first->baseUrl() + "/dns-query");
@@ -109,15 +133,15 @@ TEST_F(SuperioServiceTest, ProbeRaceBetweenTwoEmulators)
     Superio superio(cache, dns, relay);
 
     // Two healthy base URLs: the faster wins.
-    ASSERT_TRUE(first->admin("faults", {{"path", "/api/status"}, {"delay_ms", 600}}));
+    ASSERT_TRUE(admin(*first, "faults", {{"path", "/api/status"}, {"delay_ms", 600}}));
     wait(superio.init(raceOptions({first->baseUrl(), second->baseUrl()}, first->secureUrl())));
     EXPECT_EQ(wait(superio.selector()->asyncGet())->options().baseUrl, second->baseUrl());
     EXPECT_EQ(cache.getSync("baseUrl"), second->baseUrl());
 
     // A 200 after 2 s beats a failure after 0.1 s, held back by the probe timeouts (5 s).
-    first->clearFaults();
-    ASSERT_TRUE(first->admin("faults", {{"path", "/api/status"}, {"delay_ms", 2000}}));
-    ASSERT_TRUE(second->admin("faults", {{"path", "/api/status"}, {"delay_ms", 100}, {"status", 500}}));
+    clearFaults(*first);
+    ASSERT_TRUE(admin(*first, "faults", {{"path", "/api/status"}, {"delay_ms", 2000}}));
+    ASSERT_TRUE(admin(*second, "faults", {{"path", "/api/status"}, {"delay_ms", 100}, {"status", 500}}));
     wait(superio.update(raceOptions({second->baseUrl(), first->baseUrl()}, first->secureUrl()), true));
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,6 @@
 #include "controllers/banner_feed.h"
 
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 
 #include "wait.h"
 
@@ -74,7 +74,7 @@ TEST_F(BannerFeedTest, AFailedFetchKeepsTheBanners)
     BannerFeed feed(fetch(), 1h);
     test::wait(feed.refresh());
     fail = true;
-    test::wait(feed.refresh());
+    EXPECT_THROW(test::wait(feed.refresh()), JrpcError);
     EXPECT_EQ(feed.generation(), 1);
     EXPECT_EQ(feed.banners(), answer);
 }

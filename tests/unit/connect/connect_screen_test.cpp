@@ -70,7 +70,7 @@ TEST_F(ConnectScreenTest, ButtonTextsHighSpeedLineAndTrayFollowTheConnection)
     };
     for (const auto &c : cases) {
         test::wait(nodes.setCurrent(test::node(int(c.nodeType) + 1, c.nodeType)));
-        vpn._onStateChanged(c.state);
+        vpn.onEngineState(c.state);
         settle();
         EXPECT_EQ(screen.stateIndex(), int(c.state));
         EXPECT_EQ(screen.stateText(), QString::fromUtf8(c.text));

@@ -2,7 +2,7 @@
 #include "controllers/nodes_controller.h"
 #include "core/preferences.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
 #include "services/user_service.h"
@@ -39,10 +39,10 @@ models::NodeGroup group(const QString &name, QList<models::Node> nodes)
 {
     QJsonArray items;
     for (const models::Node &n : nodes)
-        items << QJsonObject{{"id", n.id()},           {"type", n.type()},       {"name", n.name()},
+        items << QJsonObject{{"id", n.id()},           {"type", int(n.tier())}, {"name", n.name()},
                              {"region", n.region()},   {"nodeId", n.nodeId()},   {"address", n.address()},
                              {"port", n.port()},       {"features", n.features()}, {"new", n.newFlag()},
-                             {"planType", n.planType()}};
+                             {"planType", int(n.planType())}};
     return models::NodeGroup::fromJson(QJsonObject{{"name", name}, {"items", items}});
 }
 
@@ -161,7 +161,7 @@ TEST_F(NodesControllerTest, AnEmptyAnswerShowsTheEmptyViewAndLeavesTheMapAlone)
     controller->updateNodes();
     waitIdle(*controller);
     EXPECT_TRUE(controller->groups().isEmpty());
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Done);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Done);
     EXPECT_EQ(nodes.nodesMap().size(), 2);
 }
 
@@ -181,9 +181,10 @@ TEST_F(NodesControllerTest, AFailedLoadKeepsTheListAndTheMapAndSaysWhy)
     };
     for (const auto &c : cases) {
         failure = c.failure;
-        test::wait(controller->load(false));
-        EXPECT_EQ(controller->loadState(), NodesController::LoadState::Failed);
-        EXPECT_EQ(controller->errorText(), QString::fromUtf8(c.text));
+        controller->load(false);
+        waitIdle(*controller);
+        EXPECT_EQ(controller->operation()->status(), LoadOperation::Failed);
+        EXPECT_EQ(controller->operation()->errorText(), QString::fromUtf8(c.text));
         EXPECT_EQ(controller->groups().size(), 1);
         EXPECT_EQ(nodes.nodesMap().size(), 2);
     }
@@ -192,15 +193,15 @@ TEST_F(NodesControllerTest, AFailedLoadKeepsTheListAndTheMapAndSaysWhy)
     controller->updateNodes();
     waitIdle(*controller);
     EXPECT_TRUE(controller->groups().isEmpty());
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Failed);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Failed);
     EXPECT_EQ(nodes.nodesMap().size(), 2);
 
     failure = nullptr;
     controller->updateNodes();
     EXPECT_TRUE(controller->loading());
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Running);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Running);
     waitIdle(*controller);
-    EXPECT_EQ(controller->loadState(), NodesController::LoadState::Done);
+    EXPECT_EQ(controller->operation()->status(), LoadOperation::Done);
     EXPECT_EQ(controller->groups().size(), 1);
 }
 

@@ -80,7 +80,7 @@ TEST(JudgeSwitchNode, OffersAUsablePreferredNodeUnlessTheCurrentOneIsPreferred)
         {{1, 2}, expired, 0, {}},
     };
     for (const auto &c : cases) {
-        const qint64 picked = WebsiteFlow::_judgeSwithNode(website(c.preferred), map, c.plan, c.current, testNow);
+        const qint64 picked = WebsiteFlow::nodeToSwitchTo(website(c.preferred), map, c.plan, c.current, testNow);
         if (c.offered.isEmpty())
             EXPECT_EQ(picked, -1) << c.preferred.size() << " preferred, current " << c.current;
         else
@@ -96,7 +96,7 @@ TEST(JudgeSwitchNode, PicksAmongTheUsableNodesOnly)
         counts << count;
         return count - 1;
     };
-    EXPECT_EQ(WebsiteFlow::_judgeSwithNode(website({1, 2, 3}), map, plan({.type = 1}), 4, testNow, pickLast), 3);
+    EXPECT_EQ(WebsiteFlow::nodeToSwitchTo(website({1, 2, 3}), map, plan({.type = 1}), 4, testNow, pickLast), 3);
     EXPECT_EQ(counts, QList<qsizetype>{2}) << "node 2 is premium: not a candidate";
 }
 
@@ -131,7 +131,7 @@ struct WebsiteTapTest : ::testing::Test
     void tap(const models::Website &site)
     {
         spawn([](Registry &registry, models::Website site, bool &finished) -> QCoro::Task<> {
-            co_await WebsiteFlow::_jumptoUri(registry, site, quick);
+            co_await WebsiteFlow::jumpToUri(registry, site, quick);
             finished = true;
         }(registry, site, finished));
     }
@@ -184,7 +184,7 @@ TEST_F(WebsiteTapTest, OnAPreferredNodeNoSwitchIsOffered)
     EXPECT_EQ(launcher.launched.size(), 1);
 
     // Connected: straight to the site.
-    vpn._onStateChanged(proxy::ProxyState::connected);
+    vpn.onEngineState(proxy::ProxyState::connected);
     finished = false;
     tap(website({2, 4}));
     EXPECT_EQ(dialogTitle(), std::nullopt);

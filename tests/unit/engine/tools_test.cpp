@@ -56,8 +56,8 @@ TEST_F(ToolsTest, RunGivesTheExitStatusOrMinusOne)
     };
     for (const auto &c : cases) {
         Tools tools(all(script(c.name, c.body)));
-        EXPECT_EQ(wait(tools._runShell(Tool::helper, {})), c.status) << c.name;
-        EXPECT_EQ(wait(tools._runShellRet(Tool::lsof, {})), c.output) << c.name;
+        EXPECT_EQ(wait(tools.runForStatus(Tool::helper, {})), c.status) << c.name;
+        EXPECT_EQ(wait(tools.runForOutput(Tool::lsof, {})), c.output) << c.name;
     }
 }
 
@@ -67,8 +67,8 @@ TEST_F(ToolsTest, ProgramsThatCannotRunGiveMinusOneAndEmptyOutput)
     QFile(notExecutable).open(QIODevice::WriteOnly);
     for (const QString &program : {dir.filePath("missing"), notExecutable, QString()}) {
         Tools tools(all(program));
-        EXPECT_EQ(wait(tools._runShell(Tool::route, {})), -1) << program.toStdString();
-        EXPECT_EQ(wait(tools._runShellRet(Tool::networksetup, {})), "") << program.toStdString();
+        EXPECT_EQ(wait(tools.runForStatus(Tool::route, {})), -1) << program.toStdString();
+        EXPECT_EQ(wait(tools.runForOutput(Tool::networksetup, {})), "") << program.toStdString();
         EXPECT_EQ(wait(tools.start(Tool::localClient, {})).process, nullptr);
     }
 }
@@ -76,14 +76,14 @@ TEST_F(ToolsTest, ProgramsThatCannotRunGiveMinusOneAndEmptyOutput)
 TEST_F(ToolsTest, AHangingToolIsKilledAtTheTimeOut)
 {
     Tools tools(all(script("hang", "exec sleep 30")), std::chrono::milliseconds(200));
-    EXPECT_EQ(wait(tools._runShell(Tool::helper, {})), -1);
+    EXPECT_EQ(wait(tools.runForStatus(Tool::helper, {})), -1);
 }
 
 TEST_F(ToolsTest, ArgumentsArriveUnchangedWithoutAShell)
 {
     Tools tools(all(script("args", "printf '%s|' \"$@\"")));
     const QStringList arguments{"$(touch pwned)", "a b", "`id`", "x;y", "'\"", "", "*"};
-    EXPECT_EQ(wait(tools._runShellRet(Tool::helper, arguments)), "$(touch pwned)|a b|`id`|x;y|'\"||*|");
+    EXPECT_EQ(wait(tools.runForOutput(Tool::helper, arguments)), "$(touch pwned)|a b|`id`|x;y|'\"||*|");
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned")));
 }
 
@@ -94,12 +94,12 @@ TEST_F(ToolsTest, RelativeEntriesLiveInTheResourceFolder)
     EXPECT_EQ(tools.path(Tool::localClient), "");
     EXPECT_FALSE(tools.exists(Tool::localClient));
     EXPECT_EQ(tools.programName(Tool::localClient), "rv-ss-local");
-    EXPECT_EQ(wait(tools._runShell(Tool::localClient, {})), -1);
+    EXPECT_EQ(wait(tools.runForStatus(Tool::localClient, {})), -1);
 
     tools.setResourcePath(dir.path());
     EXPECT_EQ(tools.path(Tool::localClient), dir.filePath("rv-ss-local"));
     EXPECT_TRUE(tools.exists(Tool::localClient));
-    EXPECT_EQ(wait(tools._runShellRet(Tool::localClient, {})), "client\n");
+    EXPECT_EQ(wait(tools.runForOutput(Tool::localClient, {})), "client\n");
     EXPECT_FALSE(tools.exists(Tool::helper));
     EXPECT_EQ(tools.path(Tool::lsof), "/bin/true");
 }

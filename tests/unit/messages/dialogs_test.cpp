@@ -4,7 +4,7 @@
 #include "core/registry.h"
 #include "core/route_names.h"
 #include "http/transport_error.h"
-#include "rpc/jrpc_error.h"
+#include "models/jrpc_error.h"
 #include "services/loading_dialog.h"
 #include "util/messenger.h"
 

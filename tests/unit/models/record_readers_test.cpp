@@ -3,6 +3,7 @@
 #include "models/coupon_check.h"
 #include "models/device.h"
 #include "models/help_info.h"
+#include "models/jrpc_error.h"
 #include "models/node_group.h"
 #include "models/order.h"
 #include "models/plan.h"
@@ -10,7 +11,6 @@
 #include "models/ticket.h"
 #include "models/user_plan.h"
 #include "models/website.h"
-#include "rpc/jrpc_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,21 +58,21 @@ TEST(RecordReaders, NodeFillsDefaultsAndCarriesItsGroupName)
     EXPECT_EQ(tokyo.port(), 0);
     EXPECT_EQ(tokyo.iconUri(), std::nullopt);
     EXPECT_FALSE(tokyo.isNew());
-    EXPECT_EQ(tokyo.planType(), 0);
+    EXPECT_EQ(tokyo.planType(), PlanType::free);
 
     const Node &hk = group.items()[1];
     EXPECT_EQ(hk.address(), QStringLiteral("hk.example"));
     EXPECT_EQ(hk.port(), 443);
     EXPECT_EQ(hk.iconUri(), QStringLiteral("https://img/hk.png"));
     EXPECT_TRUE(hk.isNew());
-    EXPECT_EQ(hk.planType(), 4);
+    EXPECT_EQ(hk.planType(), PlanType::trial);
 
     // the recommended node comes alone, outside any group
     EXPECT_EQ(Node::fromJson(json(kNode)).groupName(), QString());
 
     const Node placeholder = Node::defaultNode();
     EXPECT_EQ(placeholder.id(), 0);
-    EXPECT_EQ(placeholder.type(), 0);
+    EXPECT_EQ(placeholder.tier(), NodeTier::ordinary);
     EXPECT_EQ(placeholder.name(), QStringLiteral("智能線路"));
     EXPECT_EQ(placeholder.iconUri(), std::nullopt);
 }

@@ -143,5 +143,5 @@ TEST(Profile, LocalClientArguments)
     ASSERT_TRUE(profile);
     const QStringList expected{"-s", "203.0.113.7", "-p", "8443", "-k", "secret", "-m", "aes-256-cfb",
                                "-O", "auth_aes128_md5", "-G", "", "-o", "tls1.2_ticket_auth", "-g", "cdn"};
-    EXPECT_EQ(ravo::proxy::_buildSsrArgs(*profile), expected);
+    EXPECT_EQ(ravo::proxy::localClientArguments(*profile), expected);
 }

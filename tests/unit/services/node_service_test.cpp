@@ -56,7 +56,7 @@ TEST_F(NodeServiceTest, AChosenNodeSurvivesARestartWithTheNineKeys)
     ASSERT_TRUE(restored->hasCurrent());
     const models::Node back = restored->current();
     EXPECT_EQ(back.id(), 5);
-    EXPECT_EQ(back.type(), 2);
+    EXPECT_EQ(back.tier(), models::NodeTier::proHighSpeed);
     EXPECT_EQ(back.name(), picked.name());
     EXPECT_EQ(back.groupName(), QStringLiteral("亞洲"));
     EXPECT_EQ(back.region(), picked.region());
@@ -67,7 +67,7 @@ TEST_F(NodeServiceTest, AChosenNodeSurvivesARestartWithTheNineKeys)
     // Not kept across runs.
     EXPECT_EQ(back.features(), QString());
     EXPECT_EQ(back.newFlag(), 0);
-    EXPECT_EQ(back.planType(), 0);
+    EXPECT_EQ(back.planType(), models::PlanType::free);
 }
 
 TEST_F(NodeServiceTest, IncompleteSavedChoicesAreIgnored)

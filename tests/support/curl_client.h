@@ -45,7 +45,7 @@ struct Identity
 class ServiceClient
 {
 public:
-    explicit ServiceClient(const ServiceProcess &service) : _service(service) {}
+    explicit ServiceClient(const ServiceProcess &service) : m_service(service) {}
 
     // POST /api/<path>?<identity> with the form as body (no body when `form` is empty).
     HttpResult call(const QString &path, const Form &form = {}, const Identity &who = {}) const;
@@ -56,7 +56,7 @@ public:
     QString udid(const QString &fingerprint) const;
 
 private:
-    const ServiceProcess &_service;
+    const ServiceProcess &m_service;
 };
 
 // The seeded accounts' password (a build option of ravo-service).

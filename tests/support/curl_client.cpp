@@ -60,7 +60,7 @@ QString Identity::query() const
 
 HttpResult ServiceClient::call(const QString &path, const Form &form, const Identity &who) const
 {
-    const QString url = _service.baseUrl() + "/api/" + path + '?' + who.query();
+    const QString url = m_service.baseUrl() + "/api/" + path + '?' + who.query();
     if (form.isEmpty())
         return runCurl({"--http2", "-X", "POST", url});
     return runCurl({"--http2", "-H", "content-type: application/x-www-form-urlencoded", "--data-binary", "@-", url},
@@ -69,7 +69,7 @@ HttpResult ServiceClient::call(const QString &path, const Form &form, const Iden
 
 HttpResult ServiceClient::admin(const QByteArray &method, const QString &path, const QJsonObject &body) const
 {
-    QStringList arguments{"-X", QString::fromLatin1(method), _service.adminUrl() + path};
+    QStringList arguments{"-X", QString::fromLatin1(method), m_service.adminUrl() + path};
     if (body.isEmpty())
         return runCurl(arguments);
     return runCurl(arguments + QStringList{"-H", "content-type: application/json", "--data-binary", "@-"},

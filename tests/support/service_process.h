@@ -23,23 +23,23 @@ public:
     // Starts again with the same state folder and flags.
     bool restart();
 
-    QString baseUrl() const { return _baseUrl; }     // https://127.0.0.1:<port>
-    QString secureUrl() const { return _secureUrl; } // https://<name>/<sha1>
-    QString adminUrl() const { return _adminUrl; }   // http://127.0.0.1:<port>
+    QString baseUrl() const { return m_baseUrl; }     // https://127.0.0.1:<port>
+    QString secureUrl() const { return m_secureUrl; } // https://<name>/<sha1>
+    QString adminUrl() const { return m_adminUrl; }   // http://127.0.0.1:<port>
     quint16 port() const;
-    QString stateDir() const { return _stateDir.path(); }
-    QString error() const { return _error; }
+    QString stateDir() const { return m_stateDir.path(); }
+    QString error() const { return m_error; }
     QByteArray log() const; // everything it wrote to stderr so far (all runs)
-    bool running() const { return _process && _process->state() == QProcess::Running; }
+    bool running() const { return m_process && m_process->state() == QProcess::Running; }
 
 private:
-    QTemporaryDir _stateDir;
-    std::unique_ptr<QProcess> _process;
-    QStringList _arguments;
-    QString _baseUrl;
-    QString _secureUrl;
-    QString _adminUrl;
-    QString _error;
+    QTemporaryDir m_stateDir;
+    std::unique_ptr<QProcess> m_process;
+    QStringList m_arguments;
+    QString m_baseUrl;
+    QString m_secureUrl;
+    QString m_adminUrl;
+    QString m_error;
 };
 
 } // namespace ravo::testing

@@ -1,8 +1,9 @@
 #pragma once
 // One load of a screen's content, for the loading views: running, done with a value, or
-// failed with the text the screens show and its side effect (see loadFailureText).
+// failed with the text the screens show and its side effect (see handleLoadFailure).
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QVariant>
 
 #include <exception>
@@ -15,6 +16,8 @@ class Registry;
 class LoadOperation : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("started by the controllers")
     Q_PROPERTY(Status status READ status NOTIFY changed)
     Q_PROPERTY(QVariant value READ value NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -29,13 +32,19 @@ public:
     QVariant value() const { return m_value; }
     QString errorText() const { return m_errorText; }
 
+    // How the load ended: the value, or none and the text.
+    struct Outcome
+    {
+        std::optional<QVariant> value;
+        QString errorText;
+    };
+
 signals:
     void changed();
 
 private:
-    QCoro::Task<> run(QCoro::Task<std::optional<QVariant>> task);
+    void finish(Outcome outcome);
 
-    Registry &m_registry;
     Status m_status = Running;
     QVariant m_value;
     QString m_errorText;

@@ -1,7 +1,7 @@
 #pragma once
 // The one error type for failures the service reports, or that derive from an HTTP
-// status. Header-only so the record readers (which reject malformed replies with it)
-// can use it without linking the RPC client.
+// status. It lives with the records because their readers reject malformed replies with
+// it; the RPC client above throws it for everything else.
 #include <QByteArray>
 #include <QString>
 
@@ -17,28 +17,28 @@ public:
     static constexpr qint64 kMalformedReply = -500;
 
     explicit JrpcError(qint64 code, std::optional<QString> message = std::nullopt)
-        : _code(code), _message(std::move(message)), _what(toString().toUtf8())
+        : m_code(code), m_message(std::move(message)), m_what(toString().toUtf8())
     {
     }
 
-    qint64 code() const { return _code; }
-    const std::optional<QString> &message() const { return _message; }
+    qint64 code() const { return m_code; }
+    const std::optional<QString> &message() const { return m_message; }
 
     // "JrpcError [code]" or "JrpcError [code]: message".
     QString toString() const
     {
-        QString text = QStringLiteral("JrpcError [%1]").arg(_code);
-        if (_message)
-            text += QStringLiteral(": ") + *_message;
+        QString text = QStringLiteral("JrpcError [%1]").arg(m_code);
+        if (m_message)
+            text += QStringLiteral(": ") + *m_message;
         return text;
     }
 
-    const char *what() const noexcept override { return _what.constData(); }
+    const char *what() const noexcept override { return m_what.constData(); }
 
 private:
-    qint64 _code;
-    std::optional<QString> _message;
-    QByteArray _what;
+    qint64 m_code;
+    std::optional<QString> m_message;
+    QByteArray m_what;
 };
 
 } // namespace ravo
