@@ -21,6 +21,7 @@
 #include "services/platform_channel_service.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
+#include "services/signal_shutdown.h"
 #include "services/system_tray_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
@@ -80,6 +81,8 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
                                                                   [](const QString &text) { qCWarning(lcApp) << text; }));
     channel.setBeforeTerminate([tray] { return tray->destroyTray(); });
     channel.setMinimizeHandler([tray] { spawn(tray->hideApp(), QStringLiteral("hide to tray")); });
+    // From here on a termination signal disconnects before the app ends.
+    registry.put(std::make_unique<SignalShutdown>(registry.get<VpnService>(), channel));
     spawn(cleanCachedSP(settings), QStringLiteral("clean cached settings"));
     qCInfo(lcApp) << "all services started.";
 }
