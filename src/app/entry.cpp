@@ -73,7 +73,7 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     rpc::RavoModule::setSessionSource([session] { return rpc::SessionCredentials{session->id(), session->token()}; });
     auto &user = *registry.put(UserService::create(settings));
     registry.put(NodeService::create(settings, user));
-    registry.put(std::make_unique<VpnService>(registry, settings));
+    co_await registry.put(std::make_unique<VpnService>(registry, settings))->repairAfterCrash();
     registry.put(std::make_unique<PingService>());
     // The tray is the last service; its build is not awaited.
     auto &channel = registry.get<PlatformChannelService>();

@@ -136,6 +136,12 @@ QCoro::Task<bool> VpnService::resetSmartMode()
     co_return true;
 }
 
+QCoro::Task<> VpnService::repairAfterCrash()
+{
+    if (m_engine)
+        co_await m_engine->repairAfterCrash();
+}
+
 void VpnService::_onStateChanged(ProxyState state)
 {
     if (int(state) > int(ProxyState::disconnecting))
