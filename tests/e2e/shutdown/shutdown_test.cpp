@@ -177,9 +177,9 @@ TEST_F(Shutdown, WithTheWatchdogKilledTooTheNextStartSwitchesTheProxyOffBeforeTh
         ASSERT_TRUE(app.waitForExit(5000));
     }
     // What a crash with nobody to repair it leaves: every browser sent to dead loopback
-    // ports, and a stray local client.
+    // ports, and a local client that runs on until its next write into the dead app's pipe
+    // (the engine suite's crash case keeps one alive to see it ended).
     ASSERT_FALSE(proxyOff(systemProxy()));
-    ASSERT_TRUE(processRunning(client));
 
     RunningApp next;
     next.start(RunningApp::Drive::home);
