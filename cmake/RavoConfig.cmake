@@ -8,6 +8,14 @@ set(RAVO_API_BASE_URLS "https://api1.ravo.invalid;https://api2.ravo.invalid;http
     "Built-in API base URLs, separated by ';' (used when the settings hold none)")
 set(RAVO_SECURE_URL "https://secure.ravo.invalid/0000000000000000000000000000000000000000" CACHE STRING
     "Built-in secure URL: https://<server name>/<sha1 of the pinned certificate>")
+# DNS-over-HTTPS providers (JSON form), ';'-separated, each reached by an address literal. The
+# demo and the tests point both groups at the service emulator (scripts/build.sh). Only the
+# transport (src/superio) is compiled with them.
+set(RAVO_DOH_OVERSEAS
+    "https://1.0.0.1/dns-query;https://1.1.1.1/dns-query;https://9.9.9.9:5053/dns-query;https://101.101.101.101/dns-query"
+    CACHE STRING "DNS-over-HTTPS providers of the overseas group, in the order they are asked")
+set(RAVO_DOH_CHINA "https://223.5.5.5/resolve;https://223.6.6.6/resolve" CACHE STRING
+    "DNS-over-HTTPS providers of the China group, in the order they are asked")
 set(RAVO_BUILD_NUMBER "1" CACHE STRING "Build number reported as the package build")
 # Development aid: a regular expression of tool/test/bench folders to leave out of this build tree.
 set(RAVO_SKIP "^$" CACHE STRING "Regex of tool, test and bench folders not to build (development only)")

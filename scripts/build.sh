@@ -4,5 +4,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 build=${RAVO_BUILD_DIR:-$top/build}
-[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+# The demo's service emulator answers DNS-over-HTTPS on its admin port: the demo and the tests
+# ask it, never a public resolver.
+doh=http://127.0.0.1:18080
+[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  "-DRAVO_DOH_OVERSEAS=$doh/dns-query" "-DRAVO_DOH_CHINA=$doh/resolve"
 cmake --build "$build" "$@"

@@ -18,10 +18,8 @@ service_log=$demo/service.log
   --state-dir "$demo/service" --persist >"$demo/service.out" 2>"$service_log" &
 service=$!
 xvfb=
+# Ctrl-C reaches the app too: it disconnects (system proxy off) before it ends.
 cleanup() {
-  # Interrupted while connected, the app had no chance to switch the system proxy back.
-  helper=$XDG_DATA_HOME/Ravo/proxy_conf_helper
-  [ -x "$helper" ] && "$helper" -m off >/dev/null 2>&1 || true
   kill "$service" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
 }

@@ -18,6 +18,7 @@
 #include "services/platform_channel_service.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
+#include "services/signal_shutdown.h"
 #include "services/system_tray_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
@@ -61,7 +62,7 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     rpc::RavoModule::setSessionSource([session] { return rpc::SessionCredentials{session->id(), session->token()}; });
     auto &user = *registry.put(UserService::create(settings));
     registry.put(NodeService::create(settings, user));
-    registry.put(std::make_unique<VpnService>(registry, settings));
+    co_await registry.put(std::make_unique<VpnService>(registry, settings))->repairAfterCrash();
     registry.put(std::make_unique<PingService>());
     // The tray is the last service; its build is not awaited.
     auto &channel = registry.get<PlatformChannelService>();
@@ -69,6 +70,8 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
                                                                   [](const QString &text) { qCWarning(lcApp) << text; }));
     channel.setBeforeTerminate([tray] { return tray->destroyTray(); });
     channel.setMinimizeHandler([tray] { spawn(tray->hideApp(), QStringLiteral("hide to tray")); });
+    // From here on a termination signal disconnects before the app ends.
+    registry.put(std::make_unique<SignalShutdown>(registry.get<VpnService>(), channel));
     spawn(cleanCachedSP(settings), QStringLiteral("clean cached settings"));
     qCInfo(lcApp) << "all services started.";
 }

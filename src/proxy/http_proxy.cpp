@@ -3,7 +3,9 @@
 #include "proxy/log.h"
 #include "proxy/server/pac_server.h"
 #include "proxy/server/proxy_server.h"
+#include "proxy/system_proxy_reader.h"
 #include "proxy/tool_output.h"
+#include "proxy/watchdog.h"
 #include "util/spawn.h"
 
 #include <QPointer>
@@ -35,13 +37,6 @@ QStringList globalCommand(int socksPort, int httpPort)
 QStringList autoCommand(const QString &pacUrl)
 {
     return {QStringLiteral("-m"), QStringLiteral("auto"), QStringLiteral("-u"), pacUrl};
-}
-
-// Every listening IPv4 TCP port, each shown as ":<port>".
-QStringList listeningPortsQuery()
-{
-    return {QStringLiteral("-i4TCP"), QStringLiteral("-P"), QStringLiteral("-n"), QStringLiteral("-s"),
-            QStringLiteral("TCP:LISTEN"), QStringLiteral("-Fn")};
 }
 
 QStringList offCommand()
@@ -120,6 +115,7 @@ HttpProxy::HttpProxy(StateListener listener, ProxyHooks hooks, Tools::Paths tool
       m_tools(std::make_unique<Tools>(std::move(tools))),
       m_context(std::make_unique<QObject>()),
       m_helperTurns(std::make_unique<HelperTurns>(m_context.get())),
+      m_record(m_options.recordPath.isEmpty() ? ConnectionRecord::defaultPath() : m_options.recordPath),
       m_restartCounter(m_options.restartBudget)
 {
 }
@@ -127,19 +123,34 @@ HttpProxy::HttpProxy(StateListener listener, ProxyHooks hooks, Tools::Paths tool
 HttpProxy::~HttpProxy()
 {
     // No handler of the engine may run while it is taken apart; the tool table then kills
-    // whatever still runs, the local client included.
+    // whatever still runs, the local client included. A watchdog still armed switches the
+    // system proxy off: the app is going away with the connection up.
     m_context.reset();
+    m_watchdog.reset();
     m_statusTimer.reset();
     m_tools.reset();
 }
 
-QCoro::Task<bool> HttpProxy::prepare()
+QCoro::Task<> HttpProxy::ensureResourcePath()
 {
     if (!m_resourcePath && m_hooks.resourcePath) {
         m_resourcePath = co_await m_hooks.resourcePath();
         if (m_resourcePath)
             m_tools->setResourcePath(*m_resourcePath);
     }
+}
+
+QCoro::Task<CrashRepairOutcome> HttpProxy::repairAfterCrash()
+{
+    if (!m_record.exists())
+        co_return CrashRepairOutcome::nothingLeft;
+    co_await ensureResourcePath();
+    co_return co_await proxy::repairAfterCrash(*m_tools, m_record);
+}
+
+QCoro::Task<bool> HttpProxy::prepare()
+{
+    co_await ensureResourcePath();
     const PortSearch found = co_await _fetchPorts();
     if (found == PortSearch::noneFree && m_hooks.showMessage)
         m_hooks.showMessage(failureText(ConnectFailure::noFreePorts));
@@ -148,7 +159,7 @@ QCoro::Task<bool> HttpProxy::prepare()
 
 QCoro::Task<HttpProxy::PortSearch> HttpProxy::_fetchPorts()
 {
-    const QString listing = co_await m_tools->runForOutput(Tool::lsof, listeningPortsQuery());
+    const QString listing = co_await m_tools->listeningPorts();
     if (listing.isEmpty())
         co_return PortSearch::unlisted;
     const int configured = m_hooks.configuredSocksPort ? m_hooks.configuredSocksPort() : 0;
@@ -187,6 +198,7 @@ QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
     co_await _stopProxyServer();
     co_await _stopPacServer();
     co_await _stopSsrLocal();
+    guardReleased();
     m_profile.reset();
     _setState(ProxyState::disconnected, failureText(*failed));
     co_return false;
@@ -201,9 +213,11 @@ QCoro::Task<std::optional<ConnectFailure>> HttpProxy::bringUp(QString profileTex
     const bool clientStarted = co_await _startSsrLocal();
     if (!clientStarted)
         co_return ConnectFailure::clientNotStarted;
+    startWatchdog();
     const bool listening = co_await _startProxyServer();
     if (!listening)
         co_return ConnectFailure::proxyServerNotStarted;
+    m_record.write({m_httpPort, m_pacPort, m_socksPort});
     const ModeChange applied = co_await _setProxyMode(mode);
     if (applied != ModeChange::applied)
         co_return ConnectFailure::modeNotApplied;
@@ -213,6 +227,24 @@ QCoro::Task<std::optional<ConnectFailure>> HttpProxy::bringUp(QString profileTex
     if (!m_clientShell)
         co_return ConnectFailure::clientGone;
     co_return std::nullopt;
+}
+
+void HttpProxy::startWatchdog()
+{
+    if (!m_tools->exists(Tool::watchdog)) {
+        qCWarning(lcProxy) << "no watchdog at" << m_tools->path(Tool::watchdog) << ": a crash would leave the system proxy on";
+        return;
+    }
+    m_watchdog = Watchdog::start(m_tools->path(Tool::watchdog), m_tools->path(Tool::helper));
+    if (m_watchdog && m_clientShell)
+        m_watchdog->watchClient(m_clientShell->processId());
+}
+
+void HttpProxy::guardReleased()
+{
+    if (m_watchdog)
+        std::exchange(m_watchdog, nullptr)->standDown();
+    m_record.remove();
 }
 
 void HttpProxy::startStatusTimer()
@@ -234,6 +266,7 @@ QCoro::Task<bool> HttpProxy::disconnect(QString message)
     co_await _stopProxyServer();
     co_await _stopPacServer();
     co_await _stopSsrLocal();
+    guardReleased();
     m_profile.reset();
     _setState(ProxyState::disconnected, message);
     co_return true;
@@ -334,6 +367,8 @@ void HttpProxy::onClientRestarted(QProcess *crashed, QProcess *restarted)
     }
     crashed->deleteLater();
     m_clientShell = restarted;
+    if (restarted && m_watchdog)
+        m_watchdog->watchClient(restarted->processId());
     if (!restarted)
         spawn(disconnect(failureText(ConnectFailure::clientKeptCrashing)), QStringLiteral("disconnect after crashes"));
 }
@@ -348,9 +383,8 @@ QCoro::Task<> HttpProxy::_stopSsrLocal()
 
 QCoro::Task<> HttpProxy::_killAll()
 {
-    // Also ends clients left over from an earlier run; "no process found" is no failure.
-    const QStringList arguments{m_tools->programName(Tool::localClient)};
-    co_await m_tools->runForStatus(Tool::killall, arguments);
+    // Also ends clients left over from an earlier run.
+    co_await m_tools->endLocalClients();
 }
 
 QCoro::Task<bool> HttpProxy::_startProxyServer()
@@ -445,11 +479,7 @@ QCoro::Task<bool> HttpProxy::_checkProxyModeMac(bool repair)
     if (service.isEmpty())
         co_return true; // nothing can be checked
 
-    SystemProxyReadBack readBack;
-    readBack.socks = co_await proxySetting(QStringLiteral("-getsocksfirewallproxy"), service);
-    readBack.web = co_await proxySetting(QStringLiteral("-getwebproxy"), service);
-    readBack.secureWeb = co_await proxySetting(QStringLiteral("-getsecurewebproxy"), service);
-    readBack.autoProxy = co_await proxySetting(QStringLiteral("-getautoproxyurl"), service);
+    const SystemProxyReadBack readBack = co_await SystemProxyReader(*m_tools).read(service);
     if (!readBack.readable())
         co_return false;
 
@@ -479,23 +509,9 @@ QCoro::Task<bool> HttpProxy::_checkProxyModeMac(bool repair)
     co_return status == 0;
 }
 
-QCoro::Task<QStringList> HttpProxy::proxySetting(QString query, QString service)
-{
-    const QStringList arguments{query, service};
-    const QString output = co_await m_tools->runForOutput(Tool::networksetup, arguments);
-    co_return outputLines(output);
-}
-
 QCoro::Task<QString> HttpProxy::_proxyNameMac()
 {
-    const QStringList query{QStringLiteral("get"), QStringLiteral("1.1.1.1")};
-    const QString route = co_await m_tools->runForOutput(Tool::route, query);
-    const QString device = routeInterface(route);
-    if (device.isEmpty())
-        co_return QString();
-    const QStringList listing{QStringLiteral("-listnetworkserviceorder")};
-    const QString order = co_await m_tools->runForOutput(Tool::networksetup, listing);
-    co_return serviceForDevice(order, device);
+    co_return co_await SystemProxyReader(*m_tools).primaryService();
 }
 
 QCoro::Task<> HttpProxy::_statusCheck()

@@ -8,6 +8,8 @@
 //
 // The engine must outlive the operations it runs; background repairs still waiting on a tool when
 // it goes away are abandoned, never resumed.
+#include "proxy/connection_record.h"
+#include "proxy/crash_repair.h"
 #include "proxy/profile.h"
 #include "proxy/proxy.h"
 #include "proxy/tools.h"
@@ -26,6 +28,7 @@ namespace ravo::proxy {
 class HelperTurns;
 class PacServer;
 class ProxyServer;
+class Watchdog;
 
 struct HttpProxyOptions
 {
@@ -34,6 +37,8 @@ struct HttpProxyOptions
     // The PAC template and the folder of the user's rule files; empty: the app's own.
     QString pacTemplatePath;
     QString rulesDir;
+    // The connection record's file; empty: the app's data folder.
+    QString recordPath;
 };
 
 class HttpProxy final : public Proxy
@@ -51,6 +56,10 @@ public:
     QCoro::Task<bool> setMode(ProxyMode mode) override;
     QCoro::Task<ProxyState> getState() override;
 
+    // At start: cleans up after a run that ended with a connection up and no watchdog left to
+    // take it down (see crash_repair.h).
+    QCoro::Task<CrashRepairOutcome> repairAfterCrash();
+
     ProxyState state() const { return m_state; }
     int httpPort() const { return m_httpPort; }
     int pacPort() const { return m_pacPort; }
@@ -66,10 +75,14 @@ private:
     enum class PortSearch { unlisted, found, noneFree };
     enum class ModeChange { applied, notPrepared, helperFailed };
 
+    QCoro::Task<> ensureResourcePath();
     QCoro::Task<PortSearch> _fetchPorts();
     // The connect steps from parsing to the read-back: none when they all succeeded.
     QCoro::Task<std::optional<ConnectFailure>> bringUp(QString profileText, ProxyMode mode);
     void startStatusTimer();
+    // The watchdog and the record guard a connection from the client's start until it is down.
+    void startWatchdog();
+    void guardReleased();
     bool _checkHelper();
     QCoro::Task<bool> _startSsrLocal();
     QCoro::Task<QProcess *> _startShell(Tools::Tool tool, QStringList arguments, RestartAction action, Counter &counter);
@@ -88,7 +101,6 @@ private:
     QStringList helperCommandForCurrentMode() const;
     QCoro::Task<bool> _checkProxyModeStatus(bool repair);
     QCoro::Task<bool> _checkProxyModeMac(bool repair);
-    QCoro::Task<QStringList> proxySetting(QString query, QString service);
     QCoro::Task<QString> _proxyNameMac();
     QCoro::Task<> _statusCheck();
     void _setState(ProxyState state, const QString &message = {});
@@ -99,6 +111,8 @@ private:
     // Context of the engine's own signal connections and deferred calls.
     std::unique_ptr<QObject> m_context;
     std::unique_ptr<HelperTurns> m_helperTurns;
+    ConnectionRecord m_record;
+    std::unique_ptr<Watchdog> m_watchdog;
 
     int m_httpPort = 12343;
     int m_pacPort = 12344;

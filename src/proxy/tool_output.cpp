@@ -1,6 +1,7 @@
 #include "proxy/tool_output.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace ravo::proxy {
 
@@ -17,6 +18,15 @@ QString portLine(int port)
 bool pointsAt(const QStringList &proxy, int port)
 {
     return proxy.value(1) == kLoopbackServer && proxy.value(2) == portLine(port);
+}
+
+// An enabled manual proxy at 127.0.0.1 on one of the ports.
+bool enabledAtLoopback(const QStringList &proxy, const QSet<int> &ports)
+{
+    static const QRegularExpression portLine(QStringLiteral("^Port: (\\d{1,5})$"));
+    const QRegularExpressionMatch port = portLine.match(proxy.value(2));
+    return proxy.value(0) == kEnabled && proxy.value(1) == kLoopbackServer && port.hasMatch()
+           && ports.contains(port.captured(1).toInt());
 }
 
 } // namespace
@@ -93,6 +103,19 @@ bool systemProxyMatches(const SystemProxyReadBack &readBack, const ExpectedSyste
         return autoOn && !allManual && readBack.autoProxy.value(0) == QStringLiteral("URL: ") + *expected.pacUrl;
     return allManual && !autoOn && pointsAt(readBack.socks, expected.socksPort)
            && pointsAt(readBack.web, expected.httpPort) && pointsAt(readBack.secureWeb, expected.httpPort);
+}
+
+bool systemProxyUsesLoopbackPorts(const SystemProxyReadBack &readBack, const QSet<int> &ports)
+{
+    if (enabledAtLoopback(readBack.socks, ports) || enabledAtLoopback(readBack.web, ports)
+        || enabledAtLoopback(readBack.secureWeb, ports))
+        return true;
+    static const QString urlField = QStringLiteral("URL: ");
+    const QString urlLine = readBack.autoProxy.value(0);
+    if (!readBack.autoEnabled() || !urlLine.startsWith(urlField))
+        return false;
+    const QUrl pacUrl(urlLine.mid(urlField.size()), QUrl::StrictMode);
+    return pacUrl.isValid() && pacUrl.host() == u"127.0.0.1" && ports.contains(pacUrl.port());
 }
 
 } // namespace ravo::proxy

@@ -49,4 +49,8 @@ struct ExpectedSystemProxy
 // three manual proxies at 127.0.0.1 in global mode.
 bool systemProxyMatches(const SystemProxyReadBack &readBack, const ExpectedSystemProxy &expected);
 
+// Whether any proxy the settings turn on goes to 127.0.0.1 at one of `ports` (the automatic
+// configuration by its URL's host and port).
+bool systemProxyUsesLoopbackPorts(const SystemProxyReadBack &readBack, const QSet<int> &ports);
+
 } // namespace ravo::proxy

@@ -77,13 +77,13 @@ Tools::Paths Tools::defaultPaths()
 #ifdef Q_OS_MACOS
     return {QStringLiteral("rv-ss-local"), QStringLiteral("/Library/Application Support/Ravo/proxy_conf_helper"),
             QStringLiteral("/usr/sbin/lsof"), QStringLiteral("/sbin/route"), QStringLiteral("/usr/sbin/networksetup"),
-            QStringLiteral("/usr/bin/killall")};
+            QStringLiteral("/usr/bin/killall"), QStringLiteral("rv-watchdog")};
 #else
     // The host's installProxyHelper puts the helper here (no elevation on Linux).
     const QString helper = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                                .filePath(QStringLiteral("Ravo/proxy_conf_helper"));
     return {QStringLiteral("rv-ss-local"), helper, systemProgram(QStringLiteral("lsof")), QStringLiteral("route"),
-            QStringLiteral("networksetup"), systemProgram(QStringLiteral("killall"))};
+            QStringLiteral("networksetup"), systemProgram(QStringLiteral("killall")), QStringLiteral("rv-watchdog")};
 #endif
 }
 
@@ -117,6 +117,7 @@ QString Tools::path(Tool tool) const
     case Tool::route: entry = &m_paths.route; break;
     case Tool::networksetup: entry = &m_paths.networksetup; break;
     case Tool::killall: entry = &m_paths.killall; break;
+    case Tool::watchdog: entry = &m_paths.watchdog; break;
     }
     if (entry->isEmpty() || QDir::isAbsolutePath(*entry))
         return *entry;
@@ -185,6 +186,19 @@ QCoro::Task<QString> Tools::runForOutput(Tool tool, QStringList arguments)
 {
     const Outcome outcome = co_await run(tool, std::move(arguments));
     co_return outcome.exitCode == 0 ? QString::fromLocal8Bit(outcome.output) : QString();
+}
+
+QCoro::Task<QString> Tools::listeningPorts()
+{
+    const QStringList query{QStringLiteral("-i4TCP"), QStringLiteral("-P"), QStringLiteral("-n"), QStringLiteral("-s"),
+                            QStringLiteral("TCP:LISTEN"), QStringLiteral("-Fn")};
+    co_return co_await runForOutput(Tool::lsof, query);
+}
+
+QCoro::Task<> Tools::endLocalClients()
+{
+    const QStringList arguments{programName(Tool::localClient)};
+    co_await runForStatus(Tool::killall, arguments);
 }
 
 } // namespace ravo::proxy

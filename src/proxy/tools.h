@@ -16,7 +16,7 @@ namespace ravo::proxy {
 class Tools
 {
 public:
-    enum class Tool { localClient, helper, lsof, route, networksetup, killall };
+    enum class Tool { localClient, helper, lsof, route, networksetup, killall, watchdog };
 
     // Where each program lives. A relative path names a file in the app's resource folder.
     struct Paths
@@ -27,11 +27,12 @@ public:
         QString route;
         QString networksetup;
         QString killall;
+        QString watchdog; // rv-watchdog, started with each connection
     };
 
     // macOS: the system tools and the helper under /Library/Application Support. Linux: the
     // helper in the user's data folder, the stand-ins for route and networksetup among the
-    // resources, the system's lsof and killall.
+    // resources, the system's lsof and killall. The local client and the watchdog are resources.
     static Paths defaultPaths();
 
     struct Started
@@ -61,6 +62,12 @@ public:
     QCoro::Task<int> runForStatus(Tool tool, QStringList arguments);
     // Its standard output; empty text on the same failures and on a non-zero exit status.
     QCoro::Task<QString> runForOutput(Tool tool, QStringList arguments);
+
+    // lsof's listing of every listening IPv4 TCP port, each shown as ":<port>"; empty when
+    // nothing listens or lsof failed.
+    QCoro::Task<QString> listeningPorts();
+    // Ends every local client of this user by its process name ("no process found" is fine).
+    QCoro::Task<> endLocalClients();
 
 private:
     struct Outcome

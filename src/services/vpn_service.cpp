@@ -133,6 +133,12 @@ QCoro::Task<bool> VpnService::resetSmartMode()
     co_return true;
 }
 
+QCoro::Task<> VpnService::repairAfterCrash()
+{
+    if (m_engine)
+        co_await m_engine->repairAfterCrash();
+}
+
 void VpnService::onEngineState(ProxyState state)
 {
     if (int(state) > int(ProxyState::disconnecting))

@@ -67,6 +67,9 @@ public:
     QCoro::Task<> proxyMode(ProxyMode mode);
     // Connected in smart mode: rebuilds the PAC server (after the user's rules changed).
     QCoro::Task<bool> resetSmartMode();
+    // At start, before anything touches the network: cleans up after a run that ended with a
+    // connection up (the system proxy left pointing at it, a stray local client).
+    QCoro::Task<> repairAfterCrash();
 
     // The engine's state listener.
     void onEngineState(ProxyState state);

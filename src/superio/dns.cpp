@@ -41,6 +41,15 @@ bool isAddressLiteral(const QString &host)
     return QHostAddress().setAddress(host);
 }
 
+// A build option's list: URLs separated by spaces (the option's ';' reaches the compiler so).
+QList<QUrl> providerList(const char *option)
+{
+    QList<QUrl> providers;
+    for (const QString &url : QString::fromUtf8(option).split(u' ', Qt::SkipEmptyParts))
+        providers.append(QUrl(url));
+    return providers;
+}
+
 } // namespace
 
 DNS &DNS::instance()
@@ -56,14 +65,20 @@ QCoro::Task<> DNS::init()
 
 QList<QUrl> DNS::overseasProviders()
 {
-    return {QUrl(QStringLiteral("https://1.0.0.1/dns-query")), QUrl(QStringLiteral("https://1.1.1.1/dns-query")),
-            QUrl(QStringLiteral("https://9.9.9.9:5053/dns-query")),
-            QUrl(QStringLiteral("https://101.101.101.101/dns-query"))};
+    return providerList(RAVO_DOH_OVERSEAS);
 }
 
 QList<QUrl> DNS::chinaProviders()
 {
-    return {QUrl(QStringLiteral("https://223.5.5.5/resolve")), QUrl(QStringLiteral("https://223.6.6.6/resolve"))};
+    return providerList(RAVO_DOH_CHINA);
+}
+
+bool DNS::neverResolves(const QString &host)
+{
+    QString name = host.toLower();
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    return name == u"invalid" || name.endsWith(QStringLiteral(".invalid"));
 }
 
 DNS::DNS(bool china, bool overseas)
@@ -106,6 +121,8 @@ QCoro::Task<std::optional<QString>> DNS::lookupAsync(QString host, bool cache)
 
 QCoro::Task<std::optional<QString>> DNS::doLookup(std::shared_ptr<State> state, QString host, bool store)
 {
+    if (neverResolves(host))
+        co_return std::nullopt;
     const QString key = keyOf(host);
     if (auto it = state->pending.constFind(key); it != state->pending.constEnd()) {
         const http::Deferred<QList<DohAnswer>> shared = *it;

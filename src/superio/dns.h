@@ -27,8 +27,11 @@ public:
     DNS(std::unique_ptr<DohResolver> resolver, Cache &cache);
     ~DNS();
 
+    // The build's provider groups (RAVO_DOH_OVERSEAS, RAVO_DOH_CHINA).
     static QList<QUrl> overseasProviders();
     static QList<QUrl> chinaProviders();
+    // Names under the reserved ".invalid" domain (RFC 6761): no resolver is ever asked.
+    static bool neverResolves(const QString &host);
 
     // The address of `host`, or none when it cannot be resolved. Never fails. An IP
     // address literal is its own answer.

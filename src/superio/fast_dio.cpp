@@ -3,6 +3,7 @@
 #include "http/client.h"
 #include "http/deferred.h"
 #include "superio/cache.h"
+#include "superio/dns.h"
 #include "superio/logger.h"
 #include "util/spawn.h"
 
@@ -51,6 +52,11 @@ QCoro::Task<> testUrl(QString url, std::shared_ptr<http::Client> probe, QString 
     winner.resolve(QUrl(url).toString());
 }
 
+bool resolvable(const QString &url)
+{
+    return !DNS::neverResolves(QUrl(url).host());
+}
+
 } // namespace
 
 FastDio::FastDio(SuperioOptions options, Cache &cache) : _options(std::move(options)), _cache(cache)
@@ -72,6 +78,14 @@ std::shared_ptr<http::Client> FastDio::build(const QString &baseUrl, std::shared
     return client;
 }
 
+std::optional<QString> FastDio::remembered() const
+{
+    std::optional<QString> stored = _cache.getSync(QStringLiteral("baseUrl"));
+    if (stored && _options.baseUrls.contains(*stored))
+        return stored;
+    return std::nullopt;
+}
+
 void FastDio::ensureDio()
 {
     if (_dio)
@@ -79,14 +93,25 @@ void FastDio::ensureDio()
     QString candidate;
     if (_baseUrl) {
         candidate = *_baseUrl;
-    } else if (auto remembered = _cache.getSync(QStringLiteral("baseUrl"));
-               remembered && _options.baseUrls.contains(*remembered)) {
-        SuperioLogger::log(QStringLiteral("reuse baseUrl: ") + *remembered);
-        candidate = *remembered;
+    } else if (auto stored = remembered()) {
+        SuperioLogger::log(QStringLiteral("reuse baseUrl: ") + *stored);
+        candidate = *stored;
     } else {
-        candidate = _options.baseUrls.value(0);
+        candidate = raceOrder().value(0, _options.baseUrls.value(0));
     }
     _dio = build(candidate, _options.options, false);
+}
+
+QStringList FastDio::raceOrder() const
+{
+    QStringList order;
+    for (const QString &url : _options.baseUrls) {
+        if (resolvable(url))
+            order.append(url);
+    }
+    if (const std::optional<QString> first = _baseUrl ? _baseUrl : remembered(); first && order.contains(*first))
+        order.move(order.indexOf(*first), 0);
+    return order;
 }
 
 std::shared_ptr<http::Client> FastDio::get()
@@ -123,13 +148,28 @@ QCoro::Task<std::shared_ptr<http::Client>> FastDio::asyncGet(bool force)
 
 QCoro::Task<QString> FastDio::testAndGet()
 {
-    if (_options.baseUrls.size() <= 1)
-        co_return _options.baseUrls.value(0);
+    // Names under .invalid never resolve (RFC 6761): probing them is only delay and noise.
+    const QStringList order = raceOrder();
+    if (order.size() <= 1)
+        co_return order.value(0, _options.baseUrls.value(0));
     _testing = true;
     http::Deferred<QString> winner;
-    for (const QString &url : _options.baseUrls)
+    auto probe = [this, winner](const QString &url) {
         spawn(testUrl(url, build(url, _options.testOptions, true), _options.testPath, _testTimeout, winner),
               QStringLiteral("probe"));
+    };
+    qsizetype started = 0;
+    if (!_baseUrl && remembered() == order.first()) {
+        // At start the address that worked last time goes alone; the others join only if it has
+        // not answered within the head start.
+        probe(order.first());
+        started = 1;
+        co_await QCoro::sleepFor(headStart);
+    }
+    if (!winner.isSettled()) {
+        for (const QString &url : order.mid(started))
+            probe(url);
+    }
     const QString first = co_await winner;
     _testing = false;
     co_return first;

@@ -1,6 +1,8 @@
 #pragma once
 // The endpoint selector: one client bound to the base URL that answered a health probe
 // first. A probe race runs on first use, after `duration` on the next use, or when forced.
+// Base URLs under the reserved ".invalid" domain are never probed nor chosen while another is
+// listed; the address remembered from the last run races first, alone for a head start.
 #include "superio/options.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +16,9 @@ class Cache;
 
 class FastDio : public std::enable_shared_from_this<FastDio> {
 public:
+    // How long the remembered address races alone at a selector's first race.
+    static constexpr std::chrono::milliseconds headStart{500};
+
     FastDio(SuperioOptions options, Cache &cache);
 
     // The current client at once; a due probe race starts in the background.
@@ -34,6 +39,9 @@ private:
     std::shared_ptr<http::Client> build(const QString &baseUrl, std::shared_ptr<const http::Options> options,
                                         bool isProbe) const;
     void ensureDio();
+    std::optional<QString> remembered() const;
+    // The base URLs worth probing, the one to race first at the front.
+    QStringList raceOrder() const;
     QCoro::Task<QString> testAndGet();
     static QCoro::Task<> refresh(std::shared_ptr<FastDio> self);
 

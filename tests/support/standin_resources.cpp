@@ -15,6 +15,7 @@ StandinResources::StandinResources(const QString &root)
     QDir().mkpath(m_folder);
     const QString source = QStringLiteral(RAVO_TEST_SOURCE_DIR);
     QFile::link(source + QStringLiteral("/tools/rv-ss-local/rv-ss-local"), m_folder + QStringLiteral("/rv-ss-local"));
+    QFile::link(QStringLiteral(RAVO_WATCHDOG_PROGRAM), m_folder + QStringLiteral("/rv-watchdog"));
     for (const char *name : {"route", "networksetup", "proxy_state.sh", "proxy_conf_helper", "install_helper.sh"})
         QFile::link(source + QStringLiteral("/tools/macos-standins/") + QLatin1String(name),
                     m_folder + u'/' + QLatin1String(name));

@@ -1,6 +1,7 @@
 #pragma once
-// The resource folder the host bundles on Linux, linked from the source tree: the rv-ss-local
-// wrapper, the stand-ins for route and networksetup, the proxy helper and install_helper.sh.
+// The resource folder the host bundles on Linux, linked from the source and build trees: the
+// rv-ss-local wrapper, the watchdog, the stand-ins for route and networksetup, the proxy helper
+// and install_helper.sh.
 // While the object lives, the stand-ins keep the simulated system proxy in a state file of its
 // own and leave the desktop's proxy settings alone.
 #include <QHash>

@@ -3,6 +3,8 @@
 // shadowsocks nodes, the real proxy engine over the Linux stand-ins. Register with one tap,
 // press the button, fetch through the tunnel with curl, change node while connected, press again
 // and the system proxy is off.
+#include "private_home.h"
+#include "road.h"
 #include "screen.h"
 
 #include "core/navigator.h"
@@ -25,24 +27,15 @@
 #include <algorithm>
 
 using namespace ravo;
+using ravo::e2e::kConnectTimeout;
+using ravo::e2e::kScreenTimeout;
+using ravo::e2e::PrivateHome;
+using ravo::e2e::Road;
 using ravo::e2e::Screen;
 
 namespace {
 
-// Generous: a loaded two-core machine connects in seconds, not the half second it takes idle.
-constexpr int kScreenTimeout = 30'000;
-constexpr int kConnectTimeout = 60'000;
 constexpr qint64 kPageBytes = 1'048'576;
-
-// Settings, data, cache and state of the app go to the run's own folder.
-struct PrivateHome
-{
-    explicit PrivateHome(const QString &root)
-    {
-        for (const char *name : {"CONFIG", "DATA", "CACHE", "STATE"})
-            qputenv(QByteArray("XDG_") + name + "_HOME", (root + u'/' + QString::fromLatin1(name).toLower()).toUtf8());
-    }
-};
 
 struct Fetch
 {
@@ -101,15 +94,13 @@ protected:
         host = std::make_unique<HostApp>(standins.folder());
         spawn(host->start(), QStringLiteral("host start"));
         screen.emplace(host->window());
+        road.emplace(*screen);
     }
 
-    bool shows(const QString &objectName, const QString &text = {}) const
-    {
-        return screen->find(objectName, text) != nullptr;
-    }
+    bool shows(const QString &objectName, const QString &text = {}) const { return road->shows(objectName, text); }
     bool waitFor(const QString &objectName, const QString &text = {}, int timeout = kScreenTimeout)
     {
-        return Screen::waitUntil([&] { return shows(objectName, text); }, timeout);
+        return road->waitFor(objectName, text, timeout);
     }
     void click(const QString &objectName, const QString &text = {})
     {
@@ -119,22 +110,8 @@ protected:
     }
     // The route on top, for failure messages.
     std::string route() const { return host->registry().get<Navigator>().currentName().value_or(QString()).toStdString(); }
-    QString connectState() const { return screen->text(QStringLiteral("stateText")); }
-
-    // Presses the connect button and waits for "已連線"; the time it took in ms, or -1.
-    qint64 pressToConnect()
-    {
-        QQuickItem *button = screen->find(QStringLiteral("connectButton"));
-        if (!button)
-            return -1;
-        screen->settle(button);
-        QElapsedTimer timer;
-        timer.start();
-        screen->clickSettled(button);
-        if (!Screen::waitUntil([&] { return connectState() == u"已連線"; }, kConnectTimeout))
-            return -1;
-        return timer.elapsed();
-    }
+    QString connectState() const { return road->connectState(); }
+    qint64 pressToConnect() { return road->pressToConnect(); }
 
     QHash<QString, QString> systemProxy() const { return standins.systemProxy(); }
 
@@ -144,39 +121,16 @@ protected:
     ravo::testing::ServiceProcess service;
     std::unique_ptr<HostApp> host;
     std::optional<Screen> screen;
+    std::optional<Road> road;
 };
 
 TEST_F(Demo, NewUserRegistersConnectsBrowsesChangesNodeAndDisconnects)
 {
     launch();
 
-    // Start-up screen, then the guide: a click on a page moves to the next one, and the
-    // third page brings the two buttons.
-    ASSERT_TRUE(waitFor(QStringLiteral("guide"))) << "the welcome screen did not come";
-    ASSERT_TRUE(Screen::waitUntil(
-        [&] {
-            if (auto *buttons = screen->find(QStringLiteral("welcomeButtons")); buttons && buttons->opacity() >= 1)
-                return true;
-            if (auto *guide = screen->find(QStringLiteral("guide")))
-                screen->click(guide);
-            QTest::qWait(600);
-            return false;
-        },
-        kScreenTimeout))
-        << "the guide never showed its buttons";
-
-    // "立即體驗" registers this device; a new account is asked for an inviter code, which it skips.
-    click(QStringLiteral("registerButton"), QStringLiteral("立即體驗"));
-    ASSERT_TRUE(waitFor(QStringLiteral("skipButton"), QStringLiteral("跳過")))
-        << "registration did not reach the inviter-code screen; on top: " << route();
-    click(QStringLiteral("skipButton"));
-
-    // The home frame: the connect screen, and the new account's coupons offered once.
-    ASSERT_TRUE(waitFor(QStringLiteral("connectButton"))) << "the home frame did not come; on top: " << route();
-    ASSERT_TRUE(waitFor({}, QStringLiteral("關閉"))) << "no coupon offer for the new account";
-    click({}, QStringLiteral("關閉"));
-    ASSERT_TRUE(Screen::waitUntil([&] { return !shows({}, QStringLiteral("關閉")); }, kScreenTimeout));
-    ASSERT_TRUE(Screen::waitUntil([&] { return connectState() == u"點擊連線"; }, kScreenTimeout));
+    // The guide, "立即體驗" (registers this device), "跳過" the inviter code, the coupon offer closed.
+    const std::optional<QString> notRegistered = road->registerNewUser();
+    ASSERT_FALSE(notRegistered) << notRegistered->toStdString() << "; on top: " << route();
 
     const qint64 firstConnect = pressToConnect();
     ASSERT_GE(firstConnect, 0) << "not connected; the button reads " << connectState().toStdString();

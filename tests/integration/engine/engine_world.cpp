@@ -90,6 +90,8 @@ std::unique_ptr<HttpProxy> EngineWorld::makeEngine(HttpProxyOptions options)
         options.pacTemplatePath = sourceDir() + "/assets/acls/gfwlist.pac";
     if (options.rulesDir.isEmpty())
         options.rulesDir = m_root.filePath("rules");
+    if (options.recordPath.isEmpty())
+        options.recordPath = recordPath();
     return std::make_unique<HttpProxy>([this](ProxyState state) { states << state; }, hooks, tools, options);
 }
 

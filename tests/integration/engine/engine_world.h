@@ -58,6 +58,8 @@ public:
     void useHelper(const QByteArray &script);
     void restoreHelper();
     QString file(const QString &name) const { return m_root.filePath(name); }
+    // Where the engines made here keep their connection record.
+    QString recordPath() const { return file(QStringLiteral("connection.json")); }
 
     // Runs a stand-in from the resource folder; its standard output (empty on failure).
     QString runTool(const QString &name, const QStringList &arguments) const;

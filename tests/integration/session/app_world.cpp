@@ -127,6 +127,7 @@ void AppWorld::startServices()
         proxy::HttpProxy::Options options;
         options.pacTemplatePath = sourceDir() + "/assets/acls/gfwlist.pac";
         options.rulesDir = resourceFolder;
+        options.recordPath = resourceFolder + QStringLiteral("/connection.json");
         return std::make_unique<proxy::HttpProxy>(std::move(listener), std::move(hooks), paths, options);
     };
     auto &vpn = *registry.put(std::make_unique<VpnService>(registry, settings, engine));

@@ -5,6 +5,7 @@
 #include "service_process.h"
 #include "test_pki.h"
 #include "wait.h"
+#include "http_test_server.h"
 
 #include "core/preferences.h"
 #include "http/client.h"
@@ -16,9 +17,11 @@
 #include "superio/secure_dio.h"
 #include "superio/superio.h"
 
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,49 @@ TEST_F(SuperioServiceTest, RavoDioReachesTheServiceByNameThroughItsOwnDns)
     EXPECT_EQ(status.json.toObject().value("status").toString(), "ok");
     EXPECT_EQ(dns.answers().value("api.ravo.test:A"), "127.0.0.1");
     EXPECT_TRUE(cache.getSync("dns")->contains("api.ravo.test:A")) << "persisted for the next start";
+}
+
+TEST_F(SuperioServiceTest, AtStartNoResolverIsAskedAboutInvalidNames)
+{
+    // A resolver stand-in that answers every name with the loopback address and fails the
+    // test when asked for a name under .invalid.
+    test::HttpTestServer resolver;
+    QStringList asked;
+    resolver.route("/dns-query", [&](const test::HttpRequest &request, QTcpSocket &socket) -> QCoro::Task<> {
+        const QString name =
+            QUrlQuery(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1))).queryItemValue("name");
+        asked << name;
+        if (name.endsWith(".invalid", Qt::CaseInsensitive))
+            ADD_FAILURE() << "the resolver was asked for " << name.toStdString();
+        test::HttpTestServer::respond(
+            socket, 200, QStringLiteral(R"({"Status":0,"Answer":[{"name":"%1","type":1,"TTL":300,"data":"127.0.0.1"}]})")
+                             .arg(name)
+                             .toUtf8());
+        co_return;
+    });
+    DNS dns(std::make_unique<DohResolver>(QList<QUrl>{QUrl(resolver.baseUrl() + "/dns-query")}), cache);
+    HTTP relay([](http::Client &) {});
+    Superio superio(cache, dns, relay);
+    RavoDio ravoDio(superio);
+    // Placeholders around the working address, which the last run remembered.
+    const QString working = QStringLiteral("https://api.ravo.test:%1").arg(first->port());
+    wait(store.setString("apis", "https://api1.ravo.invalid " + working + " https://api2.ravo.invalid"));
+    wait(store.setString("secure_url", first->secureUrl()));
+    cache.init();
+    wait(cache.set("baseUrl", working));
+
+    wait(ravoDio.init(store));
+    EXPECT_EQ(wait(ravoDio.get()->get("/api/status")).statusCode, 200);
+    wait(ravoDio.forceTest());
+    EXPECT_EQ(superio.selector()->baseUrl(), working);
+    // The service's answer brings the built-in list back (placeholders in this build) and
+    // warms every API host's address up.
+    wait(ravoDio.updateApis({working}, first->secureUrl()));
+    wait(ravoDio.forceTest());
+    wait([]() -> QCoro::Task<> { co_await QCoro::sleepFor(300ms); }());
+
+    asked.removeDuplicates();
+    EXPECT_EQ(asked, QStringList{"api.ravo.test"});
 }
 
 } // namespace

@@ -166,3 +166,49 @@ TEST(ToolOutput, ReadBackMatchesOnlyTheExpectedMode)
     for (const auto &c : cases)
         EXPECT_EQ(systemProxyMatches(c.readBack, c.expected), c.matches) << c.name;
 }
+
+TEST(ToolOutput, LeftoverSettingsAreThoseAtTheRecordedLoopbackPorts)
+{
+    const QSet<int> recorded{12343, 12344, 12345};
+    SystemProxyReadBack socksOnly{proxy(true, "127.0.0.1", 12345), proxy(false, "", 0), proxy(false, "", 0),
+                                  autoProxy(false, "(null)")};
+    SystemProxyReadBack usersOwn = globalSettings();
+    usersOwn.socks = usersOwn.web = usersOwn.secureWeb = proxy(true, "127.0.0.1", 8080);
+    SystemProxyReadBack elsewhere = globalSettings();
+    elsewhere.socks = elsewhere.web = elsewhere.secureWeb = proxy(true, "10.0.0.1", 12343);
+    SystemProxyReadBack switchedOff = globalSettings();
+    switchedOff.socks = switchedOff.web = switchedOff.secureWeb = proxy(false, "127.0.0.1", 12343);
+    SystemProxyReadBack otherPac = smartSettings();
+    otherPac.autoProxy = autoProxy(true, "http://127.0.0.1:9/gfwlist.pac");
+    SystemProxyReadBack remotePac = smartSettings();
+    remotePac.autoProxy = autoProxy(true, "http://proxy.example:12344/gfwlist.pac");
+    SystemProxyReadBack pacOff = smartSettings();
+    pacOff.autoProxy = autoProxy(false, kPacUrl);
+    SystemProxyReadBack garbledPort = globalSettings();
+    garbledPort.socks = garbledPort.web = garbledPort.secureWeb =
+        outputLines("Enabled: Yes\nServer: 127.0.0.1\nPort: 12343x\nAuthenticated Proxy Enabled: 0\n");
+    SystemProxyReadBack garbledUrl = smartSettings();
+    garbledUrl.autoProxy = autoProxy(true, "http://127.0.0.1:12344 x/");
+
+    const struct
+    {
+        const char *name;
+        SystemProxyReadBack readBack;
+        bool leftover;
+    } cases[] = {
+        {"global at the recorded ports", globalSettings(), true},
+        {"smart at the recorded PAC port", smartSettings(), true},
+        {"only the SOCKS proxy still on", socksOnly, true},
+        {"the user's own local proxy", usersOwn, false},
+        {"another host at a recorded port", elsewhere, false},
+        {"switched off, values kept", switchedOff, false},
+        {"another PAC port", otherPac, false},
+        {"a PAC file on another host", remotePac, false},
+        {"automatic configuration off", pacOff, false},
+        {"port with trailing text", garbledPort, false},
+        {"unparsable PAC URL", garbledUrl, false},
+        {"nothing read", SystemProxyReadBack{}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(systemProxyUsesLoopbackPorts(c.readBack, recorded), c.leftover) << c.name;
+}

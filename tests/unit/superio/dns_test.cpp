@@ -30,6 +30,9 @@ protected:
         provider.route("/dns-query", [this](const HttpRequest &request, QTcpSocket &socket) -> QCoro::Task<> {
             const QUrlQuery query(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
             queries.append(query.queryItemValue("name"));
+            // Such a name never resolves (RFC 6761): asking for it is a fault of the caller.
+            if (DNS::neverResolves(query.queryItemValue("name")))
+                ADD_FAILURE() << "a resolver was asked for " << query.queryItemValue("name").toStdString();
             const bool connected = co_await HttpTestServer::pause(socket, delay);
             if (connected)
                 HttpTestServer::respond(socket, 200,
@@ -152,3 +155,15 @@ TEST_F(SuperioDnsTest, AddressLiteralsAreTheirOwnAnswer)
 }
 
 } // namespace
+
+TEST_F(SuperioDnsTest, NamesUnderInvalidAreAnsweredWithoutAsking)
+{
+    auto dns = makeDns();
+    for (const char *name : {"api1.ravo.invalid", "secure.ravo.INVALID", "invalid", "x.invalid."})
+        EXPECT_EQ(wait(dns->lookupAsync(name)), std::nullopt) << name;
+    wait(dns->prefetch({"api2.ravo.invalid", "api.ravo.test"}));
+    EXPECT_EQ(queries, QStringList{"api.ravo.test"});
+    // Only the reserved top-level name: look-alikes are ordinary names.
+    for (const char *name : {"invalid.ravo.test", "ravo.invalidity", "notinvalid"})
+        EXPECT_FALSE(DNS::neverResolves(name)) << name;
+}

@@ -167,10 +167,12 @@ TEST_F(SuperioFastDioTest, ProbesOnlyWhenDueOrForced)
     wait(dio->forceTest());
     EXPECT_EQ(probesBuilt.size(), 4);
 
+    // A new selector's first race lets the remembered winner answer alone; later races are full.
     auto due = selector({a.url(), b.url()}, nullptr, 0ms);
     wait(due->asyncGet());
+    EXPECT_EQ(probesBuilt.size(), 5);
     wait(due->asyncGet());
-    EXPECT_EQ(probesBuilt.size(), 8);
+    EXPECT_EQ(probesBuilt.size(), 7);
 }
 
 TEST_F(SuperioFastDioTest, GetNeverWaitsForARace)
@@ -191,6 +193,49 @@ TEST_F(SuperioFastDioTest, GetNeverWaitsForARace)
     EXPECT_FALSE(dio->isTesting());
     EXPECT_EQ(dio->get()->options().baseUrl, slow.url());
     EXPECT_EQ(probesBuilt.size(), 2);
+}
+
+TEST_F(SuperioFastDioTest, BaseUrlsUnderInvalidAreNeverProbedNorChosen)
+{
+    Api healthy, other;
+    auto dio = selector({"https://api1.ravo.invalid", healthy.url(), "https://api2.ravo.INVALID:8443"});
+    EXPECT_EQ(dio->get()->options().baseUrl, healthy.url()) << "the first client is one that can resolve";
+    EXPECT_EQ(wait(dio->asyncGet(true))->options().baseUrl, healthy.url());
+    EXPECT_TRUE(probesBuilt.isEmpty()) << "one usable base URL wins without a probe";
+
+    wait(cache.remove("baseUrl")); // no remembered winner: both usable ones race at once
+    auto two = selector({"https://api1.ravo.invalid", healthy.url(), other.url()});
+    wait(two->asyncGet());
+    EXPECT_EQ(probesBuilt, (QStringList{healthy.url(), other.url()}));
+
+    // Nothing usable at all: the first listed, without a probe or a wait.
+    auto none = selector({"https://api1.ravo.invalid", "https://api2.ravo.invalid"});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(wait(none->asyncGet())->options().baseUrl, "https://api1.ravo.invalid");
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_EQ(probesBuilt.size(), 2);
+}
+
+TEST_F(SuperioFastDioTest, TheRememberedBaseUrlRacesAloneForItsHeadStart)
+{
+    Api a, b;
+    wait(cache.set("baseUrl", b.url()));
+    auto dio = selector({a.url(), b.url()});
+    EXPECT_EQ(wait(dio->asyncGet())->options().baseUrl, b.url());
+    EXPECT_EQ(probesBuilt, QStringList{b.url()}) << "it answered: nobody else was asked";
+
+    // Gone since: the others join after the head start, and a healthy one wins.
+    probesBuilt.clear();
+    const QString gone = closedUrl();
+    wait(cache.set("baseUrl", gone));
+    auto moved = selector({a.url(), gone});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(wait(moved->asyncGet())->options().baseUrl, a.url());
+    EXPECT_GE(clock.elapsed(), FastDio::headStart.count() - 20);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(probesBuilt, (QStringList{gone, a.url()}));
 }
 
 TEST(SuperioOptionsTest, EqualityIgnoresOrderAndCallbacksButNeedsTheSameOptionObjects)

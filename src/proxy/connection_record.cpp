@@ -1,0 +1,84 @@
+#include "proxy/connection_record.h"
+
+#include "proxy/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace ravo::proxy {
+
+namespace {
+
+constexpr qint64 kMaxRecordSize = 4096;
+
+std::optional<int> portMember(const QJsonObject &object, const char *name)
+{
+    const QJsonValue value = object.value(QLatin1String(name));
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number < 1 || number > 65535 || number != double(int(number)))
+        return std::nullopt;
+    return int(number);
+}
+
+} // namespace
+
+QString ConnectionRecord::defaultPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("connection.json"));
+}
+
+bool ConnectionRecord::write(const ConnectionPorts &ports) const
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcProxy) << "connection record not written:" << file.errorString();
+        return false;
+    }
+    const QJsonObject object{{QStringLiteral("http"), ports.http},
+                             {QStringLiteral("pac"), ports.pac},
+                             {QStringLiteral("socks"), ports.socks}};
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        qCWarning(lcProxy) << "connection record not written:" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<ConnectionPorts> ConnectionRecord::read() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordSize)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const auto http = portMember(object, "http");
+    const auto pac = portMember(object, "pac");
+    const auto socks = portMember(object, "socks");
+    if (!http || !pac || !socks)
+        return std::nullopt;
+    return ConnectionPorts{*http, *pac, *socks};
+}
+
+bool ConnectionRecord::exists() const
+{
+    return QFileInfo::exists(m_path);
+}
+
+void ConnectionRecord::remove() const
+{
+    QFile::remove(m_path);
+}
+
+} // namespace ravo::proxy

@@ -1,0 +1,42 @@
+#pragma once
+// The loopback ports of the connection in force, in a small file written before the engine
+// touches the system proxy and removed once a disconnect has put it back. A run that ended
+// without disconnecting leaves it behind, so the next start knows which system proxy
+// settings were the app's.
+#include <QString>
+
+#include <optional>
+
+namespace ravo::proxy {
+
+struct ConnectionPorts
+{
+    int http = 0;
+    int pac = 0;
+    int socks = 0;
+
+    bool operator==(const ConnectionPorts &) const = default;
+};
+
+class ConnectionRecord
+{
+public:
+    // The app's data folder.
+    static QString defaultPath();
+
+    explicit ConnectionRecord(QString path = defaultPath()) : m_path(std::move(path)) {}
+
+    // Written atomically; false when it could not be stored.
+    bool write(const ConnectionPorts &ports) const;
+    // None when there is no record or it does not read as one.
+    std::optional<ConnectionPorts> read() const;
+    bool exists() const;
+    void remove() const;
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace ravo::proxy
