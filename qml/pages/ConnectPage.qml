@@ -14,7 +14,7 @@ Rectangle {
     color: Theme.surface
 
     // Back from another screen: settings read there may have changed.
-    onVisibleChanged: if (visible) page.screen.refreshSettings()
+    onVisibleChanged: if (visible) page.screen?.refreshSettings()
 
     Item {
         id: appBar
@@ -39,13 +39,13 @@ Rectangle {
     // The node is looked up (or recommended) before the controls make sense.
     WaveDots {
         anchors.centerIn: parent
-        visible: page.screen.lookingUpNode
+        visible: page.screen?.lookingUpNode ?? false
         size: 48
     }
 
     ColumnLayout {
         objectName: "connectControls"
-        visible: !page.screen.lookingUpNode
+        visible: !(page.screen?.lookingUpNode ?? false)
         anchors.top: appBar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -64,10 +64,10 @@ Rectangle {
         ConnectButton {
             objectName: "connect"
             Layout.alignment: Qt.AlignHCenter
-            stateIndex: page.screen.stateIndex
-            stateText: page.screen.stateText
-            highSpeedText: page.screen.highSpeedText
-            pending: page.screen.pending
+            stateIndex: page.screen?.stateIndex ?? 0
+            stateText: page.screen?.stateText ?? ""
+            highSpeedText: page.screen?.highSpeedText ?? ""
+            pending: page.screen?.pending ?? false
             onTapped: page.screen.toggle()
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 16 }
@@ -77,15 +77,15 @@ Rectangle {
             spacing: 12
             NodeButton {
                 objectName: "nodeButton"
-                node: page.screen.node
-                highSpeed: page.screen.nodeHighSpeed
+                node: page.screen?.node ?? ({})
+                highSpeed: page.screen?.nodeHighSpeed ?? false
                 onClicked: page.screen.openNodes()
             }
             IconButton {
                 objectName: "websiteButton"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: page.screen.websiteButtonVisible
-                enabled: !page.screen.pending
+                visible: page.screen?.websiteButtonVisible ?? false
+                enabled: !(page.screen?.pending ?? false)
                 name: "apps"
                 color: Theme.primary
                 Rectangle {
@@ -103,7 +103,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12
             Layout.bottomMargin: 24
-            text: page.screen.modeText
+            text: page.screen?.modeText ?? ""
             onClicked: page.screen.openSettings()
         }
     }

@@ -12,7 +12,7 @@ Item {
     property var route
     required property HomeController controller
     // 0 closed .. 1 open; follows the controller unless a drag holds it.
-    property real progress: controller.drawerOpen ? 1 : 0
+    property real progress: controller?.drawerOpen ? 1 : 0
     property bool dragging: false
 
     Behavior on progress {
@@ -123,7 +123,7 @@ Item {
             const open = home.progress > 0.5
             home.dragging = false
             home.controller.drawerOpen = open
-            home.progress = Qt.binding(() => home.controller && home.controller.drawerOpen ? 1 : 0)
+            home.progress = Qt.binding(() => home.controller?.drawerOpen ? 1 : 0)
         }
     }
 

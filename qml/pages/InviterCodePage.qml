@@ -10,7 +10,7 @@ AppPage {
     title: "綁定邀請碼"
 
     required property InviterCodeForm controller
-    readonly property bool open: page.controller.boundCode.length === 0 && !page.controller.busy
+    readonly property bool open: (page.controller?.boundCode ?? "x").length === 0 && !page.controller.busy
 
     function submit() {
         if (code.validate())
@@ -32,9 +32,9 @@ AppPage {
                 objectName: "inviterCode"
                 Layout.fillWidth: true
                 label: "邀請碼"
-                initialValue: page.controller.boundCode
+                initialValue: page.controller?.boundCode ?? ""
                 maxLength: 16
-                enabled: page.controller.boundCode.length === 0
+                enabled: (page.controller?.boundCode ?? "x").length === 0
                 textInputAction: Qt.EnterKeyDone
                 validator: (text) => page.controller.validate(text)
                 onSubmitted: page.submit()
@@ -44,7 +44,7 @@ AppPage {
                 spacing: 16
                 Button {
                     objectName: "skipButton"
-                    visible: page.controller.welcome
+                    visible: page.controller?.welcome ?? false
                     text: "跳過"
                     filled: false
                     onClicked: page.controller.skip()

@@ -10,7 +10,7 @@ Rectangle {
     id: menu
     property var route
     required property HomeController controller
-    readonly property UserService user: controller.user
+    readonly property UserService user: controller?.user ?? null
     color: Theme.primary
 
     function close() {
@@ -38,14 +38,14 @@ Rectangle {
                 spacing: 2
                 CopyableText {
                     objectName: "username"
-                    text: menu.user.username
+                    text: menu.user?.username ?? ""
                     notify: false
                     font: Typography.titleSmall
                     color: Theme.onPrimary
                 }
                 Text {
                     objectName: "email"
-                    text: menu.user.email.length > 0 ? menu.user.email : "未綁定電郵"
+                    text: menu.user?.email || "未綁定電郵"
                     font: Typography.bodySmall
                     color: Theme.onPrimary
                     opacity: 0.6
@@ -72,7 +72,7 @@ Rectangle {
                 objectName: "officialSite"
                 icon: "language"
                 title: "官方網站"
-                url: menu.controller.officialUrl
+                url: menu.controller?.officialUrl ?? ""
                 visible: url.length > 0
             }
             MenuRow { icon: "support_agent"; title: "支援服務"; url: "ravo:///support" }
@@ -88,7 +88,7 @@ Rectangle {
             AbstractButton {
                 id: footerButton
                 objectName: "accountButton"
-                readonly property bool signOut: menu.user.passwordSet
+                readonly property bool signOut: menu.user?.passwordSet ?? false
                 text: signOut ? "登出" : "切換帳號"
                 implicitWidth: contentItem.implicitWidth + 24
                 implicitHeight: 40

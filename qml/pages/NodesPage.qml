@@ -9,7 +9,7 @@ Item {
     id: page
     property var route
     required property NodesController controller
-    readonly property var groups: controller.groups
+    readonly property var groups: controller?.groups ?? []
 
     QQ.Loader {
         anchors.fill: parent
@@ -44,7 +44,7 @@ Item {
             route: page.route
             title: "線路"
             tabs: page.groups.map(group => group.name)
-            initialIndex: page.controller.initialTab
+            initialIndex: page.controller?.initialTab ?? 0
             views: page.viewsOf(groupViews.count)
             actions: [
                 IconButton {
@@ -69,7 +69,7 @@ Item {
                 IconButton {
                     objectName: "refresh"
                     name: "refresh"
-                    visible: page.controller && !page.controller.loading
+                    visible: !(page.controller?.loading ?? true)
                     onClicked: page.controller.updateNodes()
                 }
             ]
@@ -77,7 +77,7 @@ Item {
                 id: nodesLoad
                 width: parent.width
                 viewHeight: Math.max(320, page.height - 64 - 48)
-                operation: page.controller.operation
+                operation: page.controller?.operation ?? null
                 onRetry: page.controller.updateNodes()
                 // Loaded without groups.
                 builder: Component {

@@ -49,7 +49,7 @@ Item {
                 Layout.rightMargin: 24
                 spacing: 16
                 visible: opacity > 0
-                opacity: page.controller.showButtons ? 1 : 0
+                opacity: page.controller?.showButtons ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 500 } }
 
                 Button {

@@ -161,7 +161,7 @@ Item {
         }
         TapHandler {
             enabled: page.linked
-            onTapped: carousel.screen.openBanner(page.banner.uri)
+            onTapped: carousel.screen?.openBanner(page.banner.uri)
         }
     }
 }

@@ -1,6 +1,7 @@
-#include "app/dialog_host.h"
-#include "app/routes.h"
 #include "app_world.h"
+
+#include "app/dialog_host.h"
+#include "bare_routes.h"
 #include "controllers/connect_controller.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
@@ -134,7 +135,7 @@ void AppWorld::startServices()
     QObject::connect(&vpn, &VpnService::stateChanged, [this, &vpn] { vpnStates << vpn.stateNumber(); });
     registry.put(std::make_unique<PingService>());
 
-    auto *navigator = registry.put(std::make_unique<Navigator>(registry, routeTable(), routes::startup));
+    auto *navigator = registry.put(std::make_unique<Navigator>(registry, test::bareRouteTable(), routes::startup));
     registry.put(std::make_unique<NavigatorDialogHost>(*navigator));
     navigator->replaceAll(QStringLiteral("/welcome"));
 }
@@ -165,7 +166,9 @@ ConnectController &AppWorld::connectController()
 {
     if (auto *existing = registry.find<ConnectController>())
         return *existing;
-    return *registry.put(std::make_unique<ConnectController>(registry), {.routeId = 0, .kept = true});
+    // Kept by the current route, as /home keeps it: sign-out drops it with the route scope.
+    const quint64 route = navigator().current() ? navigator().current()->id() : 1;
+    return *registry.put(std::make_unique<ConnectController>(registry), {.routeId = route, .kept = true});
 }
 
 void AppWorld::fault(const QString &path, int status, bool drop, int times)

@@ -3,6 +3,7 @@
 #include "app/entry.h"
 #include "controllers/nodes_controller.h"
 #include "core/navigator.h"
+#include "core/qml_registry.h"
 #include "core/registry.h"
 #include "curl_client.h"
 #include "platform/facilities.h"
@@ -161,6 +162,11 @@ QObject *ConnectHarness::vpnService() const
     auto *vpn = &d->registry.get<VpnService>();
     QQmlEngine::setObjectOwnership(vpn, QQmlEngine::CppOwnership); // never the script's to free
     return vpn;
+}
+
+void ConnectHarness::attach(QQmlEngine &engine)
+{
+    attachRegistry(engine, d->registry);
 }
 
 int ConnectHarness::vpnState() const

@@ -24,6 +24,8 @@ public:
 
     // Starts the emulator and the app; false with a reason on stderr when it cannot.
     bool start(QQmlEngine &engine);
+    // Every test file gets an engine of its own; all of them show the one app.
+    void attach(QQmlEngine &engine);
 
     // Signs in with a seeded account (password of the emulator) and opens /home.
     Q_INVOKABLE bool signIn(const QString &account);

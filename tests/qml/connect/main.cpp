@@ -14,8 +14,10 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        if (m_started)
+        if (m_started) {
+            m_harness.attach(*engine);
             return;
+        }
         m_started = true;
         if (!m_harness.start(*engine))
             qFatal("the app did not start");

@@ -2,6 +2,7 @@
 
 #include "app/entry.h"
 #include "controllers/load_operation.h"
+#include "core/qml_registry.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "http/transport_error.h"
@@ -80,6 +81,8 @@ bool Harness::start(QQmlEngine &engine)
 void Harness::prepare(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // Every test file gets an engine of its own; all of them show the one app.
+    attachRegistry(engine, d->registry);
 }
 
 void Harness::signOut()

@@ -19,6 +19,7 @@ public:
 
     // Starts the emulator and the app; false with a reason on stderr when it cannot.
     bool start(QQmlEngine &engine);
+    // Readies each test file's engine (the first one after start).
     void prepare(QQmlEngine &engine);
 
     // Back to a signed-out first run on the start-up screen.

@@ -1,5 +1,5 @@
-import QtQuick
 import Ravo
+import QtQuick
 import QtQuick as QQ
 import QtTest
 import Ravo.Test

@@ -15,26 +15,13 @@ Item {
         source: "qrc:/Ravo/qml/RavoApp.qml"
     }
 
+    // A menu whose home controller is gone (signed out while it is still drawn).
     Component {
-        id: menuWithUrl
+        id: menuWithoutController
         MenuPage {
             width: 420
             height: 760
-            controller: QtObject {
-                property string officialUrl: "https://www.ravo.test"
-                property bool drawerOpen: true
-            }
-        }
-    }
-    Component {
-        id: menuWithoutUrl
-        MenuPage {
-            width: 420
-            height: 760
-            controller: QtObject {
-                property string officialUrl: ""
-                property bool drawerOpen: true
-            }
+            controller: null
         }
     }
 
@@ -62,14 +49,16 @@ Item {
         }
 
         function test_b_officialSiteOnlyWithAnAddress() {
-            const withUrl = createTemporaryObject(menuWithUrl, root)
-            verify(findChild(withUrl, "officialSite").visible)
-            const withoutUrl = createTemporaryObject(menuWithoutUrl, root)
+            // The emulator's configuration names the official site.
+            const menu = find("menu")
+            tryVerify(() => menu.controller.officialUrl.length > 0, 5000)
+            verify(findChild(menu, "officialSite").visible)
+            const withoutUrl = createTemporaryObject(menuWithoutController, root)
             verify(!findChild(withoutUrl, "officialSite").visible)
         }
 
         function test_c_signOutOnlyWithAPassword() {
-            const menu = createTemporaryObject(menuWithUrl, root)
+            const menu = find("menu")
             const button = findChild(menu, "accountButton")
             Harness.setUserField("passwordSet", false)
             compare(button.text, "切換帳號")
@@ -78,7 +67,7 @@ Item {
         }
 
         function test_d_theMenuShowsWhoIsSignedIn() {
-            const menu = createTemporaryObject(menuWithUrl, root)
+            const menu = find("menu")
             Harness.setUserField("email", "")
             compare(findChild(menu, "email").text, "未綁定電郵")
             Harness.setUserField("email", "me@ravo.test")

@@ -6,6 +6,7 @@
 #include "app/routes.h"
 #include "app/screens.h"
 #include "core/navigator.h"
+#include "core/qml_registry.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "platform/facilities.h"
@@ -88,8 +89,10 @@ public slots:
     {
         using namespace ravo;
         engine->addImportPath(QStringLiteral("qrc:/"));
-        if (m_navigator)
+        if (m_navigator) {
+            attachRegistry(*engine, m_registry);
             return;
+        }
         auto &settings = *m_registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
         m_registry.putAs<Clipboard>(std::make_unique<NoClipboard>());
         auto *launcher = m_registry.putAs<UrlLauncher>(std::make_unique<NoLauncher>());

@@ -1,5 +1,5 @@
-import QtQuick
 import Ravo
+import QtQuick
 import QtTest
 import Ravo.VersionTest
 
