@@ -233,7 +233,8 @@ TEST_F(SuperioFastDioTest, TheRememberedBaseUrlRacesAloneForItsHeadStart)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(wait(moved->asyncGet())->options().baseUrl, a.url());
-    EXPECT_GE(clock.elapsed(), FastDio::headStart.count() - 20);
+    // Not before the head start is over (a coarse timer may fire up to 5 % early).
+    EXPECT_GE(clock.elapsed(), FastDio::headStart.count() * 9 / 10);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(probesBuilt, (QStringList{gone, a.url()}));
 }
