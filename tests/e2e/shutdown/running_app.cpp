@@ -7,7 +7,20 @@ namespace ravo::e2e {
 
 namespace {
 const QByteArray kReportPrefix = "ravo-e2e: ";
+
+QString driveName(RunningApp::Drive drive)
+{
+    switch (drive) {
+    case RunningApp::Drive::welcome:
+        return QStringLiteral("welcome");
+    case RunningApp::Drive::home:
+        return QStringLiteral("home");
+    case RunningApp::Drive::connect:
+        return QStringLiteral("connect");
+    }
+    return {};
 }
+} // namespace
 
 RunningApp::RunningApp()
 {
@@ -37,7 +50,7 @@ void RunningApp::start(Drive drive)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RAVO_E2E_DRIVER));
-    env.insert(QStringLiteral("RAVO_E2E_DRIVE"), drive == Drive::connect ? QStringLiteral("connect") : QStringLiteral("home"));
+    env.insert(QStringLiteral("RAVO_E2E_DRIVE"), driveName(drive));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(env);
@@ -52,9 +65,11 @@ std::optional<QString> RunningApp::waitFor(const QString &event, int timeoutMs)
     const QString prefix = event + u' ';
     Screen::waitUntil(
         [&] {
-            for (const QString &report : std::as_const(m_reports)) {
+            for (qsizetype i = 0; i < m_reports.size(); ++i) {
+                const QString &report = m_reports.at(i);
                 if (report == event || report.startsWith(prefix)) {
                     found = report.mid(event.size()).trimmed();
+                    m_reports.removeAt(i);
                     return true;
                 }
                 if (report.startsWith(QStringLiteral("failed"))) {
@@ -72,6 +87,12 @@ std::optional<QString> RunningApp::waitFor(const QString &event, int timeoutMs)
     if (!found && m_failure.isEmpty())
         m_failure = QStringLiteral("no \"%1\" within %2 ms").arg(event).arg(timeoutMs);
     return found;
+}
+
+std::optional<QString> RunningApp::ask(const QString &command, const QString &answer, int timeoutMs)
+{
+    m_process.write(command.toUtf8() + '\n');
+    return waitFor(answer, timeoutMs);
 }
 
 qint64 RunningApp::child(const QString &name) const

@@ -12,16 +12,19 @@ namespace ravo::e2e {
 class RunningApp
 {
 public:
-    enum class Drive { home, connect };
+    enum class Drive { welcome, home, connect };
 
     RunningApp();
     // Still running at the end: killed, so that no test leaves it behind.
     ~RunningApp();
 
     void start(Drive drive);
-    // Waits for the driver's report "<event> ..."; the rest of its line, or none on a failure
-    // report, on the program's end or when the time is up (see failure()).
+    // Waits for the driver's report "<event> ..." and takes it, so that the next wait sees the
+    // next one; the rest of its line, or none on a failure report, on the program's end or
+    // when the time is up (see failure()).
     std::optional<QString> waitFor(const QString &event, int timeoutMs);
+    // One command to the driver (see driver.cpp), and its answer: the report "<answer> ...".
+    std::optional<QString> ask(const QString &command, const QString &answer, int timeoutMs);
     QString failure() const { return m_failure; }
 
     qint64 pid() const { return m_pid; }

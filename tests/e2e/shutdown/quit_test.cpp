@@ -1,0 +1,105 @@
+// Quitting the real RavoVPN program the ways a user does (the tray's "關閉" where the desktop
+// has a tray, otherwise the host's quit request): a live connection is not dropped without the
+// question "結束應用程式"; confirming disconnects and ends the app, cancelling keeps both.
+#include "app_on_standins.h"
+#include "processes.h"
+#include "screen.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace ravo;
+using ravo::e2e::RunningApp;
+using ravo::e2e::Screen;
+using ravo::test::processRunning;
+
+namespace {
+
+const QString kTitle = QStringLiteral("結束應用程式");
+const QString kText = QStringLiteral("結束應用程式後VPN連線將斷開");
+constexpr int kAnswerTimeout = 40'000;
+constexpr int kExitLimit = 5'000;
+// Long enough for a second question to open if the app were to ask again.
+constexpr int kSecondQuestionWait = 1'500;
+
+class Quit : public e2e::AppOnStandins
+{
+protected:
+    // The question is open, exactly once, with its text.
+    void expectOneQuestion(RunningApp &app)
+    {
+        ASSERT_TRUE(app.ask(QStringLiteral("quit"), QStringLiteral("quit"), kAnswerTimeout)) << app.failure().toStdString();
+        const auto titles = app.ask(QStringLiteral("show ") + kTitle, QStringLiteral("shown"), kAnswerTimeout);
+        ASSERT_TRUE(titles) << app.failure().toStdString();
+        ASSERT_EQ(*titles, "1") << "dialogs asking to quit";
+        ASSERT_EQ(app.ask(QStringLiteral("show ") + kText, QStringLiteral("shown"), kAnswerTimeout), "1");
+    }
+
+    void expectStillConnected(RunningApp &app)
+    {
+        EXPECT_EQ(app.ask(QStringLiteral("state"), QStringLiteral("state"), kAnswerTimeout), "已連線");
+        EXPECT_EQ(systemProxy().value("web_enabled"), "1");
+        EXPECT_TRUE(processRunning(client)) << "the local client ended";
+        EXPECT_TRUE(QFile::exists(world->recordFile()));
+    }
+};
+
+TEST_F(Quit, ConfirmingTheQuestionDisconnectsAndEndsTheApp)
+{
+    RunningApp app;
+    connectApp(app);
+    if (HasFatalFailure())
+        return;
+    expectOneQuestion(app);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_EQ(app.ask(QStringLiteral("click 結束"), QStringLiteral("clicked"), kAnswerTimeout), "1");
+    ASSERT_TRUE(app.waitForExit(kExitLimit)) << "still running after " << kExitLimit << " ms";
+    EXPECT_TRUE(app.exitedNormally());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(proxyOff(systemProxy()));
+    EXPECT_FALSE(QFile::exists(world->recordFile())) << "no clean disconnect";
+    EXPECT_TRUE(Screen::waitUntil([&] { return !processRunning(client) && !processRunning(watchdog); }, 2000))
+        << "a child outlived the app";
+}
+
+TEST_F(Quit, ASecondQuitOpensNoSecondQuestionAndCancelKeepsAppAndConnection)
+{
+    RunningApp app;
+    connectApp(app);
+    if (HasFatalFailure())
+        return;
+    expectOneQuestion(app);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(app.ask(QStringLiteral("quit"), QStringLiteral("quit"), kAnswerTimeout));
+    QTest::qWait(kSecondQuestionWait);
+    EXPECT_EQ(app.ask(QStringLiteral("show ") + kTitle, QStringLiteral("shown"), kAnswerTimeout), "1")
+        << "dialogs asking to quit after the second request";
+
+    ASSERT_EQ(app.ask(QStringLiteral("click 取消"), QStringLiteral("clicked"), kAnswerTimeout), "1");
+    QTest::qWait(kSecondQuestionWait);
+    ASSERT_TRUE(processRunning(app.pid())) << "the app ended on cancel";
+    EXPECT_EQ(app.ask(QStringLiteral("show ") + kTitle, QStringLiteral("shown"), kAnswerTimeout), "0");
+    expectStillConnected(app);
+
+    // The next quit asks again: cancelling left nothing half-decided behind.
+    expectOneQuestion(app);
+}
+
+TEST_F(Quit, OnTheWelcomeScreenAQuitEndsTheAppAtOnce)
+{
+    RunningApp app;
+    app.start(RunningApp::Drive::welcome);
+    leftovers << app.pid();
+    ASSERT_TRUE(app.waitFor(QStringLiteral("welcome"), e2e::kHomeTimeout)) << app.failure().toStdString();
+
+    ASSERT_TRUE(app.ask(QStringLiteral("quit"), QStringLiteral("quit"), kAnswerTimeout)) << app.failure().toStdString();
+    ASSERT_TRUE(app.waitForExit(kExitLimit)) << "still running after " << kExitLimit << " ms";
+    EXPECT_TRUE(app.exitedNormally());
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+} // namespace
