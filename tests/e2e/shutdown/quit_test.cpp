@@ -35,12 +35,14 @@ protected:
         ASSERT_EQ(app.ask(QStringLiteral("show ") + kText, QStringLiteral("shown"), kAnswerTimeout), "1");
     }
 
-    void expectStillConnected(RunningApp &app)
+    // Still connected as before the question: the button, the system proxy, the record of
+    // the connection, and the same local client (or none) as before the quit.
+    void expectStillConnected(RunningApp &app, qint64 clientBefore)
     {
         EXPECT_EQ(app.ask(QStringLiteral("state"), QStringLiteral("state"), kAnswerTimeout), "已連線");
         EXPECT_EQ(systemProxy().value("web_enabled"), "1");
-        EXPECT_TRUE(processRunning(client)) << "the local client ended";
-        EXPECT_TRUE(QFile::exists(world->recordFile()));
+        EXPECT_TRUE(QFile::exists(world->recordFile())) << "disconnected";
+        EXPECT_EQ(app.child(QStringLiteral("rv-ss-local")), clientBefore);
     }
 };
 
@@ -70,6 +72,7 @@ TEST_F(Quit, ASecondQuitOpensNoSecondQuestionAndCancelKeepsAppAndConnection)
     connectApp(app);
     if (HasFatalFailure())
         return;
+    const qint64 clientBefore = app.child(QStringLiteral("rv-ss-local"));
     expectOneQuestion(app);
     if (HasFatalFailure())
         return;
@@ -83,7 +86,7 @@ TEST_F(Quit, ASecondQuitOpensNoSecondQuestionAndCancelKeepsAppAndConnection)
     QTest::qWait(kSecondQuestionWait);
     ASSERT_TRUE(processRunning(app.pid())) << "the app ended on cancel";
     EXPECT_EQ(app.ask(QStringLiteral("show ") + kTitle, QStringLiteral("shown"), kAnswerTimeout), "0");
-    expectStillConnected(app);
+    expectStillConnected(app, clientBefore);
 
     // The next quit asks again: cancelling left nothing half-decided behind.
     expectOneQuestion(app);
