@@ -3,6 +3,8 @@
 #include "core/preferences.h"
 #include "util/aes.h"
 
+#include <algorithm>
+
 namespace ravo::superio {
 
 Cache &Cache::instance()
@@ -19,6 +21,16 @@ void Cache::init(std::optional<QByteArray> key)
     _aes = std::make_unique<RavoAES>(key.value_or(QByteArray(RAVO_CACHE_KEY)));
 }
 
+namespace {
+bool hasControlCharacters(const QByteArray &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
+    });
+}
+} // namespace
+
 std::optional<QString> Cache::getSync(const QString &key, std::optional<QString> defaultValue) const
 {
     if (!_store)
@@ -33,10 +45,10 @@ std::optional<QString> Cache::getSync(const QString &key, std::optional<QString>
         return defaultValue;
     if (!_aes)
         return stored;
-    // What we stored is always text: bytes that are not UTF-8 were written under another
-    // key (wrong-key garbage passes the padding check now and then).
+    // What we stored is always printable text: anything else was written under another key
+    // (wrong-key garbage passes the padding check now and then, and is even UTF-8 at times).
     const std::optional<QByteArray> plain = _aes->decryptToBytes(*stored);
-    if (!plain || !QUtf8StringView(*plain).isValidUtf8())
+    if (!plain || !QUtf8StringView(*plain).isValidUtf8() || hasControlCharacters(*plain))
         return defaultValue;
     return QString::fromUtf8(*plain);
 }
