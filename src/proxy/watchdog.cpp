@@ -1,6 +1,7 @@
 #include "proxy/watchdog.h"
 
 #include "proxy/log.h"
+#include "proxy/send_flags.h"
 
 #include <QByteArray>
 
@@ -19,12 +20,6 @@ extern char **environ;
 namespace ravo::proxy {
 
 namespace {
-
-#ifdef MSG_NOSIGNAL
-constexpr int kSendFlags = MSG_NOSIGNAL;
-#else
-constexpr int kSendFlags = 0;
-#endif
 
 // Watchdogs told to go (or left to repair) end on their own; they are reaped on a later call
 // so that no zombie stays and nothing waits on the event loop.

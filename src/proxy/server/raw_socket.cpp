@@ -1,5 +1,7 @@
 #include "proxy/server/raw_socket.h"
 
+#include "proxy/send_flags.h"
+
 #include <QCoro/QCoroSignal>
 #include <QSocketNotifier>
 
@@ -15,12 +17,6 @@
 namespace ravo::proxy {
 
 namespace {
-
-#ifdef MSG_NOSIGNAL
-constexpr int kSendFlags = MSG_NOSIGNAL;
-#else
-constexpr int kSendFlags = 0;
-#endif
 
 QString systemError(int error)
 {
