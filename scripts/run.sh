@@ -4,8 +4,10 @@
 # stand-ins for the macOS tools. Without a screen it uses a private Xvfb display.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${RAVO_BUILD_DIR:-$top/build}
-"$top/scripts/build.sh" --target RavoVPN ravo-service
+# The optimised program, in a folder of its own: the tests' Debug tree in build/ and this one
+# never rebuild each other.
+build=${RAVO_RUN_BUILD_DIR:-$top/build-run}
+RAVO_BUILD_DIR=$build RAVO_BUILD_TYPE=RelWithDebInfo "$top/scripts/build.sh" --target RavoVPN ravo-service
 
 # Everything of the demo (settings, helper, system-proxy state, emulator state) stays here.
 demo=$build/demo
@@ -39,7 +41,9 @@ if os.path.exists(path):
 doc["values"]["apis"] = ["s", api]
 doc["values"]["secure_url"] = ["s", secure]
 os.makedirs(os.path.dirname(path), exist_ok=True)
-with open(path + ".tmp", "w") as f:
+# The file holds the session token: its owner's alone, like every file the app writes.
+os.chmod(os.path.dirname(path), 0o700)
+with os.fdopen(os.open(path + ".tmp", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
     json.dump(doc, f)
 os.replace(path + ".tmp", path)
 PY

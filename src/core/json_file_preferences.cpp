@@ -65,7 +65,7 @@ QHash<QString, Preferences::Value> load(const QString &path)
     QHash<QString, Preferences::Value> values;
     const QJsonObject stored = root.value(u"values").toObject();
     for (auto it = stored.begin(); it != stored.end(); ++it)
-        values.insert(it.key(), decodeValue(it.key(), it.value()));
+        values[it.key()] = decodeValue(it.key(), it.value()); // not insert(): see Preferences::write
     return values;
 }
 
