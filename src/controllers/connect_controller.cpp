@@ -1,5 +1,6 @@
 #include "controllers/connect_controller.h"
 
+#include "controllers/load_operation.h"
 #include "http/transport_error.h"
 #include "models/jrpc_error.h"
 #include "models/node_access.h"
@@ -209,16 +210,25 @@ QCoro::Task<models::Node> ConnectController::_ensureNode()
 
 void ConnectController::updateData()
 {
-    ++m_lookups;
-    emit nodeChanged();
-    // In the background: a failure leaves the node shown as it is; an expired session
-    // still signs out.
-    auto looked = [](ConnectController &self, const std::optional<models::Node> &) {
-        --self.m_lookups;
-        emit self.nodeChanged();
+    delete m_nodeLookup;
+    // The failure turns into the screen's error view; an expired session still signs out.
+    auto lookup = [](ConnectController *self) -> QCoro::Task<std::optional<QVariant>> {
+        const models::Node node = co_await self->_ensureNode();
+        co_return QVariant(node.id());
     };
-    spawnFor(this, requestGuard(sessionGuard(m_registry, _ensureNode()), /*silent=*/true), looked,
-             QStringLiteral("node lookup"));
+    m_nodeLookup = new LoadOperation(m_registry, lookup(this), this);
+    connect(m_nodeLookup, &LoadOperation::changed, this, &ConnectController::nodeChanged);
+    emit nodeChanged();
+}
+
+bool ConnectController::lookingUpNode() const
+{
+    return m_nodeLookup && m_nodeLookup->status() == LoadOperation::Running;
+}
+
+QString ConnectController::nodeLookupError() const
+{
+    return m_nodeLookup && m_nodeLookup->status() == LoadOperation::Failed ? m_nodeLookup->errorText() : QString();
 }
 
 QCoro::Task<bool> ConnectController::updateNode(models::Node node)

@@ -78,6 +78,17 @@ bool ConnectScreen::lookingUpNode() const
     return m_controller && m_controller->lookingUpNode();
 }
 
+QString ConnectScreen::nodeLookupError() const
+{
+    return m_controller ? m_controller->nodeLookupError() : QString();
+}
+
+void ConnectScreen::retryNodeLookup()
+{
+    if (m_controller)
+        m_controller->updateData();
+}
+
 QVariantMap ConnectScreen::node() const
 {
     return NodeService::toMap(m_nodes.current());

@@ -205,6 +205,23 @@ TEST_F(ConnectTest, AFailedNodeLookupIsShownThenNamed)
     EXPECT_TRUE(vpn().isStopped());
 }
 
+TEST_F(ConnectTest, TheScreensNodeLookupFailsIntoTheErrorViewAndRetriesOnRequest)
+{
+    signIn(QStringLiteral("10000001"));
+    fault(QStringLiteral("/api/v2/nodes/recommended"), 500);
+    ConnectController &controller = connectController();
+    waitForLookup(controller);
+    EXPECT_EQ(controller.nodeLookupError(), QStringLiteral("服務錯誤")) << "the loading views' text";
+    EXPECT_EQ(nodes().current().id(), 0);
+
+    controller.updateData();
+    EXPECT_TRUE(controller.lookingUpNode());
+    EXPECT_TRUE(controller.nodeLookupError().isEmpty()) << "the error view stays up during the retry";
+    waitForLookup(controller);
+    EXPECT_TRUE(controller.nodeLookupError().isEmpty());
+    EXPECT_NE(nodes().current().id(), 0) << "the recommended node after the retry";
+}
+
 TEST_F(ConnectTest, PickingAnotherNodeWhileConnectedMovesTheConnection)
 {
     signIn(QStringLiteral("10000001"));
