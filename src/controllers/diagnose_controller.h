@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 

@@ -53,6 +53,8 @@ int statusOf(const std::optional<http::Response> &response, const std::exception
 {
     if (response)
         return response->statusCode;
+    if (!failure)
+        return 0;
     try {
         std::rethrow_exception(failure);
     } catch (const http::TransportError &error) {
@@ -91,7 +93,17 @@ QCoro::Task<> Diagnosis::diagnose()
     if (auto *vpn = m_registry.find<VpnService>(); vpn && !vpn->isStopped())
         co_await vpn->disconnect();
     co_await QCoro::sleepFor(m_options.pause);
-    if (!current(run) || !co_await checkInternet(run) || !co_await checkNames(run) || !co_await checkService(run))
+    // One co_await per statement: g++ 12 mis-evaluates one inside || or &&.
+    if (!current(run))
+        co_return;
+    const bool internetChecked = co_await checkInternet(run);
+    if (!internetChecked)
+        co_return;
+    const bool namesChecked = co_await checkNames(run);
+    if (!namesChecked)
+        co_return;
+    const bool serviceChecked = co_await checkService(run);
+    if (!serviceChecked)
         co_return;
     m_cancelToken.reset();
     setState(finished);

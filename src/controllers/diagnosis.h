@@ -26,6 +26,19 @@ namespace superio {
 class DNS;
 }
 
+// A resolver without the China group (`china` false) or without the overseas one.
+using DiagnosisResolverFactory = std::function<std::unique_ptr<superio::DNS>(bool china, bool overseas)>;
+
+struct DiagnosisOptions
+{
+    QUrl portal; // empty: the build's portal
+    DiagnosisResolverFactory resolver; // empty: the public resolvers of the build
+    // Resets the app's API transport between the two service attempts; empty: RavoDio's.
+    std::function<QCoro::Task<>()> resetTransport;
+    std::chrono::milliseconds portalTimeout{5000};
+    std::chrono::milliseconds pause{500};
+};
+
 class Diagnosis : public QObject, public std::enable_shared_from_this<Diagnosis>
 {
     Q_OBJECT
@@ -41,18 +54,8 @@ public:
     // The reason the user's cancellation carries to the requests it stops.
     static inline const QString userCancel = QStringLiteral("UserCancel");
 
-    // A resolver without the China group (`china` false) or without the overseas one.
-    using ResolverFactory = std::function<std::unique_ptr<superio::DNS>(bool china, bool overseas)>;
-
-    struct Options
-    {
-        QUrl portal;             // empty: the build's portal
-        ResolverFactory resolver; // empty: the public resolvers of the build
-        // Resets the app's API transport between the two service attempts; empty: RavoDio's.
-        std::function<QCoro::Task<>()> resetTransport;
-        std::chrono::milliseconds portalTimeout{5000};
-        std::chrono::milliseconds pause{500};
-    };
+    using ResolverFactory = DiagnosisResolverFactory;
+    using Options = DiagnosisOptions;
 
     static std::shared_ptr<Diagnosis> create(Registry &registry, Options options = {});
     ~Diagnosis() override;

@@ -166,7 +166,11 @@ QCoro::Task<> NetworkTest::nodeSteps()
     if (m_grades.at(int(NetworkCheck::nodeLink)) <= 1)
         throw std::runtime_error("ping node error");
 
-    if (m_state >= 0 && !co_await connectThroughEngine(profile))
+    if (m_state < 0)
+        co_return;
+    // (Each co_await stands alone: g++ 12 mis-evaluates one inside && or ||.)
+    const bool connected = co_await connectThroughEngine(profile);
+    if (!connected)
         co_return; // the engine has told the user why
     if (m_state >= 0)
         addLine(QStringLiteral("線路連線: 成功\n"));
@@ -179,9 +183,11 @@ QCoro::Task<> NetworkTest::nodeSteps()
 QCoro::Task<bool> NetworkTest::connectThroughEngine(QString profile)
 {
     auto &vpn = m_registry.get<VpnService>();
-    if (!co_await vpn.prepare() || m_state < 0)
+    const bool prepared = co_await vpn.prepare();
+    if (!prepared || m_state < 0)
         co_return false;
-    if (!co_await vpn.connect(profile, proxy::ProxyMode::all) || m_state < 0)
+    const bool connected = co_await vpn.connect(profile, proxy::ProxyMode::all);
+    if (!connected || m_state < 0)
         co_return false;
     for (int poll = 0; poll < m_limits.connectPolls && !vpn.isConnected(); ++poll)
         co_await QCoro::sleepFor(m_limits.connectPoll);

@@ -29,6 +29,21 @@ template<typename T>
 class Deferred;
 } // namespace http
 
+// The test's counts and time limits (shorter in tests).
+struct NetworkTestLimits
+{
+    int attempts = 10;
+    std::chrono::milliseconds echoTimeout{1000};
+    std::chrono::milliseconds probeTimeout{1000};
+    std::chrono::milliseconds downloadConnectTimeout{4000};
+    std::chrono::milliseconds downloadReceiveTimeout{8000};
+    // A download still running after this long is cut short.
+    std::chrono::milliseconds downloadCut{8000};
+    std::chrono::milliseconds connectPoll{100};
+    int connectPolls = 60;
+    std::chrono::milliseconds cancelDelay{300};
+};
+
 class NetworkTest : public QObject, public std::enable_shared_from_this<NetworkTest>
 {
     Q_OBJECT
@@ -43,19 +58,7 @@ public:
 
     using Targets = NetworkTargets;
 
-    struct Limits
-    {
-        int attempts = 10;
-        std::chrono::milliseconds echoTimeout{1000};
-        std::chrono::milliseconds probeTimeout{1000};
-        std::chrono::milliseconds downloadConnectTimeout{4000};
-        std::chrono::milliseconds downloadReceiveTimeout{8000};
-        // A download still running after this long is cut short.
-        std::chrono::milliseconds downloadCut{8000};
-        std::chrono::milliseconds connectPoll{100};
-        int connectPolls = 60;
-        std::chrono::milliseconds cancelDelay{300};
-    };
+    using Limits = NetworkTestLimits;
 
     static std::shared_ptr<NetworkTest> create(Registry &registry, Targets targets, Limits limits = {});
     ~NetworkTest() override;

@@ -20,6 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace ravo {
 
 namespace {
@@ -251,7 +253,10 @@ QCoro::Task<std::optional<int>> SocketIcmpPing::echo(QString host, std::chrono::
     QByteArray buffer(2048, '\0');
     while (true) {
         const auto left = timeout - std::chrono::milliseconds(clock.elapsed());
-        if (left.count() <= 0 || !co_await readable(socket.fd.get(), left))
+        if (left.count() <= 0)
+            co_return std::nullopt;
+        const bool ready = co_await readable(socket.fd.get(), left);
+        if (!ready)
             co_return std::nullopt;
         sockaddr_storage from{};
         socklen_t fromLength = sizeof from;

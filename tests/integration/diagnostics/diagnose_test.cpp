@@ -156,8 +156,9 @@ TEST_F(DiagnoseTest, NamesFoundFirstSecondOrNever)
         // A provider on a closed port refuses at once.
         firstProviders = {c.firstDown ? QUrl(QStringLiteral("http://127.0.0.1:1/dns-query"))
                                       : QUrl(service->adminUrl() + "/dns-query")};
-        if (c.emptyTable)
+        if (c.emptyTable) {
             ASSERT_EQ(admin().admin("POST", "/admin/dns", {{"localhost", QJsonObject()}}).status, 200);
+        }
         const auto diagnosis = makeDiagnosis(portal(QStringLiteral("/api/status")));
         test::wait(diagnosis->diagnose());
         EXPECT_EQ(diagnosis->results().at(Diagnosis::names), c.result) << c.what;

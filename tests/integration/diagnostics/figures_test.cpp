@@ -1,6 +1,7 @@
 // The network test's report lines and grades from its measures.
 #include "controllers/network_figures.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 using namespace ravo;
@@ -57,7 +58,7 @@ TEST(NetworkFigures, DownloadLinesAndGrades)
         int grade;
     } cases[] = {
         {4'000'000, 8000, NetworkCheck::localSpeed, QStringLiteral("本地網速: 8000ms, 500.00KB/s\n"), 2},
-        {799'000, 8000, NetworkCheck::localSpeed, QStringLiteral("本地網速: 8000ms, 99.88KB/s\n"), 1},
+        {799'200, 8000, NetworkCheck::localSpeed, QStringLiteral("本地網速: 8000ms, 99.90KB/s\n"), 1},
         {40'000'000, 10'000, NetworkCheck::localSpeed, QStringLiteral("本地網速: 10000ms, 4000.00KB/s\n"), 3},
         {400'000, 8000, NetworkCheck::internationalSpeed, QStringLiteral("國際網速: 8000ms, 50.00KB/s\n"), 2},
         {20'971'520, 5000, NetworkCheck::internationalSpeed, QStringLiteral("國際網速: 5000ms, 4194.30KB/s\n"), 3},

@@ -16,7 +16,7 @@ namespace {
 TEST(IcmpPing, LoopbackAnswersOverBothFamilies)
 {
     SocketIcmpPing ping;
-    for (const QString host : {QStringLiteral("127.0.0.1"), QStringLiteral("::1"), QStringLiteral("localhost")}) {
+    for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("::1"), QStringLiteral("localhost")}) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::optional<int> roundTrip = test::wait(ping.echo(host, 1000ms));
             ASSERT_TRUE(roundTrip.has_value()) << host.toStdString();

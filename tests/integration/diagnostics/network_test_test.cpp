@@ -5,9 +5,12 @@
 #include "app_world.h"
 
 #include "controllers/network_test.h"
+#include "controllers/main_controller.h"
 #include "controllers/network_test_controller.h"
 #include "core/navigator.h"
 #include "platform/facilities.h"
+#include "platform/method_channel.h"
+#include "services/platform_channel_service.h"
 #include "services/node_service.h"
 #include "services/vpn_service.h"
 #include "test_facilities.h"
@@ -116,6 +119,13 @@ protected:
     {
         return admin().admin("GET", "/admin/nodes/traffic?node_id=1").json().value("down_bytes").toDouble();
     }
+    // The node's profile as the service hands it out.
+    QString profileOf(const models::Node &which) const
+    {
+        const Identity who = admin().signUp(QStringLiteral("network-test-profile"));
+        const Form form = {{"node_id", QString::number(which.id())}, {"inode_id", QString::number(which.nodeId())}};
+        return admin().call("v2/nodes/acquire", form, who).result().toObject().value("uri").toString();
+    }
     QStringList reportLines(const NetworkTest &test) const { return test.report().split(u'\n', Qt::SkipEmptyParts); }
     static void waitUntil(const std::function<bool()> &done, int ms = 10'000)
     {
@@ -160,6 +170,7 @@ TEST_F(NetworkTestTest, TheWholeTestRunsThroughTheNodeAndEndsDisconnected)
     // fetched before the connection existed).
     EXPECT_GE(relayedDown() - relayedBefore, internationalBytes);
     EXPECT_LT(relayedDown() - relayedBefore, 2 * internationalBytes);
+    settle(); // the engine's last state reaches the service a turn later
     EXPECT_TRUE(vpnStates.contains(int(proxy::ProxyState::connected)));
     EXPECT_TRUE(vpn().isStopped());
     EXPECT_FALSE(QFile::exists(test->temporaryFile()));
@@ -169,13 +180,7 @@ TEST_F(NetworkTestTest, TheWholeTestRunsThroughTheNodeAndEndsDisconnected)
 TEST_F(NetworkTestTest, WithoutPingAllowedTheNodeIsNotPingedAndOneLostEchoIsFair)
 {
     // The service's profile, told not to be pinged.
-    const Identity who = admin().signUp(QStringLiteral("network-test-profile"));
-    const QString uri = admin()
-                            .call("v2/nodes/acquire", {{"node_id", node.id()}, {"inode_id", node.nodeId()}}, who)
-                            .result()
-                            .toObject()
-                            .value("uri")
-                            .toString();
+    const QString uri = profileOf(node);
     ASSERT_FALSE(uri.isEmpty());
     rewriter->path = QStringLiteral("/nodes/acquire");
     rewriter->result = QJsonObject{{"uri", uri}, {"allowPing", false}};
@@ -192,6 +197,7 @@ TEST_F(NetworkTestTest, WithoutPingAllowedTheNodeIsNotPingedAndOneLostEchoIsFair
     EXPECT_EQ(test->grades()[0], 2);
     EXPECT_EQ(test->grades()[2], 3);
     EXPECT_EQ(test->state(), NetworkTest::finished);
+    settle();
     EXPECT_TRUE(vpn().isStopped());
 }
 
@@ -247,13 +253,7 @@ TEST_F(NetworkTestTest, ADownloadStillRunningAtTheCutIsMeasuredAsFarAsItGot)
 
 TEST_F(NetworkTestTest, StartingWhileConnectedAsksAndDecliningKeepsTheConnection)
 {
-    const Identity who = admin().signUp(QStringLiteral("network-test-connected"));
-    const QString uri = admin()
-                            .call("v2/nodes/acquire", {{"node_id", node.id()}, {"inode_id", node.nodeId()}}, who)
-                            .result()
-                            .toObject()
-                            .value("uri")
-                            .toString();
+    const QString uri = profileOf(node);
     ASSERT_TRUE(test::wait(vpn().prepare()));
     ASSERT_TRUE(test::wait(vpn().connect(uri, proxy::ProxyMode::all)));
     waitUntil([&] { return vpn().isConnected(); });
@@ -291,6 +291,33 @@ TEST_F(NetworkTestTest, TheButtonAsksForANodeWhileNoneIsChosen)
     test::wait(nodes().setCurrent(listedNode(4)));
     EXPECT_EQ(controller.buttonText(), QStringLiteral("开始檢測"));
     EXPECT_TRUE(controller.nodeLine().endsWith(QStringLiteral(" [高速]"))) << controller.nodeLine().toStdString();
+}
+
+TEST_F(NetworkTestTest, QuittingDuringATestCancelsItBeforeTheAppEnds)
+{
+    ChannelMessenger channel;
+    QStringList hostHeard;
+    MethodChannel host(channel, platformChannelName(), ChannelMessenger::Side::Host);
+    host.setMethodCallHandler([&hostHeard](QString method, QVariant) -> QCoro::Task<MethodResult> {
+        hostHeard << method;
+        co_return MethodResult::success();
+    });
+    registry.put(std::make_unique<PlatformChannelService>(channel));
+    MainController main(registry);
+
+    TricklingServer slow;
+    const auto test = makeTest(slow.url());
+    registry.put(std::make_unique<NetworkTestController>(registry, test));
+    spawn(test->startTest());
+    waitUntil([&] { return slow.connections > 0; });
+    ASSERT_TRUE(test->isRunning());
+
+    test::wait(main.tryClose());
+    EXPECT_EQ(test->state(), NetworkTest::cancelled) << "cancelled, and waited for";
+    EXPECT_TRUE(vpn().isStopped());
+    EXPECT_EQ(hostHeard, QStringList({QStringLiteral("terminate")})) << "disconnected, so no question";
+    registry.remove<NetworkTestController>();
+    registry.remove<PlatformChannelService>();
 }
 
 } // namespace
