@@ -124,7 +124,6 @@ Item {
             elide: Text.ElideRight
             font: Typography.bodyMedium
             color: Theme.primary
-            font.underline: true
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

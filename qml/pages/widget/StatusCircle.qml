@@ -22,7 +22,7 @@ Item {
         animating: status.busy
     }
     Text {
-        objectName: "stateText"
+        objectName: "statusText"
         anchors.centerIn: parent
         text: status.text
         font.family: Typography.family

@@ -92,7 +92,7 @@ Item {
             mouseClick(findChild(root.item, "testButton"))
             wait(1200)
             shot(theme + "_12_network_test_running")
-            tryVerify(() => ["檢測已完成", "檢測未通過"].includes(findChild(root.item, "stateText").text), 90000)
+            tryVerify(() => ["檢測已完成", "檢測未通過"].includes(findChild(root.item, "statusText").text), 90000)
             shot(theme + "_13_network_test_done")
             Navigator.back()
             Navigator.go("/diagnose")
@@ -100,7 +100,7 @@ Item {
             mouseClick(findChild(root.item, "diagnoseButton"))
             wait(700)
             shot(theme + "_15_diagnose_running")
-            tryVerify(() => findChild(root.item, "stateText").text === "診斷已完成", 60000)
+            tryVerify(() => findChild(root.item, "statusText").text === "診斷已完成", 60000)
             shot(theme + "_16_diagnose_done")
             Navigator.back()
         }

@@ -4,8 +4,8 @@ import QtTest
 import Ravo
 import Ravo.Test
 
-// The busy indicator's cycle, and the network test and diagnose screens as they open
-// (signed in by the welcome tests before; no node chosen yet).
+// The busy indicator's cycle, and the network test and diagnose screens as they open (for a
+// newly registered device, with no node chosen yet).
 Item {
     width: 420
     height: 760
@@ -56,13 +56,26 @@ Item {
             tryVerify(() => !circle.cycling, 2000)
         }
 
+        // A new device registers from the welcome screen (an earlier test signed out).
+        function register() {
+            Harness.signOut()
+            Harness.replaceAll("/startup")
+            tryCompare(Navigator, "currentName", "/welcome", 5000)
+            const guide = find("guide")
+            guide.controller.gotoNext(0)
+            guide.controller.gotoNext(0)
+            wait(400)
+            mouseClick(find("registerButton"))
+            tryVerify(() => Navigator.currentName !== "/welcome" && Navigator.currentName !== "", 20000)
+            verify(Harness.isLogged())
+        }
+
         function test_c_networkTestWithoutANodeAsksForOne() {
-            verify(Harness.isLogged(), "the welcome tests signed in")
-            Harness.replaceAll("/home")
-            wait(200)
+            // Straight from registering: no node is chosen before the home frame picks one.
+            register()
             Navigator.go("/network_test")
             tryVerify(() => find("testButton") !== null, 5000)
-            compare(find("stateText").text, "檢測未開始")
+            compare(find("statusText").text, "檢測未開始")
             compare(find("nodeLine").text, "當前線路：智能線路")
             const button = find("testButton")
             compare(button.text, "請選擇線路")
@@ -82,7 +95,7 @@ Item {
             Navigator.go("/diagnose")
             tryVerify(() => find("diagnoseButton") !== null, 5000)
             compare(find("diagnoseButton").text, "開始診斷")
-            compare(find("stateText").text, "診斷未開始")
+            compare(find("statusText").text, "診斷未開始")
             verify(!find("suggestions").visible)
             for (let i = 0; i < 3; ++i)
                 verify(!findChild(find("step" + i), "mark").visible)
