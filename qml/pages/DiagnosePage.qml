@@ -40,7 +40,8 @@ Item {
                         objectName: "step" + index
                         label: modelData
                         fairIcon: "error"
-                        grade: Math.max(0, page.results[index] ?? 0)
+                        // Results count 1 good to 3 failed; the row's marks 1 poor to 3 good.
+                        grade: [0, 3, 2, 1][Math.max(0, page.results[index] ?? 0)]
                     }
                 }
             }

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkProxy>
 
 #include <stdexcept>
@@ -321,6 +322,8 @@ QCoro::Task<DownloadFigures> NetworkTest::_download(QString url)
             token->cancel();
         }
     };
+    // The system's temporary folder may have been cleaned away under a long-running app.
+    QDir().mkpath(QFileInfo(temporaryFile()).path());
     std::exception_ptr failure;
     co_await capture(client.download(url, temporaryFile(), std::move(request)), failure);
     if (failure)

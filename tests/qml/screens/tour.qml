@@ -65,30 +65,16 @@ Item {
             networkTour(theme)
         }
 
-        function tiles(item, found) {
-            found = found || []
-            if (!item)
-                return found
-            if (item.objectName === "nodeTile")
-                found.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                tiles(item.children[i], found)
-            return found
-        }
-
-        // The network test without a node, its help, a run on the trial's node; then the
+        // The network test, its help, a run on the trial's node; then the
         // diagnosis (with the demo's emulator on 18443/18080 its targets answer).
         function networkTour(theme) {
+            Messenger.hide()
             Navigator.go("/network_test")
             shot(theme + "_10_network_test")
             mouseClick(findChild(root.item, "help"))
             shot(theme + "_11_network_test_help")
             mouseClick(findChild(root.item, "closeHelp"))
-            mouseClick(findChild(root.item, "testButton"))
-            tryCompare(Navigator, "currentName", "/nodes", 5000)
-            tryVerify(() => tiles(root.item).some(t => t.visible && t.node.name === "台灣 01"), 10000)
-            mouseClick(tiles(root.item).find(t => t.visible && t.node.name === "台灣 01"))
-            tryCompare(Navigator, "currentName", "/network_test", 5000)
+            // The home frame has chosen the trial's node.
             mouseClick(findChild(root.item, "testButton"))
             wait(1200)
             shot(theme + "_12_network_test_running")
@@ -98,7 +84,7 @@ Item {
             Navigator.go("/diagnose")
             shot(theme + "_14_diagnose")
             mouseClick(findChild(root.item, "diagnoseButton"))
-            wait(700)
+            wait(250)
             shot(theme + "_15_diagnose_running")
             tryVerify(() => findChild(root.item, "statusText").text === "診斷已完成", 60000)
             shot(theme + "_16_diagnose_done")
