@@ -3,9 +3,11 @@
 #include "app/update_checks.h"
 #include "controllers/connect_controller.h"
 #include "controllers/connect_screen.h"
+#include "controllers/diagnose_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/inviter_code_form.h"
 #include "controllers/main_controller.h"
+#include "controllers/network_test_controller.h"
 #include "controllers/nodes_controller.h"
 #include "controllers/welcome_controller.h"
 #include "core/route_names.h"
@@ -88,7 +90,7 @@ std::vector<RouteDef> routeTable()
         page(personalDevices, "DevicesPage"),
         page(personalInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
         page(settings, "SettingsPage"),
-        page(networkTest, "NetworkTestPage"),
+        page(networkTest, "NetworkTestPage", {bindController<NetworkTestController>(bound)}),
         page(settingsSocksPort, "SocksPortPage"),
         page(settingsSmartUrl, "SmartUrlPage"),
         page(settingsSmartUrlEdit, "EditSmartUrl"),
@@ -103,7 +105,7 @@ std::vector<RouteDef> routeTable()
         page(supportTicketsDetailResponse, "ResponseTicketPage"),
         page(protocolsService, "ProtocolPage", {}, protocol(QStringLiteral("用戶協議"), "assets/text/protocol-service.json")),
         page(protocolsPrivate, "ProtocolPage", {}, protocol(QStringLiteral("隱私協議"), "assets/text/protocol-private.json")),
-        page(diagnose, "DiagnosePage"),
+        page(diagnose, "DiagnosePage", {bindController<DiagnoseController>(bound)}),
     };
 }
 

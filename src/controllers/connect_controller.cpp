@@ -1,14 +1,13 @@
 #include "controllers/connect_controller.h"
 
 #include "controllers/load_operation.h"
-#include "http/transport_error.h"
-#include "models/jrpc_error.h"
 #include "models/node_access.h"
 #include "proxy/proxy.h"
 #include "rpc/node.h"
 #include "rpc/system.h"
 #include "services/guards.h"
 #include "services/node_permission.h"
+#include "services/node_profile.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
 #include "services/user_service.h"
@@ -29,26 +28,6 @@ const QString notificationKey = QStringLiteral("conn_notification");
 // that waited checks it is still there before it touches it.
 using Alive = QPointer<ConnectController>;
 
-// Shows what a failed profile request means to the user; false for failures that are
-// not the service's or the network's.
-bool reportAcquireFailure(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const JrpcError &error) {
-        if (error.code() == -403)
-            Messenger::show(QStringLiteral("無法連線，請檢查套餐權益"));
-        else if (error.code() == -404)
-            Messenger::show(QStringLiteral("線路不可用，請切換至其他線路"));
-        else
-            Messenger::showServiceError();
-    } catch (const http::TransportError &) {
-        Messenger::showNetworkError();
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 ConnectController::ConnectController(Registry &registry, QObject *parent)
@@ -174,11 +153,7 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
 // a network failure, which has been shown.
 QCoro::Task<std::optional<QString>> ConnectController::acquireProfile(const models::Node &node)
 {
-    std::exception_ptr failure;
-    const std::optional<models::NodeAccess> access =
-        co_await capture(sessionGuard(m_registry, rpc::NodeProxy().acquire(node.id(), node.nodeId())), failure);
-    if (failure && !reportAcquireFailure(failure))
-        std::rethrow_exception(failure);
+    const std::optional<models::NodeAccess> access = co_await requestNodeProfile(m_registry, node);
     if (!access)
         co_return std::nullopt; // refused, or signed out
     co_return access->uri.value_or(QString());

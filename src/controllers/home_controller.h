@@ -19,6 +19,7 @@
 namespace ravo {
 
 class ConnectScreen;
+class SettingService;
 class UserService;
 
 class HomeController : public QObject, public RegistryHooks
@@ -57,6 +58,15 @@ public:
     bool drawerOpen() const { return m_drawerOpen; }
     void setDrawerOpen(bool open);
     Q_INVOKABLE void toggleDrawer() { setDrawerOpen(!m_drawerOpen); }
+
+    // The support addresses the last load stored; empty where there is none.
+    struct SupportContacts
+    {
+        QString officialUrl;
+        QString email;
+        QString groupUrl;
+    };
+    static SupportContacts storedContacts(const SettingService &settings);
 
     QString officialUrl() const { return m_officialUrl; }
     bool websiteEnabled() const { return m_websiteEnabled; }

@@ -41,19 +41,6 @@ protected:
         startServices();
     }
 
-    // A node as the node list gives it.
-    models::Node listedNode(int id)
-    {
-        const Identity who = admin().signUp(QStringLiteral("connect-list"));
-        for (const QJsonValue &group : admin().call("v2/nodes/list", {}, who).result().toArray()) {
-            for (const QJsonValue &item : group.toObject().value("items").toArray()) {
-                if (item.toObject().value("id").toInt() == id)
-                    return models::Node::fromJson(item, group.toObject().value("name").toString());
-            }
-        }
-        ADD_FAILURE() << "node " << id << " is not listed";
-        return models::Node::defaultNode();
-    }
     bool tunnelWorks()
     {
         // The local client may still be opening its SOCKS5 port just after connected.

@@ -62,6 +62,33 @@ Item {
             Harness.showNetworkError()
             shot(theme + "_9_web_message")
             Navigator.back()
+            networkTour(theme)
+        }
+
+        // The network test, its help, a run on the trial's node; then the
+        // diagnosis (with the demo's emulator on 18443/18080 its targets answer).
+        function networkTour(theme) {
+            Messenger.hide()
+            Navigator.go("/network_test")
+            shot(theme + "_10_network_test")
+            mouseClick(findChild(root.item, "help"))
+            shot(theme + "_11_network_test_help")
+            mouseClick(findChild(root.item, "closeHelp"))
+            // The home frame has chosen the trial's node.
+            mouseClick(findChild(root.item, "testButton"))
+            wait(1200)
+            shot(theme + "_12_network_test_running")
+            tryVerify(() => ["檢測已完成", "檢測未通過"].includes(findChild(root.item, "statusText").text), 90000)
+            shot(theme + "_13_network_test_done")
+            Navigator.back()
+            Navigator.go("/diagnose")
+            shot(theme + "_14_diagnose")
+            mouseClick(findChild(root.item, "diagnoseButton"))
+            wait(250)
+            shot(theme + "_15_diagnose_running")
+            tryVerify(() => findChild(root.item, "statusText").text === "診斷已完成", 60000)
+            shot(theme + "_16_diagnose_done")
+            Navigator.back()
         }
 
         function test_light() { tour("light") }

@@ -74,6 +74,8 @@ HttpResponse AdminApi::route(const HttpRequest &request)
             return emailCode(request);
         if (path == "/admin/user")
             return userInfo(request);
+        if (path == "/admin/nodes/traffic")
+            return nodeTraffic(request);
         if (path == "/admin/methods")
             return ok({{"methods", QJsonArray::fromStringList(_hooks.methods())}});
         if (path == "/pay")
@@ -275,6 +277,15 @@ HttpResponse AdminApi::setProbe(const QJsonObject &body)
     if (!_fleet.setProbeBehaviour(body.value("node_id").toInt(), behaviour))
         return problem(404, QStringLiteral("no node with a probe port has that id"));
     return ok();
+}
+
+HttpResponse AdminApi::nodeTraffic(const HttpRequest &request)
+{
+    const int nodeId = queryValue(request, "node_id").toInt();
+    const auto traffic = _fleet.traffic(nodeId);
+    if (!traffic)
+        return problem(404, QStringLiteral("no node with a probe port has that id"));
+    return ok({{"node_id", nodeId}, {"up_bytes", double(traffic->first)}, {"down_bytes", double(traffic->second)}});
 }
 
 HttpResponse AdminApi::setVersion(const QJsonObject &body)

@@ -45,6 +45,7 @@ private:
     HttpResponse grantCoupon(const QJsonObject &body);
     HttpResponse addFault(const QJsonObject &body);
     HttpResponse setProbe(const QJsonObject &body);
+    HttpResponse nodeTraffic(const HttpRequest &request);
     HttpResponse setVersion(const QJsonObject &body);
     HttpResponse paymentPage(const HttpRequest &request);
     HttpResponse confirmPayment(const HttpRequest &request);
