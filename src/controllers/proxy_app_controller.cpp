@@ -8,6 +8,7 @@
 #include "util/ordered_file_writer.h"
 #include "util/spawn.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QPointer>

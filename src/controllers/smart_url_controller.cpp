@@ -62,6 +62,7 @@ QCoro::Task<bool> SmartUrlController::load()
             rules << SmartUrl{strategy, domain};
     }
     m_rules.reset(std::move(rules));
+    m_loaded = true;
     co_return m_rules.rowCount() > 0;
 }
 
@@ -168,8 +169,14 @@ QCoro::Task<std::optional<QString>> SmartUrlController::save(int index, QString 
         co_return std::nullopt;
     if (const QString refusal = validateDomain(domain); !refusal.isEmpty())
         co_return refusal;
-    modify(index, strategyOf(m_strategySelection), domain);
     QPointer<SmartUrlController> self(this);
+    // An editor reached without the list (a deep link) adds to the rules on disk, never
+    // replaces them.
+    if (!m_loaded)
+        co_await load();
+    if (!self)
+        co_return std::nullopt;
+    modify(index, strategyOf(m_strategySelection), domain);
     Navigator &navigator = m_registry.get<Navigator>();
     setSaving(true);
     co_await rebuildPac();

@@ -95,6 +95,7 @@ private:
     SmartUrlModel m_rules;
     std::unique_ptr<OrderedFileWriter> m_writer;
     std::unique_ptr<LoadOperation> m_operation;
+    bool m_loaded = false;
     bool m_editing = false;
     int m_strategySelection = int(proxy::RuleStrategy::proxy);
     bool m_saving = false;

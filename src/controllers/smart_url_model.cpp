@@ -1,6 +1,7 @@
 #include "controllers/smart_url_model.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ravo {
 

@@ -15,9 +15,9 @@ proxy::ProxyMode ConnectionSettings::proxyMode() const
     return m_settings.getInt(proxyModeKey) == 1 ? proxy::ProxyMode::smart : proxy::ProxyMode::all;
 }
 
-QCoro::Task<> ConnectionSettings::setProxyMode(proxy::ProxyMode mode)
+QCoro::Task<bool> ConnectionSettings::setProxyMode(proxy::ProxyMode mode)
 {
-    co_await m_settings.setInt(proxyModeKey, mode == proxy::ProxyMode::smart ? 1 : 0);
+    return m_settings.setInt(proxyModeKey, mode == proxy::ProxyMode::smart ? 1 : 0);
 }
 
 bool ConnectionSettings::tunMode() const
@@ -25,9 +25,9 @@ bool ConnectionSettings::tunMode() const
     return m_settings.getInt(tunModeKey) == 1;
 }
 
-QCoro::Task<> ConnectionSettings::setTunMode(bool on)
+QCoro::Task<bool> ConnectionSettings::setTunMode(bool on)
 {
-    co_await m_settings.setInt(tunModeKey, on ? 1 : 0);
+    return m_settings.setInt(tunModeKey, on ? 1 : 0);
 }
 
 int ConnectionSettings::socksPort() const
@@ -36,9 +36,9 @@ int ConnectionSettings::socksPort() const
     return port > 0 && port <= 65535 ? int(port) : 0;
 }
 
-QCoro::Task<> ConnectionSettings::setSocksPort(int port)
+QCoro::Task<bool> ConnectionSettings::setSocksPort(int port)
 {
-    co_await m_settings.setInt(socksPortKey, port);
+    return m_settings.setInt(socksPortKey, port);
 }
 
 } // namespace ravo

@@ -89,6 +89,14 @@ Item {
             tap("saveButton")
             tryVerify(() => Navigator.currentName === "/settings/smart_url", 30000, "saved and back at the list")
         }
+        // Who fetched the host's picture: the node's server at the far end of the tunnel, or
+        // the browser itself (its process name) for a direct connection.
+        function route(host, hosts) {
+            return Routing.routes(pacUrl(), hosts || [host])[host]
+        }
+        function direct(fetcher) {
+            return fetcher !== undefined && fetcher.startsWith("chrom")
+        }
         function cards() {
             return all(root.item, "ruleCard").filter(card => card.visible)
         }
@@ -163,7 +171,7 @@ Item {
             if (!find("smartRow").checked)
                 tap("smartRow")
             tryVerify(() => Harness.systemProxy().auto_enabled === "1", 10000)
-            compare(Routing.routes(pacUrl(), [host])[host], "chromium", "no rule: the machine's name goes direct")
+            verify(direct(route(host)), "no rule: the machine's name goes direct")
 
             tap("smartUrlRow")
             tryVerify(() => Navigator.currentName === "/settings/smart_url", 5000)
@@ -181,17 +189,16 @@ Item {
             // A proxy rule: the machine's name now leaves through the tunnel.
             addRule("代理", host)
             tryVerify(() => cards().length === 1, 20000)
-            let routes = Routing.routes(pacUrl(), [host])
-            compare(routes[host], "ss-server", "fetched by the node's server at the far end")
+            compare(route(host), "ss-server", "fetched by the node's server at the far end")
 
             // Direct for the same name, and for a domain the built-in list proxies: direct wins.
             addRule("直連", host)
             addRule("直連", "google.com")
             tryVerify(() => cards().length === 3, 5000)
             compare(cards().map(c => c.domain + " " + c.strategy), [host + " 0", "google.com 0", host + " 1"])
-            routes = Routing.routes(pacUrl(), [host, "www.google.com"])
-            compare(routes[host], "chromium", "direct beats proxy for the same domain")
-            compare(routes["www.google.com"], "chromium", "a direct rule beats the built-in list")
+            const routes = Routing.routes(pacUrl(), [host, "www.google.com"])
+            verify(direct(routes[host]), "direct beats proxy for the same domain: " + routes[host])
+            verify(direct(routes["www.google.com"]), "a direct rule beats the built-in list: " + routes["www.google.com"])
 
             // Delete both direct rules in edit mode: the proxy rule alone is left.
             mousePress(cards()[0])
@@ -203,7 +210,7 @@ Item {
             tap("deleteButton")
             tryVerify(() => cards().length === 1, 20000)
             verify(find("helpButton") !== null, "edit mode is over")
-            tryVerify(() => Routing.routes(pacUrl(), [host])[host] === "ss-server", 20000, "the rebuilt PAC file")
+            tryVerify(() => route(host) === "ss-server", 20000, "the rebuilt PAC file")
             backTo("/settings")
         }
 

@@ -34,8 +34,9 @@ TEST(OrderedFileWriter, TheLastContentAskedForWinsAndEachWriteReports)
         EXPECT_TRUE(result.isFinished() && result.result());
     EXPECT_EQ(contentOf(a), QByteArray(10, char('a' + 199 % 26)) + "199");
     EXPECT_EQ(contentOf(b), "199");
-    EXPECT_TRUE(QDir(dir.path()).entryList({"*.tmp*", ".*a.txt*"}, QDir::Files | QDir::Hidden).isEmpty())
-        << "no temporary files are left behind";
+    // No temporary files are left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"b.txt"});
+    EXPECT_EQ(QDir(dir.filePath("nested")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
 }
 
 TEST(OrderedFileWriter, AFailedWriteLeavesWhatWasThere)

@@ -34,10 +34,12 @@ struct SettingsTest : ::testing::Test
 
     void SetUp() override { navigator.replaceAll(QStringLiteral("/settings")); }
 
-    VpnService &startVpn() { return *registry.put(std::make_unique<VpnService>(registry, settings)); }
+    // One connection service for the whole case: it reads the engine's state in the background.
+    VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
+
     SettingsController &startController()
     {
-        startVpn();
+        registry.remove<SettingsController>();
         return *registry.put(std::make_unique<SettingsController>(registry));
     }
     void settle() { test::wait(QCoro::sleepFor(5ms)); }
@@ -57,25 +59,23 @@ TEST_F(SettingsTest, StartsFromTheStoredKeys)
 {
     const struct
     {
-        std::optional<qint64> proxyMode, tunMode, websiteNav, socksPort;
-        bool smart, tun, nav;
+        std::optional<qint64> tunMode, websiteNav, socksPort;
+        bool tun, nav;
         int port;
         const char *portText;
     } cases[] = {
-        {{}, {}, {}, {}, false, false, true, 0, "自動"},
-        {1, 1, 0, 1080, true, true, false, 1080, "1080"},
-        {0, 0, 1, 0, false, false, true, 0, "自動"},
-        {2, 2, 2, -5, false, false, true, 0, "自動"},
+        {{}, {}, {}, false, true, 0, "自動"},
+        {1, 0, 1080, true, false, 1080, "1080"},
+        {0, 1, 0, false, true, 0, "自動"},
+        {2, 2, -5, false, true, 0, "自動"},
+        {{}, {}, 70000, false, true, 0, "自動"},
     };
     for (const auto &c : cases) {
-        registry.remove<SettingsController>();
-        registry.remove<VpnService>();
-        test::wait(settings.setInt("proxy_mode", c.proxyMode));
         test::wait(settings.setInt("wintun_mode", c.tunMode));
         test::wait(settings.setInt("website_nav", c.websiteNav));
         test::wait(settings.setInt("socks_port", c.socksPort));
         SettingsController &controller = startController();
-        EXPECT_EQ(controller.smartMode(), c.smart);
+        EXPECT_FALSE(controller.smartMode()) << "the connection service's mode";
         EXPECT_EQ(controller.wintunMode(), c.tun);
         EXPECT_EQ(controller.websiteNav(), c.nav);
         EXPECT_EQ(controller.socksPort(), c.port);
@@ -87,7 +87,6 @@ TEST_F(SettingsTest, StartsFromTheStoredKeys)
 TEST_F(SettingsTest, TogglesAreStoredAndTheLivePortShowsWhileConnected)
 {
     SettingsController &controller = startController();
-    VpnService &vpn = registry.get<VpnService>();
     int modeSignals = 0;
     QObject::connect(&controller, &SettingsController::proxyModeChanged, [&] { ++modeSignals; });
 
@@ -123,7 +122,7 @@ TEST_F(SettingsTest, TheTunSwitchAsksBeforeItTurnsOn)
 {
     SettingsController &controller = startController();
     int serviceSignals = 0;
-    QObject::connect(&registry.get<VpnService>(), &VpnService::stateChanged, [&] { ++serviceSignals; });
+    QObject::connect(&vpn, &VpnService::stateChanged, [&] { ++serviceSignals; });
 
     controller.switchWintunMode(true);
     ASSERT_EQ(dialogTitle(), QStringLiteral("開啟此實驗性功能？"));

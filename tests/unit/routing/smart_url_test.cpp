@@ -1,5 +1,6 @@
 #include "controllers/smart_url_controller.h"
 
+#include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "services/setting_service.h"
@@ -27,6 +28,8 @@ struct SmartUrlTest : ::testing::Test
     Registry registry;
     SettingService &settings = *registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
     VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
+    Navigator &navigator = *registry.put(std::make_unique<Navigator>(
+        registry, std::vector<RouteDef>{{"/settings/smart_url", "SmartUrlPage", {}, {}}}, QStringLiteral("/settings/smart_url")));
     QTemporaryDir dir;
     SmartUrlController controller{registry, dir.path()};
 
@@ -155,4 +158,16 @@ TEST_F(SmartUrlTest, EditModeSelectsAndTheEditorStartsFromTheRule)
     EXPECT_EQ(controller.strategySelection(), 0);
     EXPECT_EQ(controller.beginEdit(-1), "");
     EXPECT_EQ(controller.strategySelection(), 1);
+}
+
+TEST_F(SmartUrlTest, AnEditorOpenedWithoutTheListAddsToTheRulesOnDisk)
+{
+    start({{D, "a.com"}, {P, "b.com"}});
+    SmartUrlController fresh(registry, dir.path());
+    EXPECT_EQ(fresh.beginEdit(-1), "");
+    EXPECT_EQ(test::wait(fresh.save(-1, "bad domain")), SmartUrlController::invalidDomainText);
+    EXPECT_EQ(test::wait(fresh.save(-1, "c.com")), std::nullopt);
+    test::wait(fresh.written());
+    EXPECT_EQ(file(D), "\"a.com\",\n");
+    EXPECT_EQ(file(P), "\"b.com\",\n\"c.com\",\n");
 }
