@@ -129,7 +129,7 @@ Item {
             compare(find("smartRow").checked, false)
             compare(find("globalRow").checked, true)
             compare(find("socksPortRow").trailingText, "自動")
-            verify(find("websiteRow") !== null, "the emulator offers websites")
+            tryVerify(() => find("websiteRow") !== null, 10000, "the emulator offers websites")
 
             // Disconnected: only the stored key changes.
             const before = Harness.systemProxy()
@@ -160,6 +160,18 @@ Item {
             compare(Harness.systemProxy().auto_enabled, "0")
             compare(Harness.systemProxy().web_port, String(proxyPort))
             compare(Harness.vpnState(), 2)
+
+            // The website switch: stored, and the connect screen's website button follows.
+            tap("websiteRow")
+            tryCompare(find("websiteRow"), "checked", false)
+            tryVerify(() => Routing.setting("website_nav") === 0, 2000)
+            backTo("/home")
+            tryVerify(() => find("websiteButton") === null, 2000, "no website button")
+            go("/settings")
+            tap("websiteRow")
+            tryVerify(() => Routing.setting("website_nav") === 1, 2000)
+            backTo("/home")
+            tryVerify(() => find("websiteButton") !== null, 2000)
         }
 
         function test_b_customRulesReachThePacFileTheBrowserReads() {
