@@ -23,7 +23,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Any value but 0 or 1 is taken as proxy, the editor's default.
+// Any value but 0 (direct) is taken as proxy, the editor's default.
 RuleStrategy strategyOf(int number)
 {
     return number == int(RuleStrategy::direct) ? RuleStrategy::direct : RuleStrategy::proxy;

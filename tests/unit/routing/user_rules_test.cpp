@@ -37,12 +37,13 @@ TEST(UserRules, WhatTheEditorAcceptsIsWhatThePacServerReads)
         {"a\tb", false},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(editor.validateDomain(c.text).isEmpty(), c.accepted) << c.text;
-        if (!c.accepted)
+        EXPECT_EQ(editor.validateDomain(c.text).isEmpty(), c.accepted) << c.text.toStdString();
+        if (!c.accepted) {
             EXPECT_EQ(editor.validateDomain(c.text), QStringLiteral("請輸入有效域名"));
+        }
         // The same text written to a rule file reaches the PAC file exactly when accepted.
         const QByteArray read = ruleListText(user_rules::fileText({c.text}));
-        EXPECT_EQ(!read.isEmpty(), c.accepted) << c.text;
+        EXPECT_EQ(!read.isEmpty(), c.accepted) << c.text.toStdString();
     }
 }
 
