@@ -45,7 +45,11 @@ AppPage {
                 initialValue: page.controller?.portText ?? ""
                 autoFocus: (page.controller?.portText ?? "").length > 0
                 textInputAction: Qt.EnterKeyDone
-                validator: () => page.controller.validate()
+                // The field's text is what is checked, whatever order the edits arrived in.
+                validator: (text) => {
+                    page.controller.portText = text
+                    return page.controller.validate()
+                }
                 onChanged: (text) => page.controller.portText = text
                 onSubmitted: page.save()
             }

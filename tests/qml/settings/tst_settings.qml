@@ -40,11 +40,17 @@ Item {
         function vpn() {
             return Harness.vpnService()
         }
+        // A new page lays its rows out on the next frame: let one pass first.
+        function settle() {
+            wait(80)
+        }
         function go(path) {
             Navigator.go(path)
             tryVerify(() => Navigator.currentName === path, 5000)
+            settle()
         }
         function tap(name) {
+            settle()
             const item = find(name)
             verify(item !== null, name + " is shown")
             mouseClick(item)
@@ -55,6 +61,7 @@ Item {
             compare(Navigator.currentName, path)
         }
         function type(name, text) {
+            settle()
             const input = find(name)
             input.field.forceActiveFocus()
             input.field.selectAll()
@@ -240,7 +247,7 @@ Item {
             for (const c of cases) {
                 type("portInput", c.text)
                 tap("saveButton")
-                tryCompare(find("portInput"), "errorText", c.error)
+                tryCompare(find("portInput"), "errorText", c.error, 2000, c.text)
                 compare(Navigator.currentName, "/settings/socks_port", c.text)
             }
 
