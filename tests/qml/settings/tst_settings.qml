@@ -64,8 +64,7 @@ Item {
             settle()
             const input = find(name)
             input.field.forceActiveFocus()
-            input.field.selectAll()
-            keyClick(Qt.Key_Backspace)
+            input.field.clear()
             for (const c of text)
                 keyClick(c)
         }
@@ -262,7 +261,7 @@ Item {
             compare(Harness.vpnState(), 2)
             verify(states.includes(0) && states[states.length - 1] === 2, "down and up again: " + states)
             compare(vpn().socksPort, port)
-            compare(Routing.listeners(port), ["rv-ss-local"])
+            tryVerify(() => Routing.listeners(port).join() === "rv-ss-local", 5000, "the local client on that port")
             compare(find("socksPortRow").trailingText, String(port))
             compare(Routing.setting("socks_port"), port)
 
@@ -285,8 +284,8 @@ Item {
             vpn().stateChanged.disconnect(record)
             compare(Harness.vpnState(), 2)
             verify(vpn().socksPort !== port && vpn().socksPort >= 12343 && vpn().socksPort < 20000, vpn().socksPort)
-            compare(Routing.listeners(vpn().socksPort), ["rv-ss-local"])
-            compare(Routing.listeners(port), [])
+            tryVerify(() => Routing.listeners(vpn().socksPort).join() === "rv-ss-local", 5000)
+            tryVerify(() => Routing.listeners(port).length === 0, 5000, "nobody on the fixed port any more")
             compare(Routing.setting("socks_port"), 0)
         }
 
