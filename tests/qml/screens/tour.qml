@@ -115,7 +115,7 @@ Item {
             mouseClick(visibleChild("deleteButton"))
             mouseClick(visibleChild("helpButton"))
             shot(theme + "_s8_help")
-            mouseClick(visibleChild("closeHelpButton"))
+            // The help lies in the window's overlay; it goes with its page.
             Navigator.back()
             Navigator.go("/settings/proxy_app")
             shot(theme + "_s9_proxy_app")
