@@ -83,12 +83,14 @@ Item {
             Navigator.go("/settings")
             shot(theme + "_s1_settings")
             Navigator.go("/settings/socks_port")
+            wait(300)
             mouseClick(visibleChild("customRow"))
             shot(theme + "_s2_socks_port")
             Navigator.back()
             Navigator.go("/settings/smart_url")
             shot(theme + "_s3_rules_empty")
             for (const rule of [{strategy: 1, domain: "youtube.com"}, {strategy: 0, domain: "bilibili.com"}]) {
+                wait(300)
                 mouseClick(visibleChild("addButton"))
                 wait(300)
                 if (rule.strategy === 0) {
