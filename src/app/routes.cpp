@@ -9,6 +9,10 @@
 #include "controllers/main_controller.h"
 #include "controllers/network_test_controller.h"
 #include "controllers/nodes_controller.h"
+#include "controllers/proxy_app_controller.h"
+#include "controllers/settings_controller.h"
+#include "controllers/smart_url_controller.h"
+#include "controllers/socks_port_form.h"
 #include "controllers/welcome_controller.h"
 #include "core/route_names.h"
 
@@ -37,6 +41,12 @@ std::unique_ptr<HomeController> makeHome(Registry &registry, const RouteEntry &)
     auto home = std::make_unique<HomeController>(registry);
     home->setConnectScreen(std::make_unique<ConnectScreen>(registry));
     installHomeUpdateCheck(registry, *home);
+    // The settings screen shows the website switch only when the service offers websites.
+    if (auto *settings = registry.find<SettingsController>()) {
+        settings->setServerWebsiteEnabled(home->websiteEnabled());
+        QObject::connect(home.get(), &HomeController::configChanged, settings,
+                         [settings, home = home.get()] { settings->setServerWebsiteEnabled(home->websiteEnabled()); });
+    }
     // The plan watch sleeps while the app is in the background.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, home.get(),
                      [home = home.get()](Qt::ApplicationState state) {
@@ -72,7 +82,8 @@ std::vector<RouteDef> routeTable()
         page(forgotNewPasswordByEmail, "NewEmailForgotPasswordPage"),
         // The connection controller before the home controller: its connect screen reads it.
         page(home, "HomePage",
-             {bindController<MainController>(kept), bindController<ConnectController>(kept),
+             {bindController<MainController>(kept), bindController<SettingsController>(kept),
+              bindController<ConnectController>(kept),
               bindController<HomeController>(kept, makeHome)}),
         page(nodes, "NodesPage", {bindController<NodesController>(bound)}),
         page(plans, "PlansPage"),
@@ -89,13 +100,15 @@ std::vector<RouteDef> routeTable()
         page(personalOrders, "OrdersPage"),
         page(personalDevices, "DevicesPage"),
         page(personalInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
-        page(settings, "SettingsPage"),
+        // The settings routes hand their pages the controllers /home (or the rule list) bound.
+        page(settings, "SettingsPage", {bindController<SettingsController>(kept)}),
         page(networkTest, "NetworkTestPage", {bindController<NetworkTestController>(bound)}),
-        page(settingsSocksPort, "SocksPortPage"),
-        page(settingsSmartUrl, "SmartUrlPage"),
-        page(settingsSmartUrlEdit, "EditSmartUrl"),
-        page(settingsSmartUrlEditStrategy, "EditSmartUrlStrat"),
-        page(settingsProxyApp, "ProxyAppPage"),
+        page(settingsSocksPort, "SocksPortPage",
+             {bindController<SettingsController>(kept), bindController<SocksPortForm>(bound)}),
+        page(settingsSmartUrl, "SmartUrlPage", {bindController<SmartUrlController>(bound)}),
+        page(settingsSmartUrlEdit, "EditSmartUrl", {bindController<SmartUrlController>(bound)}),
+        page(settingsSmartUrlEditStrategy, "EditSmartUrlStrat", {bindController<SmartUrlController>(bound)}),
+        page(settingsProxyApp, "ProxyAppPage", {bindController<ProxyAppController>(bound)}),
         page(support, "SupportPage"),
         page(about, "AboutPage"),
         page(supportQa, "QuestionPage"),

@@ -15,7 +15,6 @@ namespace ravo {
 class ConnectController;
 class NodeService;
 class Registry;
-class SettingService;
 class SystemTrayService;
 class UserService;
 class VpnService;
@@ -95,7 +94,6 @@ private:
 
     Registry &m_registry;
     QPointer<ConnectController> m_controller;
-    SettingService &m_settings;
     NodeService &m_nodes;
     UserService &m_user;
     VpnService &m_vpn;

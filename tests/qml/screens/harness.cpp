@@ -71,6 +71,8 @@ bool Harness::start(QQmlEngine &engine)
     }
     // Pictures are cached in this run's own folder, so each run fetches them afresh.
     qputenv("XDG_CACHE_HOME", QDir(d->root.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
+    // The rule files and other data of the run stay in its own folder.
+    qputenv("XDG_DATA_HOME", QDir(d->root.path()).filePath(QStringLiteral("data")).toLocal8Bit());
     Registry &registry = d->registry;
     d->launcher = test::registerTestFacilities(registry, d->root.path(), [this] { emit launchedChanged(); });
     test::useService(registry, d->service.baseUrl(), d->service.secureUrl());
