@@ -32,7 +32,7 @@ AppPage {
             Label { text: "标题："; Layout.topMargin: 12 }
             TextInput {
                 id: titleInput
-                objectName: "ticketTitle"
+                objectName: "titleInput"
                 Layout.fillWidth: true
                 hint: "請輸入問題標題"
                 maxLength: page.controller?.titleLimit ?? 32
@@ -49,7 +49,7 @@ AppPage {
 
             Label { text: "問題描述："; Layout.topMargin: 4 }
             TicketTextArea {
-                objectName: "ticketContent"
+                objectName: "contentInput"
                 Layout.fillWidth: true
                 hint: "請詳細描述您的問題"
                 maxLength: page.controller?.contentLimit ?? 500

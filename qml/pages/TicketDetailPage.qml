@@ -39,7 +39,7 @@ AppLoaderPage {
                 height: badge.height
                 Rectangle {
                     id: badge
-                    objectName: "ticketStateBadge"
+                    objectName: "detailBadge"
                     readonly property bool open: (ticket?.closable ?? false)
                     width: badgeText.implicitWidth + 16
                     height: badgeText.implicitHeight + 6
@@ -47,7 +47,7 @@ AppLoaderPage {
                     color: open ? Theme.primary : Theme.outline
                     Text {
                         id: badgeText
-                        objectName: "ticketStateText"
+                        objectName: "detailState"
                         anchors.centerIn: parent
                         text: ticket?.stateText ?? ""
                         font: Typography.labelMedium
@@ -63,7 +63,7 @@ AppLoaderPage {
                 }
             }
             Text {
-                objectName: "ticketTitle"
+                objectName: "detailTitle"
                 width: parent.width - 32
                 text: ticket?.title ?? ""
                 font.family: Typography.family
@@ -73,7 +73,7 @@ AppLoaderPage {
                 wrapMode: Text.Wrap
             }
             Text {
-                objectName: "ticketContent"
+                objectName: "detailContent"
                 width: parent.width - 32
                 text: ticket?.content ?? ""
                 font: Typography.bodyMedium
@@ -82,7 +82,7 @@ AppLoaderPage {
                 lineHeight: 1.2
             }
             Rectangle {
-                objectName: "ticketDivider"
+                objectName: "detailDivider"
                 width: parent.width - 32
                 height: 1
                 color: Theme.outlineVariant

@@ -25,7 +25,7 @@ Item {
         clip: true
         Text {
             id: titleText
-            objectName: "ticketTitle"
+            objectName: "rowTitle"
             y: 14
             text: row.title
             font.family: Typography.family
@@ -60,7 +60,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
         Text {
-            objectName: "ticketState"
+            objectName: "rowState"
             anchors.verticalCenter: parent.verticalCenter
             text: row.stateText
             font: Typography.bodyMedium

@@ -101,3 +101,19 @@ TEST_F(AdminTest, UnknownUserAndOrderAreReported)
     EXPECT_EQ(client.admin("POST", "/admin/orders/pay", {{"out_trade_no", "RV202404040004"}}).status, 409); // cancelled
     EXPECT_EQ(client.admin("GET", "/admin/email_code?email=none@ravo.test").status, 404);
 }
+
+TEST_F(AdminTest, SupportContactsChangeOnlyWhereGiven)
+{
+    const QJsonObject before = client.call("v1/system/support").result().toObject();
+    ASSERT_EQ(client.admin("POST", "/admin/support", {{"email", ""}, {"groupUrl", "tg://resolve?domain=ravo"}}).status, 200);
+    const QJsonObject after = client.call("v1/system/support").result().toObject();
+    EXPECT_EQ(after.value("email").toString(), "");
+    EXPECT_EQ(after.value("groupUrl").toString(), "tg://resolve?domain=ravo");
+    EXPECT_EQ(after.value("officialUrl"), before.value("officialUrl"));
+    EXPECT_EQ(after.value("onlineEnabled"), before.value("onlineEnabled"));
+
+    EXPECT_EQ(client.admin("POST", "/admin/support", {{"onlineEnabled", "yes"}}).status, 400);
+    EXPECT_EQ(client.admin("POST", "/admin/support", {{"email", 7}}).status, 400);
+    ASSERT_EQ(client.admin("POST", "/admin/support", before).status, 200);
+    EXPECT_EQ(client.call("v1/system/support").result().toObject(), before);
+}

@@ -128,6 +128,8 @@ HttpResponse AdminApi::post(const QByteArray &path, const QJsonObject &body)
         return setProbe(body);
     if (path == "/admin/version")
         return setVersion(body);
+    if (path == "/admin/support")
+        return setSupport(body);
     if (path == "/admin/certificate/rotate")
         return ok(_hooks.rotateCertificate());
     if (path == "/admin/certificate/restore")
@@ -275,6 +277,26 @@ HttpResponse AdminApi::setProbe(const QJsonObject &body)
     if (!_fleet.setProbeBehaviour(body.value("node_id").toInt(), behaviour))
         return problem(404, QStringLiteral("no node with a probe port has that id"));
     return ok();
+}
+
+// Changes the contacts system.support gives; members left out stay as they are.
+HttpResponse AdminApi::setSupport(const QJsonObject &body)
+{
+    SiteConfig &site = _store.site;
+    for (const char *name : {"officialUrl", "groupUrl", "email"}) {
+        if (body.contains(name) && !body.value(name).isString())
+            return problem(400, QStringLiteral("%1 must be text").arg(QLatin1String(name)));
+    }
+    if (body.contains("onlineEnabled") && !body.value("onlineEnabled").isBool())
+        return problem(400, QStringLiteral("onlineEnabled must be true or false"));
+    site.officialUrl = body.value("officialUrl").toString(site.officialUrl);
+    site.groupUrl = body.value("groupUrl").toString(site.groupUrl);
+    site.supportEmail = body.value("email").toString(site.supportEmail);
+    site.onlineEnabled = body.value("onlineEnabled").toBool(site.onlineEnabled);
+    return ok({{"officialUrl", site.officialUrl},
+               {"groupUrl", site.groupUrl},
+               {"email", site.supportEmail},
+               {"onlineEnabled", site.onlineEnabled}});
 }
 
 HttpResponse AdminApi::setVersion(const QJsonObject &body)

@@ -46,6 +46,7 @@ private:
     HttpResponse addFault(const QJsonObject &body);
     HttpResponse setProbe(const QJsonObject &body);
     HttpResponse setVersion(const QJsonObject &body);
+    HttpResponse setSupport(const QJsonObject &body);
     HttpResponse paymentPage(const HttpRequest &request);
     HttpResponse confirmPayment(const HttpRequest &request);
     HttpResponse download(const QByteArray &path);
