@@ -228,9 +228,11 @@ HttpResponse AdminApi::expireSessions(const QJsonObject &body)
     return ok({{"ended", _accounts.endSessions(user->id)}});
 }
 
+// Without a ticket_id support answers the newest ticket (what a demo user just wrote).
 HttpResponse AdminApi::answerTicket(const QJsonObject &body)
 {
-    auto it = _store.tickets.find(body.value("ticket_id").toInt());
+    auto it = body.contains("ticket_id") || _store.tickets.empty() ? _store.tickets.find(body.value("ticket_id").toInt())
+                                                                   : std::prev(_store.tickets.end());
     const QString content = body.value("content").toString();
     if (it == _store.tickets.end())
         return problem(404, QStringLiteral("no such ticket"));
