@@ -20,7 +20,7 @@ AppPage {
             width: parent.width - 32
             spacing: 8
 
-            Label { text: "問題類型：" }
+            FieldLabel { text: "問題類型：" }
             SegmentedChoice {
                 objectName: "ticketType"
                 Layout.fillWidth: true
@@ -29,7 +29,7 @@ AppPage {
                 onChosen: (code) => page.controller.typeCode = code
             }
 
-            Label { text: "标题："; Layout.topMargin: 12 }
+            FieldLabel { text: "标题："; Layout.topMargin: 12 }
             TextInput {
                 id: titleInput
                 objectName: "titleInput"
@@ -47,7 +47,7 @@ AppPage {
                 color: Theme.onSurfaceVariant
             }
 
-            Label { text: "問題描述："; Layout.topMargin: 4 }
+            FieldLabel { text: "問題描述："; Layout.topMargin: 4 }
             TicketTextArea {
                 objectName: "contentInput"
                 Layout.fillWidth: true
@@ -63,7 +63,7 @@ AppPage {
         }
     }
 
-    component Label: Text {
+    component FieldLabel: Text {
         font: Typography.titleSmall
         color: Theme.onSurface
     }

@@ -106,7 +106,7 @@ void TicketController::openReply()
     m_registry.get<Navigator>().go(routes::supportTicketsDetailResponse, {{idParameter, m_ticketId}});
 }
 
-QVariantList TicketController::responseList() const
+QVariantList TicketController::responses() const
 {
     QVariantList list;
     for (const models::TicketResp &response : m_ticket.responses()) {

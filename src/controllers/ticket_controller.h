@@ -32,7 +32,7 @@ class TicketController : public QObject
     Q_PROPERTY(QString content READ content NOTIFY ticketChanged)
     Q_PROPERTY(QString createdAt READ createdAt NOTIFY ticketChanged)
     // [{mine, content, createdAt}] in order; `mine` for what the user wrote.
-    Q_PROPERTY(QVariantList responses READ responseList NOTIFY ticketChanged)
+    Q_PROPERTY(QVariantList responses READ responses NOTIFY ticketChanged)
     // Only an open ticket (awaiting or replied) can be closed.
     Q_PROPERTY(bool closable READ closable NOTIFY ticketChanged)
     Q_PROPERTY(bool changed READ changed NOTIFY ticketChanged)
@@ -53,6 +53,7 @@ public:
     QString title() const { return m_ticket.title(); }
     QString content() const { return m_ticket.content(); }
     QString createdAt() const { return m_ticket.createdAt(); }
+    QVariantList responses() const;
     bool closable() const;
     bool changed() const { return m_changed; }
 
@@ -75,7 +76,6 @@ signals:
 private:
     qint64 numericId() const;
     void publish(models::Ticket ticket, bool change);
-    QVariantList responseList() const;
 
     Registry &m_registry;
     QString m_ticketId;

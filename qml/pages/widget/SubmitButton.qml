@@ -10,7 +10,7 @@ Button {
     property TicketForm form
     objectName: "submitTicket"
     Layout.fillWidth: true
-    text: form?.submitting ?? false ? "" : "提交"
+    text: (form?.submitting ?? false) ? "" : "提交"
     enabled: form?.canSubmit ?? false
     onClicked: form.submit()
 
