@@ -61,7 +61,7 @@ TabLoaderPage {
             stateText: model.stateText
             onTapped: page.controller.openTicket(model.ticketId)
         }
-        footer: Item { width: 1; height: 88 } // room under the floating button
+        footer: Component { Item { width: 1; height: 88 } } // room under the floating button
 
         Column {
             objectName: "emptyTickets"

@@ -191,6 +191,7 @@ TEST_F(TicketsTest, ANewTicketIsSentAsTypedThenTheListReloadsAndTheFormCloses)
 {
     auto &list = *registry.put(std::make_unique<TicketsController>(registry), {.routeId = 99, .kept = false});
     test::wait(list.load(false));
+    const QString below = routeName();
     const quint64 route = openForm(routes::supportTicketsCreate);
     NewTicketForm form(registry, route);
     EXPECT_EQ(form.typeCode(), QStringLiteral("1"));
@@ -209,7 +210,7 @@ TEST_F(TicketsTest, ANewTicketIsSentAsTypedThenTheListReloadsAndTheFormCloses)
     EXPECT_TRUE(test::wait(form.send()));
     EXPECT_FALSE(form.submitting());
     EXPECT_EQ(messages, QStringList{QStringLiteral("提交成功")});
-    EXPECT_EQ(routeName(), QStringLiteral("/home")) << "the form closed";
+    EXPECT_EQ(routeName(), below) << "the form closed";
 
     const auto served = test::wait(rpc::TicketProxy().ticketsList(true));
     ASSERT_EQ(served.size(), 1);
@@ -284,6 +285,7 @@ TEST_F(TicketsTest, AReplyUpdatesTheDetailAndClosesTheFormAMomentLater)
     TicketController ticket(registry, QString::number(id));
     test::wait(ticket.loadTicket());
     ASSERT_EQ(ticket.state(), 1);
+    const QString below = routeName();
     const quint64 route = openForm(routes::supportTicketsDetailResponse);
     TicketReplyForm form(registry, route, ticket);
     form.setContent(QStringLiteral("謝謝，已恢復"));
@@ -294,7 +296,7 @@ TEST_F(TicketsTest, AReplyUpdatesTheDetailAndClosesTheFormAMomentLater)
     EXPECT_EQ(ticket.stateText(), QStringLiteral("待回復"));
     EXPECT_EQ(ticket.responses().size(), 2);
     EXPECT_EQ(messages, QStringList{QStringLiteral("提交成功")});
-    EXPECT_EQ(routeName(), QStringLiteral("/home"));
+    EXPECT_EQ(routeName(), below) << "the form closed";
 }
 
 TEST_F(TicketsTest, AFormThatIsGoneShowsNothing)

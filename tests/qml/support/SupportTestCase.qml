@@ -12,13 +12,15 @@ TestCase {
     // The screen of the topmost route (a page or a dialog).
     function topScreen() {
         let top = null
-        for (const child of app.children) {
+        for (let i = 0; i < app.children.length; ++i) {
+            const child = app.children[i]
             if (child.entry !== undefined && (top === null || child.z > top.z))
                 top = child
         }
         if (top === null)
             return null
-        for (const part of top.children) {
+        for (let i = 0; i < top.children.length; ++i) {
+            const part = top.children[i]
             if (part.item !== undefined && part.item !== null)
                 return part.item
         }
@@ -33,8 +35,8 @@ TestCase {
             return null
         if (item.text === text && item.visible)
             return item
-        for (const child of item.children) {
-            const found = findText(child, text)
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findText(item.children[i], text)
             if (found)
                 return found
         }
