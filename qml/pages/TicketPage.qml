@@ -49,20 +49,28 @@ TabLoaderPage {
         }
     }
 
-    component TicketList: ListView {
-        id: list
-        objectName: "ticketList"
-        clip: true
-        delegate: TicketRow {
-            required property var model
-            width: list.width
-            title: model.title
-            createdAt: model.createdAt
-            stateText: model.stateText
-            onTapped: page.controller.openTicket(model.ticketId)
-        }
-        footer: Component { Item { width: 1; height: 88 } } // room under the floating button
+    // One tab: its tickets, or "暫無數據，" with the link to a new one.
+    component TicketList: Item {
+        id: tab
+        property alias model: list.model
 
+        ListView {
+            id: list
+            objectName: "ticketList"
+            anchors.fill: parent
+            clip: true
+            delegate: Component {
+                TicketRow {
+                    required property var model
+                    width: list.width
+                    title: model.title
+                    createdAt: model.createdAt
+                    stateText: model.stateText
+                    onTapped: page.controller.openTicket(model.ticketId)
+                }
+            }
+            footer: Component { Item { width: 1; height: 88 } } // room under the floating button
+        }
         Column {
             objectName: "emptyTickets"
             anchors.centerIn: parent

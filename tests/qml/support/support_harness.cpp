@@ -132,8 +132,13 @@ bool SupportHarness::setSupportContacts(const QVariantMap &contacts)
     if (d->admin(QStringLiteral("/admin/support"), QJsonObject::fromVariantMap(contacts)) != 200)
         return false;
     // The app may answer system.support from its cache for a minute: a new client has none.
-    test::wait(RavoDio::instance().init(d->registry.get<SettingService>().store()));
+    freshClient();
     return true;
+}
+
+void SupportHarness::freshClient()
+{
+    test::wait(RavoDio::instance().init(d->registry.get<SettingService>().store()));
 }
 
 bool SupportHarness::fault(const QString &path, int status, int times)

@@ -36,6 +36,8 @@ public:
     // The members given replace the service's support contacts (see /admin/support); the
     // app's next call asks the service again.
     Q_INVOKABLE bool setSupportContacts(const QVariantMap &contacts);
+    // A new API client, without the answers the old one kept.
+    Q_INVOKABLE void freshClient();
     Q_INVOKABLE bool fault(const QString &path, int status, int times = 1);
     Q_INVOKABLE void clearFaults();
     Q_INVOKABLE QString clipboardText() const;

@@ -23,15 +23,27 @@ Item {
 
         property int ticketId: 0
 
+        // The row's tap, as its mouse area gives it.
+        function tapRow(title) {
+            let row = onTop(title)
+            while (row && row.objectName !== "ticketRow")
+                row = row.parent
+            verify(row !== null, "no row " + title)
+            row.tapped()
+        }
+
         function initTestCase() {
             verify(Harness.signUp())
             waitRoute("/home")
+            // The new account's coupon offer may open over the home frame: out of the way.
+            wait(1500)
+            while (Navigator.currentName !== "/home" && Navigator.back()) {}
         }
 
         function openList() {
             Navigator.go("/support/tickets")
             waitRoute("/support/tickets")
-            tryVerify(() => !topScreen().loading, 5000)
+            tryVerify(() => topScreen() !== null && !topScreen().loading, 5000)
         }
 
         function test_a_aNewTicketFromTheEmptyList() {
@@ -95,7 +107,7 @@ Item {
         function test_c_leavingWithoutAChangeDoesNotReload() {
             const list = topScreen()
             const before = list.controller.operation
-            mouseClick(find("rowTitle"))
+            tapRow("abcdefghijklmnopqrstuvwxyz012345")
             waitRoute("/support/tickets/detail")
             tryVerify(() => find("detailState") !== null && find("detailState").text === "已回復", 5000)
             compare(find("detailTitle").text, "abcdefghijklmnopqrstuvwxyz012345")
@@ -108,7 +120,7 @@ Item {
         function test_d_replyThenCloseAndTheListReloads() {
             const list = topScreen()
             const before = list.controller.operation
-            mouseClick(find("rowTitle"))
+            tapRow("abcdefghijklmnopqrstuvwxyz012345")
             waitRoute("/support/tickets/detail")
             tryVerify(() => find("detailState") !== null && find("detailState").text === "已回復", 5000)
             verify(find("closeTicket").visible)

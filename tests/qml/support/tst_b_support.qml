@@ -27,6 +27,9 @@ Item {
             waitRoute("/home")
             // The home frame learns the network-test addresses from the configuration.
             tryVerify(() => find("menu") !== null && find("menu").controller.netTestUrls.length === 3, 10000)
+            // The new account's coupon offer may open over the home frame: out of the way.
+            wait(1500)
+            while (Navigator.currentName !== "/home" && Navigator.back()) {}
         }
         function cleanup() {
             Harness.setSupportContacts({ officialUrl: "https://ravo.example/", groupUrl: "https://t.me/ravo_example",
@@ -38,7 +41,7 @@ Item {
         function openSupport() {
             Navigator.go("/support")
             waitRoute("/support")
-            tryVerify(() => !topScreen().loading, 5000)
+            tryVerify(() => topScreen() !== null && !topScreen().loading, 5000)
             return topScreen()
         }
         function shownEntries() {
@@ -151,13 +154,15 @@ Item {
         }
 
         function test_aFaqThatFailsOffersARetry() {
+            Harness.freshClient() // nothing answered from the cache
             verify(Harness.fault("/api/v1/system/helps", 500))
             Navigator.go("/support/qa")
             waitRoute("/support/qa")
+            const page = topScreen()
             const error = waitFor("errorView")
             compare(error.message, "服務錯誤")
             error.retry()
-            tryVerify(() => findChild(topScreen(), "questionPanel") !== null, 5000)
+            tryVerify(() => findChild(page, "questionPanel") !== null, 5000)
         }
     }
 }
