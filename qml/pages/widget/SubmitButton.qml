@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
 import Ravo
-import Ravo.Controllers
 
 // "提交" of a ticket form: usable only when the form can be sent; while it is being sent
 // the label gives way to the waiting dots.
 Button {
     id: button
-    property TicketForm form
+    // A TicketForm (NewTicketForm or TicketReplyForm).
+    property var form
     objectName: "submitTicket"
     Layout.fillWidth: true
     text: (form?.submitting ?? false) ? "" : "提交"
