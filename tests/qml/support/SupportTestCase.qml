@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Ravo
+import Ravo.Test
 
 // What every support screen test needs: the topmost route's screen, items on it by
 // objectName or text, and waiting for a route.
