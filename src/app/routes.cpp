@@ -14,6 +14,13 @@
 #include "controllers/smart_url_controller.h"
 #include "controllers/socks_port_form.h"
 #include "controllers/welcome_controller.h"
+#include "controllers/agreement_controller.h"
+#include "controllers/new_ticket_form.h"
+#include "controllers/questions_controller.h"
+#include "controllers/support_controller.h"
+#include "controllers/ticket_controller.h"
+#include "controllers/ticket_reply_form.h"
+#include "controllers/tickets_controller.h"
 #include "core/route_names.h"
 
 #include <QGuiApplication>
@@ -109,15 +116,19 @@ std::vector<RouteDef> routeTable()
         page(settingsSmartUrlEdit, "EditSmartUrl", {bindController<SmartUrlController>(bound)}),
         page(settingsSmartUrlEditStrategy, "EditSmartUrlStrat", {bindController<SmartUrlController>(bound)}),
         page(settingsProxyApp, "ProxyAppPage", {bindController<ProxyAppController>(bound)}),
-        page(support, "SupportPage"),
+        page(support, "SupportPage", {bindController<SupportController>(bound)}),
         page(about, "AboutPage"),
-        page(supportQa, "QuestionPage"),
-        page(supportTickets, "TicketPage"),
-        page(supportTicketsCreate, "CreateTicketPage"),
-        page(supportTicketsDetail, "TicketDetailPage"),
-        page(supportTicketsDetailResponse, "ResponseTicketPage"),
-        page(protocolsService, "ProtocolPage", {}, protocol(QStringLiteral("用戶協議"), "assets/text/protocol-service.json")),
-        page(protocolsPrivate, "ProtocolPage", {}, protocol(QStringLiteral("隱私協議"), "assets/text/protocol-private.json")),
+        page(supportQa, "QuestionPage", {bindController<QuestionsController>(bound)}),
+        page(supportTickets, "TicketPage", {bindController<TicketsController>(bound)}),
+        page(supportTicketsCreate, "CreateTicketPage", {bindController<NewTicketForm>(bound, NewTicketForm::forRoute)}),
+        page(supportTicketsDetail, "TicketDetailPage", {bindController<TicketController>(bound, TicketController::forRoute)}),
+        // The reply form works on the detail screen's ticket controller, which the first
+        // binding finds still registered.
+        page(supportTicketsDetailResponse, "ResponseTicketPage",
+             {bindController<TicketController>(bound, TicketController::forRoute),
+              bindController<TicketReplyForm>(bound, TicketReplyForm::forRoute)}),
+        page(protocolsService, "ProtocolPage", {bindController<AgreementController>(bound, AgreementController::forRoute)}, protocol(QStringLiteral("用戶協議"), "assets/text/protocol-service.json")),
+        page(protocolsPrivate, "ProtocolPage", {bindController<AgreementController>(bound, AgreementController::forRoute)}, protocol(QStringLiteral("隱私協議"), "assets/text/protocol-private.json")),
         page(diagnose, "DiagnosePage", {bindController<DiagnoseController>(bound)}),
     };
 }

@@ -47,6 +47,7 @@ private:
     HttpResponse setProbe(const QJsonObject &body);
     HttpResponse nodeTraffic(const HttpRequest &request);
     HttpResponse setVersion(const QJsonObject &body);
+    HttpResponse setSupport(const QJsonObject &body);
     HttpResponse paymentPage(const HttpRequest &request);
     HttpResponse confirmPayment(const HttpRequest &request);
     HttpResponse download(const QByteArray &path);
