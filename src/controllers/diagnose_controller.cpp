@@ -1,8 +1,9 @@
 #include "controllers/diagnose_controller.h"
 
 #include "controllers/diagnosis.h"
-#include "controllers/home_controller.h"
 #include "services/setting_service.h"
+#include "services/support_contacts.h"
+#include "util/logger.h"
 #include "util/spawn.h"
 
 #include <QCoro/QCoroTimer>
@@ -19,11 +20,16 @@ DiagnoseController::DiagnoseController(Registry &registry, std::shared_ptr<Diagn
     : QObject(parent), m_registry(registry),
       m_diagnosis(diagnosis ? std::move(diagnosis) : Diagnosis::create(registry))
 {
-    if (const auto *settings = registry.find<SettingService>()) {
-        const HomeController::SupportContacts contacts = HomeController::storedContacts(*settings);
-        m_officialUrl = contacts.officialUrl;
-        m_email = contacts.email;
-        m_groupUrl = contacts.groupUrl;
+    // The contacts the support answers stored; an unreadable store leaves them empty.
+    if (auto *settings = registry.find<SettingService>()) {
+        try {
+            const models::SupportInfo contacts = SupportContacts(*settings).read();
+            m_officialUrl = contacts.officialUrl;
+            m_email = contacts.email;
+            m_groupUrl = contacts.groupUrl;
+        } catch (const SupportContactsUnreadable &e) {
+            qCWarning(lcApp) << "stored support contacts unreadable:" << e.what();
+        }
     }
     connect(m_diagnosis.get(), &Diagnosis::stateChanged, this, &DiagnoseController::stateChanged);
     connect(m_diagnosis.get(), &Diagnosis::resultsChanged, this, &DiagnoseController::resultsChanged);

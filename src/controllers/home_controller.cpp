@@ -49,12 +49,6 @@ HomeController::HomeController(Registry &registry, std::chrono::milliseconds pla
 
 HomeController::~HomeController() = default;
 
-HomeController::SupportContacts HomeController::storedContacts(const SettingService &settings)
-{
-    return {settings.getString(officialUrlKey).value_or(QString()), settings.getString(emailKey).value_or(QString()),
-            settings.getCryptString(groupUrlKey).value_or(QString())};
-}
-
 UserService *HomeController::user() const
 {
     return m_registry.find<UserService>();

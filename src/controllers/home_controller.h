@@ -59,15 +59,6 @@ public:
     void setDrawerOpen(bool open);
     Q_INVOKABLE void toggleDrawer() { setDrawerOpen(!m_drawerOpen); }
 
-    // The support addresses the last load stored; empty where there is none.
-    struct SupportContacts
-    {
-        QString officialUrl;
-        QString email;
-        QString groupUrl;
-    };
-    static SupportContacts storedContacts(const SettingService &settings);
-
     QString officialUrl() const { return m_officialUrl; }
     bool websiteEnabled() const { return m_websiteEnabled; }
     QStringList netTestUrls() const { return m_netTestUrls; }
