@@ -53,6 +53,17 @@ TestCase {
         tryVerify(() => find(name) !== null && find(name).visible, timeout || 5000, "no " + name + " on " + Navigator.currentName)
         return find(name)
     }
+    // The home frame after a sign-up, with the dialogs it may already have opened over
+    // itself (the new account's coupon offer) closed.
+    function waitHome() {
+        tryVerify(() => {
+            if (Navigator.currentName === "")
+                Navigator.back()
+            return Navigator.currentName === "/home"
+        }, 10000, "no home frame: " + Navigator.currentName)
+        wait(1500)
+        while (Navigator.currentName !== "/home" && Navigator.back()) {}
+    }
     function waitRoute(route, timeout) {
         tryCompare(Navigator, "currentName", route, timeout || 5000)
         wait(50) // the page is built on the next turns

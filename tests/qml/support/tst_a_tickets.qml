@@ -23,21 +23,19 @@ Item {
 
         property int ticketId: 0
 
-        // The row's tap, as its mouse area gives it.
+        // A click on the row: it only lands when the list gives its rows room.
         function tapRow(title) {
             let row = onTop(title)
             while (row && row.objectName !== "ticketRow")
                 row = row.parent
             verify(row !== null, "no row " + title)
-            row.tapped()
+            verify(row.height > 0, "the row of " + title + " has no height")
+            mouseClick(row)
         }
 
         function initTestCase() {
             verify(Harness.signUp())
-            waitRoute("/home")
-            // The new account's coupon offer may open over the home frame: out of the way.
-            wait(1500)
-            while (Navigator.currentName !== "/home" && Navigator.back()) {}
+            waitHome()
         }
 
         function openList() {
