@@ -35,19 +35,6 @@ Failure classify(const std::exception_ptr &failure)
     }
 }
 
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const http::TransportError &error) {
-        return error.toString();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // The status of an answer, whether or not it was a success; 0 for none.
 int statusOf(const std::optional<http::Response> &response, const std::exception_ptr &failure)
 {
@@ -145,7 +132,7 @@ QCoro::Task<bool> Diagnosis::checkInternet(int run)
     }
     if (failure && classify(failure) == Failure::userCancel)
         co_return false;
-    qCWarning(lcApp).noquote() << "diagnose step 1 error: " + (failure ? describe(failure) : QStringLiteral("no status"));
+    qCWarning(lcApp).noquote() << "diagnose step 1 error: " + (failure ? http::describeFailure(failure) : QStringLiteral("no status"));
     setResult(internet, 3);
     setState(finished);
     co_return false;
@@ -177,7 +164,7 @@ QCoro::Task<std::optional<QString>> Diagnosis::resolve(bool china, QString logPr
     const std::optional<QString> address =
         co_await capture(resolver->lookupAsync(m_options.portal.host(), /*cache=*/false), failure);
     if (failure)
-        qCWarning(lcApp).noquote() << logPrefix + describe(failure);
+        qCWarning(lcApp).noquote() << logPrefix + http::describeFailure(failure);
     co_return address;
 }
 
@@ -194,12 +181,12 @@ QCoro::Task<bool> Diagnosis::checkService(int run)
     if (first == Failure::userCancel)
         co_return false;
     if (first != Failure::transport) {
-        qCWarning(lcApp).noquote() << "diagnose step 3/1 error: " + describe(failure);
+        qCWarning(lcApp).noquote() << "diagnose step 3/1 error: " + http::describeFailure(failure);
         // The service answered, if only with a refusal: the data got through.
         setResult(service, first == Failure::service ? 1 : 3);
         co_return true;
     }
-    qCWarning(lcApp).noquote() << "diagnose step 3/1 transport error: " + describe(failure);
+    qCWarning(lcApp).noquote() << "diagnose step 3/1 transport error: " + http::describeFailure(failure);
     co_await m_options.resetTransport();
     co_await QCoro::sleepFor(m_options.pause);
     if (!current(run))
@@ -213,7 +200,7 @@ QCoro::Task<bool> Diagnosis::checkService(int run)
     const Failure second = classify(failure);
     if (second == Failure::userCancel)
         co_return false;
-    qCWarning(lcApp).noquote() << "diagnose step 3/2 error: " + describe(failure);
+    qCWarning(lcApp).noquote() << "diagnose step 3/2 error: " + http::describeFailure(failure);
     setResult(service, second == Failure::service ? 2 : 3);
     co_return true;
 }

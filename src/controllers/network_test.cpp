@@ -27,23 +27,6 @@
 
 namespace ravo {
 
-namespace {
-
-QString whatOf(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const http::TransportError &error) {
-        return error.toString();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-} // namespace
-
 std::shared_ptr<NetworkTest> NetworkTest::create(Registry &registry, Targets targets, Limits limits)
 {
     return std::shared_ptr<NetworkTest>(new NetworkTest(registry, std::move(targets), limits));
@@ -100,7 +83,7 @@ QCoro::Task<> NetworkTest::run()
         std::exception_ptr failure;
         co_await capture(nodeSteps(), failure);
         if (failure) {
-            qCWarning(lcApp).noquote() << "network_test Connect error: " + whatOf(failure);
+            qCWarning(lcApp).noquote() << "network_test Connect error: " + http::describeFailure(failure);
             if (m_state == running) {
                 addLine(QStringLiteral("線路連線: 異常\n"));
                 setGrade(NetworkCheck::nodeLink, 1);
@@ -260,7 +243,7 @@ QCoro::Task<PingFigures> NetworkTest::_ping(QString host)
         else
             failure = std::make_exception_ptr(IcmpPing::Error("no ICMP facility"));
         if (failure)
-            qCWarning(lcApp).noquote() << "network_test _ping[" + host + "] error:" << whatOf(failure);
+            qCWarning(lcApp).noquote() << "network_test _ping[" + host + "] error:" << http::describeFailure(failure);
         if (roundTrip) {
             sum += *roundTrip;
             ++successes;
@@ -327,7 +310,7 @@ QCoro::Task<DownloadFigures> NetworkTest::_download(QString url)
     std::exception_ptr failure;
     co_await capture(client.download(url, temporaryFile(), std::move(request)), failure);
     if (failure)
-        qCWarning(lcApp).noquote() << "network_test _download[" + url + "] error:" << whatOf(failure);
+        qCWarning(lcApp).noquote() << "network_test _download[" + url + "] error:" << http::describeFailure(failure);
     const DownloadFigures figures{progress->stopwatch.elapsed(), progress->received};
     client.close();
     QFile::remove(temporaryFile());
