@@ -9,6 +9,7 @@
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
 #include "models/jrpc_error.h"
+#include "services/node_service.h"
 #include "services/session_service.h"
 #include "services/user_service.h"
 #include "models/user_profile.h"
@@ -91,6 +92,11 @@ void Harness::signOut()
 {
     test::wait(d->registry.get<SessionService>().clearToken());
     d->registry.get<UserService>().reset();
+}
+
+void Harness::forgetNode()
+{
+    test::wait(d->registry.get<NodeService>().setCurrent(std::nullopt));
 }
 
 void Harness::setUserField(const QString &key, const QVariant &value)

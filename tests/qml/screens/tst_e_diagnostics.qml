@@ -71,8 +71,11 @@ Item {
         }
 
         function test_c_networkTestWithoutANodeAsksForOne() {
-            // Straight from registering: no node is chosen before the home frame picks one.
+            // As straight from registering, before the home frame picks a node; once its own
+            // lookup is over, so that it cannot pick one meanwhile.
             register()
+            wait(1500)
+            Harness.forgetNode()
             Navigator.go("/network_test")
             tryVerify(() => find("testButton") !== null, 5000)
             compare(find("statusText").text, "檢測未開始")

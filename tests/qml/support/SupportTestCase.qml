@@ -54,15 +54,13 @@ TestCase {
         return find(name)
     }
     // The home frame after a sign-up, with the dialogs it may already have opened over
-    // itself (the new account's coupon offer) closed.
+    // itself (the new account's coupon offer) closed; dialogs of the sign-up itself stay.
     function waitHome() {
-        tryVerify(() => {
-            if (Navigator.currentName === "")
-                Navigator.back()
-            return Navigator.currentName === "/home"
-        }, 10000, "no home frame: " + Navigator.currentName)
+        tryVerify(() => Navigator.stack.some(entry => entry.name === "/home"), 10000,
+                  "no home frame: " + Navigator.currentName)
         wait(1500)
         while (Navigator.currentName !== "/home" && Navigator.back()) {}
+        compare(Navigator.currentName, "/home")
     }
     function waitRoute(route, timeout) {
         tryCompare(Navigator, "currentName", route, timeout || 5000)

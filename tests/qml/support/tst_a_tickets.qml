@@ -34,6 +34,8 @@ Item {
         }
 
         function initTestCase() {
+            // The start-up screen hands over first: a sign-up before it would be replaced.
+            tryCompare(Navigator, "currentName", "/welcome", 10000)
             verify(Harness.signUp())
             waitHome()
         }
