@@ -56,8 +56,11 @@ TestCase {
     // The home frame after a sign-up, with the dialogs it may already have opened over
     // itself (the new account's coupon offer) closed; dialogs of the sign-up itself stay.
     function waitHome() {
-        tryVerify(() => Navigator.stack.some(entry => entry.name === "/home"), 10000,
-                  "no home frame: " + Navigator.currentName)
+        const home = () => Navigator.stack.find(entry => entry.name === "/home")
+        tryVerify(() => home() !== undefined, 10000, "no home frame: " + Navigator.currentName)
+        // The plan comparison is the home frame's last load step, sent after the coupon check.
+        tryVerify(() => home().controller !== null && home().controller.planCompare.length > 0, 15000,
+                  "the home frame did not finish loading")
         wait(1500)
         while (Navigator.currentName !== "/home" && Navigator.back()) {}
         compare(Navigator.currentName, "/home")

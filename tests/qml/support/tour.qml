@@ -35,8 +35,7 @@ Item {
             tryCompare(Navigator, "currentName", "/welcome", 10000)
             verify(Harness.signUp())
             verify(Harness.setPlan(5, 30))
-            waitRoute("/home")
-            wait(1500)
+            waitHome()
 
             Navigator.go("/support")
             waitRoute("/support")

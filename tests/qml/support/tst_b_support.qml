@@ -23,13 +23,11 @@ Item {
         property var original: ({})
 
         function initTestCase() {
+            // The tickets file ran first in this app: a new account over its session.
             verify(Harness.signUp())
-            waitRoute("/home")
+            waitHome()
             // The home frame learns the network-test addresses from the configuration.
             tryVerify(() => find("menu") !== null && find("menu").controller.netTestUrls.length === 3, 10000)
-            // The new account's coupon offer may open over the home frame: out of the way.
-            wait(1500)
-            while (Navigator.currentName !== "/home" && Navigator.back()) {}
         }
         function cleanup() {
             Harness.setSupportContacts({ officialUrl: "https://ravo.example/", groupUrl: "https://t.me/ravo_example",
