@@ -31,22 +31,7 @@ grep -q '^ready' "$demo/service.out" || { echo "the service emulator did not sta
 secure_url=$(sed -n 's/^secure_url=//p' "$demo/service.out")
 
 # Point the app at the emulator: the API list and the pinned secure URL live in its settings.
-python3 - "$XDG_CONFIG_HOME/Ravo/RavoVPN/preferences.json" "https://127.0.0.1:18443" "$secure_url" <<'PY'
-import json, os, sys
-path, api, secure = sys.argv[1:]
-doc = {"version": 1, "values": {}}
-if os.path.exists(path):
-    with open(path) as f:
-        doc = json.load(f)
-doc["values"]["apis"] = ["s", api]
-doc["values"]["secure_url"] = ["s", secure]
-os.makedirs(os.path.dirname(path), exist_ok=True)
-# The file holds the session token: its owner's alone, like every file the app writes.
-os.chmod(os.path.dirname(path), 0o700)
-with os.fdopen(os.open(path + ".tmp", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
-    json.dump(doc, f)
-os.replace(path + ".tmp", path)
-PY
+"$top/scripts/point_at_emulator.py" "$XDG_CONFIG_HOME/Ravo/RavoVPN/preferences.json" "https://127.0.0.1:18443" "$secure_url"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under Xvfb :77 (look at it with: DISPLAY=:77 import -window root shot.png)"
