@@ -1,32 +1,22 @@
 // The screen tests' entry: one app per run, shared by every test file's engine.
 #include "harness.h"
+#include "quick_test_setup.h"
 
-#include <QQmlEngine>
-#include <QQuickStyle>
 #include <QtQuickTest>
 
-class Setup : public QObject
+class Setup : public ravo::testing::QuickTestSetup
 {
-    Q_OBJECT
-public slots:
-    void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
+    bool start(QQmlEngine &engine) override
     {
-        if (!m_started) {
-            m_started = true;
-            if (!m_harness.start(*engine))
-                qFatal("the app did not start");
-            qmlRegisterSingletonInstance("Ravo.Test", 1, 0, "Harness", &m_harness);
-        }
-        m_harness.prepare(*engine);
+        if (!m_harness.start(engine))
+            return false;
+        qmlRegisterSingletonInstance("Ravo.Test", 1, 0, "Harness", &m_harness);
+        m_harness.prepare(engine);
+        return true;
     }
+    void join(QQmlEngine &engine) override { m_harness.prepare(engine); }
 
-private:
     ravo::testing::Harness m_harness;
-    bool m_started = false;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(screens, Setup)
-
-#include "main.moc"
