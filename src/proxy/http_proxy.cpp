@@ -304,9 +304,9 @@ QCoro::Task<bool> HttpProxy::_startSsrLocal()
     QStringList arguments = localClientArguments(*m_profile);
     arguments << QStringLiteral("-b") << QStringLiteral("127.0.0.1") << QStringLiteral("-l")
               << QString::number(m_socksPort);
-    m_clientShell = co_await _startShell(
-        Tool::localClient, std::move(arguments),
-        [this](QProcess *crashed, QProcess *restarted) { onClientRestarted(crashed, restarted); }, m_restartCounter);
+    // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
+    RestartAction onRestart = [this](QProcess *crashed, QProcess *restarted) { onClientRestarted(crashed, restarted); };
+    m_clientShell = co_await _startShell(Tool::localClient, std::move(arguments), std::move(onRestart), m_restartCounter);
     co_return m_clientShell != nullptr;
 }
 
