@@ -29,6 +29,7 @@ Item {
         }
         Item { width: 1; height: 64 }
         Button {
+            objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "重試"
             fixedWidth: 120

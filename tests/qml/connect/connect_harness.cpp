@@ -152,6 +152,11 @@ bool ConnectHarness::useNode(int nodeId)
     return false;
 }
 
+void ConnectHarness::forgetNode()
+{
+    test::wait(d->registry.get<NodeService>().setCurrent(std::nullopt));
+}
+
 int ConnectHarness::currentNodeId() const
 {
     return int(d->registry.get<NodeService>().current().id());

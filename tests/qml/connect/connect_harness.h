@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE void clearFaults();
     // Makes the node of that id (from the service's list) the current one.
     Q_INVOKABLE bool useNode(int nodeId);
+    // No current node: the connect screen looks one up at its next load.
+    Q_INVOKABLE void forgetNode();
     Q_INVOKABLE int currentNodeId() const;
     Q_INVOKABLE int vpnState() const;
     // The connection service, to follow its state changes.

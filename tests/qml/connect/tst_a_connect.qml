@@ -246,6 +246,25 @@ Item {
             tryVerify(() => swiper().currentIndex !== page, 2000, "moved on when resuming")
         }
 
+        function test_i_aFailedNodeLookupShowsTheErrorViewAndARetryFindsANode() {
+            Harness.forgetNode()
+            verify(Harness.fault("/api/v2/nodes/recommended", 500))
+            const errorView = find("nodeLookupError")
+            errorView.parent.screen.retryNodeLookup()
+            tryVerify(() => errorView.visible, 10000, "the error view")
+            compare(errorView.message, "服務錯誤")
+            verify(controls() === null, "no connect controls under the error view")
+            Harness.shot(root, "connect-9-node-lookup-failed")
+            App.darkTheme = true
+            Harness.shot(root, "connect-9-node-lookup-failed-dark")
+            App.darkTheme = false
+
+            mouseClick(findChild(errorView, "retryButton"))
+            tryVerify(() => controls() !== null, 10000, "the connect controls after the retry")
+            verify(!errorView.visible)
+            verify(Harness.currentNodeId() !== 0, "the recommended node")
+        }
+
         function test_e_theModeButtonShowsTheMode() {
             compare(find("modeText").text, "全局代理")
         }
