@@ -12,8 +12,9 @@ AppPage {
     title: "選擇優惠券"
     required property PlansController controller
     readonly property int planId: route ? Number(route.params.plan_id) : 0
-    readonly property var usable: controller.usableCoupons(planId)
-    readonly property var unusable: controller.unusableCoupons(planId)
+    // Again whenever the shop ranks the coupons anew.
+    readonly property var usable: { controller.cards; return controller.usableCoupons(planId) }
+    readonly property var unusable: { controller.cards; return controller.unusableCoupons(planId) }
 
     Column {
         width: page.width

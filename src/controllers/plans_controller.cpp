@@ -204,7 +204,7 @@ void PlansController::preBuy(qint64 planId)
     auto sheet = std::make_unique<PurchaseSheet>(*this, planId);
     // Dialog screens are looked up beside the dialogs; the sheet is the shop's own.
     QCoro::Task<QVariant> shown = navigator.openDialog(QStringLiteral("PurchaseSheet"),
-                                                       QStringLiteral("../pages/widget/PurchaseSheet"), sheet.get(),
+                                                       QStringLiteral("../pages/widget/PurchaseBottomSheet"), sheet.get(),
                                                        RouteEntry::Kind::Sheet);
     spawn([](QCoro::Task<QVariant> shown, std::unique_ptr<PurchaseSheet> sheet) -> QCoro::Task<> {
         co_await std::move(shown);
