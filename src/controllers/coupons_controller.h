@@ -34,6 +34,7 @@ public:
     const QList<models::Coupon> &unspent() const { return m_unspent; }
     const QList<models::Coupon> &used() const { return m_used; }
     const QList<models::Coupon> &expired() const { return m_expired; }
+    LoadOperation *operation() const { return m_operation; }
 
     // coupons.list. With `unfilter` everyCoupon the answer is sorted into the three tabs,
     // otherwise it becomes the unspent list as it came. Then remembers the highest coupon

@@ -105,6 +105,7 @@ void PlansController::publishPlans(QList<models::Plan> plans)
     m_plans = std::move(plans);
     m_levels = models::planLevels(m_plans);
     emit levelsChanged();
+    emit compareChanged(); // its columns are the levels, and it needs plans
     setSelectedLevel(models::chooseLevel(m_levels, m_selectedLevel));
     rankAll();
     // The comparison opens by itself once per installation, when there is a choice to make.

@@ -8,7 +8,7 @@ Shape {
     id: clipper
     property color fill: Theme.surface
     property color stroke: Theme.outlineVariant
-    preferredRendererType: Shape.CurveRenderer
+    antialiasing: true
 
     ShapePath {
         fillColor: clipper.fill

@@ -31,7 +31,8 @@ Rectangle {
         Text {
             objectName: "priceLine"
             text: planCard.card.priceLine || ""
-            font: planCard.card.discounted ? Typography.bodyMedium : Typography.titleLarge
+            font.family: Typography.family
+            font.pixelSize: planCard.card.discounted ? 14 : 22
             font.strikeout: planCard.card.discounted === true
             color: planCard.card.discounted ? Theme.alpha(Theme.onSurface, 0.38) : Theme.primary
         }
