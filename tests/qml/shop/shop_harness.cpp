@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QLocale>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -43,6 +44,8 @@ bool ShopHarness::start(QQmlEngine &engine)
         return false;
     }
     qputenv("XDG_CACHE_HOME", d->root.filePath(QStringLiteral("cache")).toUtf8());
+    // The number locale the program runs with, so prices read as a user sees them.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::HongKong));
     Registry &registry = d->registry;
     test::registerTestFacilities(registry, d->root.path(), {});
     test::useService(registry, d->service.baseUrl(), d->service.secureUrl());
