@@ -78,6 +78,9 @@ Item {
 
         function test_tour() {
             verify(Harness.signIn("10000001"))
+            // The home frame offers the account's coupons once: the card's plain look.
+            tryVerify(() => onTop("查看") !== null, 15000, "no coupon offer")
+            shot("light_shop_0_new_coupons")
             waitHome()
             tour("light")
             tour("dark")
