@@ -79,8 +79,8 @@ QVariantList ShopHarness::orders() const
 
 bool ShopHarness::fault(const QString &path, int status, int code, int times)
 {
-    const QJsonObject spec{{"path", path}, {"status", status}, {"code", code}, {"times", times}};
-    return ServiceClient(d->service).admin("POST", QStringLiteral("/admin/faults"), spec).status == 200;
+    const QJsonObject rule{{"path", path}, {"status", status}, {"code", code}, {"times", times}};
+    return ServiceClient(d->service).admin("POST", QStringLiteral("/admin/faults"), rule).status == 200;
 }
 
 void ShopHarness::clearFaults()

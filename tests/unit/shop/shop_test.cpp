@@ -16,7 +16,7 @@ namespace {
 
 const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-01T12:00:00Z"), Qt::ISODate);
 
-struct CouponSpec
+struct CouponFields
 {
     qint64 id;
     int type; // 0 amount off, 1 share paid
@@ -27,23 +27,23 @@ struct CouponSpec
     QString updatedAt = QStringLiteral("2024-01-01T00:00:00Z");
 };
 
-Coupon coupon(const CouponSpec &spec)
+Coupon coupon(const CouponFields &fields)
 {
-    return Coupon::fromJson(QJsonObject{{"id", spec.id},
-                                        {"type", spec.type},
-                                        {"state", spec.state},
+    return Coupon::fromJson(QJsonObject{{"id", fields.id},
+                                        {"type", fields.type},
+                                        {"state", fields.state},
                                         {"title", "coupon"},
-                                        {"discount", spec.discount},
-                                        {"updatedAt", spec.updatedAt},
-                                        {"expiresAt", spec.expiresAt},
-                                        {"amount", spec.amount}});
+                                        {"discount", fields.discount},
+                                        {"updatedAt", fields.updatedAt},
+                                        {"expiresAt", fields.expiresAt},
+                                        {"amount", fields.amount}});
 }
 
-QList<Coupon> coupons(std::initializer_list<CouponSpec> specs)
+QList<Coupon> coupons(std::initializer_list<CouponFields> all)
 {
     QList<Coupon> list;
-    for (const CouponSpec &spec : specs)
-        list << coupon(spec);
+    for (const CouponFields &fields : all)
+        list << coupon(fields);
     return list;
 }
 
@@ -83,7 +83,7 @@ TEST_F(Shop, CouponValueOnAPrice)
     struct Case
     {
         const char *what;
-        CouponSpec coupon;
+        CouponFields coupon;
         qint64 price;
         qint64 value;
     };
