@@ -21,6 +21,9 @@
 #include "controllers/ticket_controller.h"
 #include "controllers/ticket_reply_form.h"
 #include "controllers/tickets_controller.h"
+#include "controllers/coupons_controller.h"
+#include "controllers/plans_controller.h"
+#include "controllers/user_plans_controller.h"
 #include "core/route_names.h"
 
 #include <QGuiApplication>
@@ -93,16 +96,19 @@ std::vector<RouteDef> routeTable()
               bindController<ConnectController>(kept),
               bindController<HomeController>(kept, makeHome)}),
         page(nodes, "NodesPage", {bindController<NodesController>(bound)}),
-        page(plans, "PlansPage"),
-        page(plansCoupons, "SelectCouponPage"),
+        // The shop shares the coupons screen's controller when it was opened from there.
+        page(plans, "PlansPage",
+             {bindController<CouponsController>(bound), bindController<PlansController>(bound, PlansController::forRoute)}),
+        page(plansCoupons, "SelectCouponPage",
+             {bindController<CouponsController>(bound), bindController<PlansController>(bound, PlansController::forRoute)}),
         page(pay, "PayPage"),
         page(web, "WebPage"),
         page(share, "SharePage"),
         page(personal, "PersonalPage"),
         page(personalEmail, "EmailPage"),
         page(personalPassword, "PasswordPage"),
-        page(personalPlans, "UserPlansPage"),
-        page(personalCoupons, "CouponsPage"),
+        page(personalPlans, "UserPlansPage", {bindController<UserPlansController>(bound)}),
+        page(personalCoupons, "CouponsPage", {bindController<CouponsController>(bound)}),
         page(personalRedeem, "RedeemPage"),
         page(personalOrders, "OrdersPage"),
         page(personalDevices, "DevicesPage"),

@@ -27,6 +27,20 @@ QString thresholdText(qint64 amount)
     return QStringLiteral("滿%1元可用").arg(amount / 100);
 }
 
+void describeState(const Coupon &coupon, const QDateTime &now, CouponFace &face)
+{
+    if (coupon.state() == 1) {
+        face.stateHint = QStringLiteral("已使用");
+    } else if (coupon.state() == 3) {
+        face.stateHint = QStringLiteral("已失效");
+    } else if (coupon.state() == 2 || now > coupon.expiresAtTime()) {
+        face.stateHint = QStringLiteral("已過期");
+    } else {
+        face.stateHint = QStringLiteral("不符合使用條件");
+        face.stateHintDisabled = true;
+    }
+}
+
 } // namespace
 
 CouponFace CouponFace::of(const Coupon &coupon, const QDateTime &now)
@@ -34,6 +48,7 @@ CouponFace CouponFace::of(const Coupon &coupon, const QDateTime &now)
     CouponFace face;
     describeValue(coupon, face);
     face.threshold = thresholdText(coupon.amount());
+    describeState(coupon, now, face);
     const QDateTime &expires = coupon.expiresAtTime();
     if (now > expires) {
         face.expiry = QStringLiteral("已過期");
@@ -45,6 +60,21 @@ CouponFace CouponFace::of(const Coupon &coupon, const QDateTime &now)
         face.expiry = coupon.expiresAt().left(10) + QStringLiteral("到期");
     }
     return face;
+}
+
+QVariantMap CouponFace::card(const Coupon &coupon, const QDateTime &now)
+{
+    const CouponFace face = of(coupon, now);
+    return {{QStringLiteral("id"), coupon.id()},
+            {QStringLiteral("title"), coupon.title()},
+            {QStringLiteral("prefix"), face.prefix},
+            {QStringLiteral("number"), face.number},
+            {QStringLiteral("suffix"), face.suffix},
+            {QStringLiteral("threshold"), face.threshold},
+            {QStringLiteral("expiry"), face.expiry},
+            {QStringLiteral("expiryUrgent"), face.expiryUrgent},
+            {QStringLiteral("stateHint"), face.stateHint},
+            {QStringLiteral("stateHintDisabled"), face.stateHintDisabled}};
 }
 
 } // namespace ravo::models

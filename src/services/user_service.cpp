@@ -25,20 +25,6 @@ const QString levelKey = QStringLiteral("userLevel");
 const QString currentPlanKey = QStringLiteral("current_plan");
 const QString latestCouponKey = QStringLiteral("latest_coupon");
 
-// A coupon as the new-coupon dialog's cards show it.
-QVariantMap couponMap(const models::Coupon &coupon)
-{
-    const auto face = models::CouponFace::of(coupon, QDateTime::currentDateTimeUtc());
-    return {{QStringLiteral("id"), coupon.id()},
-            {QStringLiteral("title"), coupon.title()},
-            {QStringLiteral("prefix"), face.prefix},
-            {QStringLiteral("number"), face.number},
-            {QStringLiteral("suffix"), face.suffix},
-            {QStringLiteral("threshold"), face.threshold},
-            {QStringLiteral("expiry"), face.expiry},
-            {QStringLiteral("expiryUrgent"), face.expiryUrgent}};
-}
-
 // The six writes start together; the store shows each at once, persisting follows.
 QCoro::Task<> saveProfile(SettingService &settings, QString username, QString email, bool passwordSet,
                           QString inviteCode, QString inviterCode, int level)
@@ -160,7 +146,7 @@ QCoro::Task<> UserService::checkCoupons(Registry &registry)
 
     QVariantList coupons;
     for (const models::Coupon &coupon : check.coupons)
-        coupons << couponMap(coupon);
+        coupons << models::CouponFace::card(coupon, QDateTime::currentDateTimeUtc());
     AppAlertDialog::Options dialog;
     dialog.okLabel = QStringLiteral("查看");
     dialog.cancelLabel = QStringLiteral("關閉");

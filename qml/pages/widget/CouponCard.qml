@@ -1,100 +1,126 @@
 import QtQuick
+import QtQuick as QQ
 import QtQuick.Shapes
 import Ravo
 
 // A coupon as a ticket: the value and its threshold, a dashed tear line, then the title
-// and the expiry line. `coupon` carries the texts the service layer prepared.
+// and either the expiry line or the state hint, and an optional control at the right.
+// `coupon` is a card of CouponFace. Four looks:
+//   expiry, no control: the page's colour edge to edge (the new-coupon dialog);
+//   expiry, control: surface variant with side margins (unspent coupons, the choice);
+//   state hint, control: dimmed and without the control (used and expired coupons);
+//   state hint, no control: surface variant with side margins (coupons that do not fit).
 Item {
     id: card
     property var coupon: ({})
-    property color fill: Theme.surface
+    property Component control: null
+    property bool showStateHint: false
+    readonly property bool dimmed: showStateHint && control !== null
+    readonly property real sideMargin: !showStateHint && control === null ? 0 : 16
     implicitHeight: 84
 
-    // The outline: 5-pixel corners with a half circle cut from the middle of each side.
-    Shape {
-        anchors.fill: parent
-        ShapePath {
-            fillColor: card.fill
-            strokeColor: Theme.outlineVariant
-            strokeWidth: 1
-            PathSvg {
-                readonly property real w: card.width
-                readonly property real h: card.height
-                readonly property real r: 5
-                readonly property real c: 10
-                readonly property real m: card.height / 2
-                path: `M ${r},0 H ${w - r} A ${r} ${r} 0 0 1 ${w},${r} V ${m - c} A ${c} ${c} 0 0 0 ${w},${m + c}`
-                      + ` V ${h - r} A ${r} ${r} 0 0 1 ${w - r},${h} H ${r} A ${r} ${r} 0 0 1 0,${h - r}`
-                      + ` V ${m + c} A ${c} ${c} 0 0 0 0,${m - c} V ${r} A ${r} ${r} 0 0 1 ${r},0 Z`
-            }
-        }
-    }
+    Item {
+        id: ticket
+        x: card.sideMargin
+        width: card.width - 2 * card.sideMargin
+        height: card.height
 
-    Column {
-        id: value
-        width: 90
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            Text {
-                anchors.baseline: number.baseline
-                text: card.coupon.prefix || ""
-                font: Typography.bodySmall
-                color: Theme.error
-            }
-            Text {
-                id: number
-                objectName: "couponNumber"
-                text: card.coupon.number || ""
-                font.family: Typography.family
-                font.pixelSize: 28
-                font.bold: true
-                color: Theme.error
-            }
-            Text {
-                anchors.baseline: number.baseline
-                text: card.coupon.suffix || ""
-                font: Typography.bodySmall
-                color: Theme.error
-            }
+        CouponClipper {
+            anchors.fill: parent
+            fill: card.sideMargin === 0 ? Theme.surface
+                  : card.dimmed ? Theme.alpha(Theme.onSurface, 0.12) : Theme.surfaceVariant
         }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: card.coupon.threshold || ""
-            font: Typography.bodySmall
-            color: Theme.onSurfaceVariant
-        }
-    }
 
-    // The tear line: 3-pixel dashes every 6 pixels, 10 short of each edge.
-    Column {
-        x: value.width
-        y: 10
-        spacing: 3
-        Repeater {
-            model: Math.max(0, Math.floor((card.height - 20) / 6))
-            Rectangle { width: 1; height: 3; color: Theme.outline }
-        }
-    }
+        Item {
+            anchors.fill: parent
+            opacity: card.dimmed ? 0.6 : 1
 
-    Column {
-        x: value.width + 13
-        width: card.width - x - 16
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 6
-        Text {
-            width: parent.width
-            text: card.coupon.title || ""
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font: Typography.titleSmall
-            color: Theme.onSurface
-        }
-        Text {
-            text: card.coupon.expiry || ""
-            font: Typography.bodySmall
-            color: card.coupon.expiryUrgent ? Theme.error : Theme.onSurfaceVariant
+            Column {
+                id: value
+                width: 90
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    Text {
+                        anchors.baseline: number.baseline
+                        text: card.coupon.prefix || ""
+                        font: Typography.bodySmall
+                        color: Theme.error
+                    }
+                    Text {
+                        id: number
+                        objectName: "couponNumber"
+                        text: card.coupon.number || ""
+                        font.family: Typography.family
+                        font.pixelSize: 28
+                        font.bold: true
+                        color: Theme.error
+                    }
+                    Text {
+                        anchors.baseline: number.baseline
+                        text: card.coupon.suffix || ""
+                        font: Typography.bodySmall
+                        color: Theme.error
+                    }
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: card.coupon.threshold || ""
+                    font: Typography.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+
+            // The tear line: 3-pixel dashes every 6 pixels, 10 short of each edge.
+            Shape {
+                x: value.width
+                width: 1
+                height: parent.height
+                ShapePath {
+                    strokeColor: Theme.outline
+                    strokeWidth: 1
+                    strokeStyle: ShapePath.DashLine
+                    dashPattern: [3, 3]
+                    capStyle: ShapePath.FlatCap
+                    fillColor: "transparent"
+                    startX: 0.5
+                    startY: 10
+                    PathLine { x: 0.5; y: ticket.height - 10 }
+                }
+            }
+
+            Column {
+                x: value.width + 13
+                width: (controlLoader.active ? controlLoader.x : ticket.width) - x - 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Text {
+                    width: parent.width
+                    text: card.coupon.title || ""
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: Typography.titleSmall
+                    color: Theme.onSurface
+                }
+                Text {
+                    objectName: "couponLine"
+                    text: card.showStateHint ? (card.coupon.stateHint || "") : (card.coupon.expiry || "")
+                    font: Typography.bodySmall
+                    color: card.showStateHint
+                           ? (card.coupon.stateHintDisabled ? Theme.alpha(Theme.onSurface, 0.38) : Theme.onSurfaceVariant)
+                           : (card.coupon.expiryUrgent ? Theme.error : Theme.onSurfaceVariant)
+                }
+            }
+
+            QQ.Loader {
+                id: controlLoader
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                active: card.control !== null && !card.dimmed
+                sourceComponent: card.control
+            }
         }
     }
 }

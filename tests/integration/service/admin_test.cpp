@@ -97,6 +97,7 @@ TEST_F(AdminTest, CertificateCanBeSwappedAndRestored)
 TEST_F(AdminTest, UnknownUserAndOrderAreReported)
 {
     EXPECT_EQ(client.admin("GET", "/admin/user?username=nobody").status, 404);
+    EXPECT_EQ(client.admin("GET", "/admin/orders?username=nobody").status, 404);
     EXPECT_EQ(client.admin("POST", "/admin/orders/pay", {{"out_trade_no", "RV0"}}).status, 404);
     EXPECT_EQ(client.admin("POST", "/admin/orders/pay", {{"out_trade_no", "RV202404040004"}}).status, 409); // cancelled
     EXPECT_EQ(client.admin("GET", "/admin/email_code?email=none@ravo.test").status, 404);

@@ -136,6 +136,13 @@ TEST_F(FlowsTest, BuyingAPlanWithACouponAndPayingIt)
     const QJsonObject payment =
         client.call("v1/orders/create", {{"plan_id", "5"}, {"user_coupon_id", couponId}}, user).result().toObject();
     EXPECT_EQ(payment.value("amount").toInt(), 5490 - 1050);
+    // The admin port shows what the order was made of; the refused one left nothing.
+    const QJsonArray made =
+        client.admin("GET", QStringLiteral("/admin/orders?id=%1").arg(user.id)).json().value("orders").toArray();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].toObject().value("planId").toInt(), 5);
+    EXPECT_EQ(made[0].toObject().value("couponId").toInt(), couponId.toInt());
+    EXPECT_EQ(made[0].toObject().value("outTradeNo"), payment.value("outTradeNo"));
     EXPECT_EQ(payment.value("paymentType").toString(), "qrcode"); // QR kind: no separate QR text
     EXPECT_FALSE(payment.contains("qrData"));
     const QString tradeNo = payment.value("outTradeNo").toString();

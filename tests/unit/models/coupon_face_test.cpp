@@ -9,11 +9,12 @@ namespace {
 
 const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-01T12:00:00Z"), Qt::ISODate);
 
-Coupon coupon(int type, const QString &discount, qint64 amount, const QString &expiresAt = "2024-06-30T00:00:00Z")
+Coupon coupon(int type, const QString &discount, qint64 amount, const QString &expiresAt = "2024-06-30T00:00:00Z",
+              int state = 0)
 {
     return Coupon::fromJson(QJsonObject{{"id", 1},
                                         {"type", type},
-                                        {"state", 0},
+                                        {"state", state},
                                         {"title", "coupon"},
                                         {"discount", discount},
                                         {"updatedAt", "2024-01-01T00:00:00Z"},
@@ -65,5 +66,29 @@ TEST(CouponFace, ExpiryLine)
         const CouponFace face = CouponFace::of(coupon(0, "100", 0, c.expires.toString(Qt::ISODate)), now);
         EXPECT_EQ(face.expiry, c.text);
         EXPECT_EQ(face.expiryUrgent, c.urgent);
+    }
+}
+
+TEST(CouponFace, StateHint)
+{
+    struct Case
+    {
+        int state;
+        QDateTime expires;
+        QString hint;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {1, now.addDays(5), "已使用", false},
+        {3, now.addDays(5), "已失效", false},
+        {2, now.addDays(5), "已過期", false},
+        {0, now.addSecs(-1), "已過期", false},  // unspent but past its date
+        {1, now.addSecs(-1), "已使用", false},  // used wins over the date
+        {0, now.addDays(5), "不符合使用條件", true}, // valid, but not for this purchase
+    };
+    for (const Case &c : cases) {
+        const CouponFace face = CouponFace::of(coupon(0, "100", 0, c.expires.toString(Qt::ISODate), c.state), now);
+        EXPECT_EQ(face.stateHint, c.hint) << c.state;
+        EXPECT_EQ(face.stateHintDisabled, c.disabled) << c.state;
     }
 }

@@ -74,6 +74,8 @@ HttpResponse AdminApi::route(const HttpRequest &request)
             return emailCode(request);
         if (path == "/admin/user")
             return userInfo(request);
+        if (path == "/admin/orders")
+            return userOrders(request);
         if (path == "/admin/nodes/traffic")
             return nodeTraffic(request);
         if (path == "/admin/methods")
@@ -178,6 +180,26 @@ HttpResponse AdminApi::userInfo(const HttpRequest &request)
     info["inviteUsers"] = user->inviteUsers;
     info["rewards"] = user->rewards;
     return ok(info);
+}
+
+HttpResponse AdminApi::userOrders(const HttpRequest &request)
+{
+    const QString username = queryValue(request, "username");
+    const User *user = username.isEmpty() ? _store.user(queryValue(request, "id").toInt()) : _store.userByAccount(username);
+    if (!user)
+        return problem(404, QStringLiteral("no such user"));
+    QJsonArray orders;
+    for (const auto &[id, order] : _store.orders) {
+        if (order.userId != user->id)
+            continue;
+        QJsonObject entry = order.toApi();
+        // What the client's API does not show: which plan and coupon the order was made with.
+        entry["planId"] = order.planId;
+        entry["couponId"] = order.couponId;
+        entry["outTradeNo"] = order.outTradeNo;
+        orders.append(entry);
+    }
+    return ok({{"orders", orders}});
 }
 
 HttpResponse AdminApi::payOrder(const QString &tradeNo)

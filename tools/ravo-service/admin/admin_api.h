@@ -38,6 +38,7 @@ private:
     HttpResponse post(const QByteArray &path, const QJsonObject &body);
     HttpResponse emailCode(const HttpRequest &request);
     HttpResponse userInfo(const HttpRequest &request);
+    HttpResponse userOrders(const HttpRequest &request);
     HttpResponse payOrder(const QString &tradeNo);
     HttpResponse setPlan(const QJsonObject &body);
     HttpResponse expireSessions(const QJsonObject &body);
