@@ -3,6 +3,7 @@ import QtQuick as QQ
 import QtTest
 import Ravo
 import Ravo.Test
+import "../common"
 
 // The shop as the seeded account sees it (coupons in every state): levels, prices and
 // coupons on the cards, the comparison, and purchases that end as orders on the service.
@@ -21,7 +22,7 @@ Item {
         signalName: "reloadingChanged"
     }
 
-    ShopTestCase {
+    ScreenTestCase {
         name: "Plans"
         when: windowShown
         app: root.item

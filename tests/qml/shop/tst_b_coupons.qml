@@ -3,6 +3,7 @@ import QtQuick as QQ
 import QtTest
 import Ravo
 import Ravo.Test
+import "../common"
 
 // The coupons screen's tabs and cards, the latest coupon it remembers, and the user's plans.
 Item {
@@ -15,7 +16,7 @@ Item {
         source: "qrc:/Ravo/qml/RavoApp.qml"
     }
 
-    ShopTestCase {
+    ScreenTestCase {
         name: "Coupons"
         when: windowShown
         app: root.item

@@ -3,6 +3,7 @@ import QtQuick as QQ
 import QtTest
 import Ravo
 import Ravo.Test
+import "../common"
 
 // Pictures of the support screens in both themes, for looking at them (not part of the test
 // run). Under Xvfb, since the offscreen platform leaves out Material's effects:
@@ -18,7 +19,7 @@ Item {
         source: "qrc:/Ravo/qml/RavoApp.qml"
     }
 
-    SupportTestCase {
+    ScreenTestCase {
         name: "SupportTour"
         when: windowShown
         app: root.item

@@ -3,6 +3,7 @@ import QtQuick as QQ
 import QtTest
 import Ravo
 import Ravo.Test
+import "../common"
 
 // The four ticket screens as a user goes through them, against the emulator; support
 // answers through its admin port.
@@ -16,7 +17,7 @@ Item {
         source: "qrc:/Ravo/qml/RavoApp.qml"
     }
 
-    SupportTestCase {
+    ScreenTestCase {
         name: "Tickets"
         when: windowShown
         app: root.item

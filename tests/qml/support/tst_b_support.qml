@@ -3,6 +3,7 @@ import QtQuick as QQ
 import QtTest
 import Ravo
 import Ravo.Test
+import "../common"
 
 // The support screen's entries and their conditions, the FAQ and the agreements.
 Item {
@@ -15,7 +16,7 @@ Item {
         source: "qrc:/Ravo/qml/RavoApp.qml"
     }
 
-    SupportTestCase {
+    ScreenTestCase {
         name: "Support"
         when: windowShown
         app: root.item

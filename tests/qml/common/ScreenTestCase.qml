@@ -3,7 +3,7 @@ import QtTest
 import Ravo
 import Ravo.Test
 
-// What every support screen test needs: the topmost route's screen, items on it by
+// What every screen test over the whole app needs: the topmost route's screen, items on it by
 // objectName or text, and waiting for a route.
 TestCase {
     id: testCase
@@ -53,8 +53,17 @@ TestCase {
         tryVerify(() => find(name) !== null && find(name).visible, timeout || 5000, "no " + name + " on " + Navigator.currentName)
         return find(name)
     }
-    // The home frame after a sign-up, with the dialogs it may already have opened over
-    // itself (the new account's coupon offer) closed; dialogs of the sign-up itself stay.
+    function tap(name) {
+        const item = waitFor(name)
+        mouseClick(item)
+        return item
+    }
+    function tapText(text) {
+        tryVerify(() => onTop(text) !== null, 5000, "no " + text + " on " + Navigator.currentName)
+        mouseClick(onTop(text))
+    }
+    // The home frame after a sign-in or sign-up, with the dialogs it opened over itself (the
+    // coupon offer) closed.
     function waitHome() {
         const home = () => Navigator.stack.find(entry => entry.name === "/home")
         tryVerify(() => home() !== undefined, 10000, "no home frame: " + Navigator.currentName)
@@ -62,6 +71,9 @@ TestCase {
         tryVerify(() => home().controller !== null && home().controller.planCompare.length > 0, 15000,
                   "the home frame did not finish loading")
         wait(1500)
+        backHome()
+    }
+    function backHome() {
         while (Navigator.currentName !== "/home" && Navigator.back()) {}
         compare(Navigator.currentName, "/home")
     }
