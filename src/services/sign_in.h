@@ -23,6 +23,9 @@ class SignIn
 {
 public:
     using ObtainSession = std::function<QCoro::Task<models::Session>()>;
+    // Whether run() waits for the profile (the recovery paths that set a new password go
+    // home at once and let it arrive).
+    enum class Profile { Awaited, InBackground };
 
     explicit SignIn(Registry &registry) : m_registry(registry) {}
 
@@ -39,8 +42,9 @@ public:
 
     // ensureDeviceId, obtain, takeOver, refreshProfile. None once signed in; the service-
     // error text when the device got no identifier (then nothing was asked or changed).
-    // Failures of the service calls reach the caller.
-    QCoro::Task<std::optional<QString>> run(ObtainSession obtain);
+    // Failures of the service calls reach the caller (those of a profile refreshed in the
+    // background are only logged).
+    QCoro::Task<std::optional<QString>> run(ObtainSession obtain, Profile profile = Profile::Awaited);
 
 private:
     Registry &m_registry;
