@@ -38,9 +38,9 @@ AppPage {
                 }
             }
             Repeater {
-                id: codeInputs
                 model: frame.form?.codeFields ?? []
                 FormInput {
+                    id: codeInput
                     required property FormField modelData
                     required property int index
                     objectName: "codeInput" + index
@@ -49,6 +49,15 @@ AppPage {
                     enabled: !(frame.form?.loading ?? true)
                     last: index === (frame.form?.codeFields.length ?? 0) - 1
                     onSubmitted: if (last) frame.form?.submit()
+
+                    // A code is on its way: the cursor waits in the first code input.
+                    Connections {
+                        target: frame.form
+                        function onCodeFocusRequested() {
+                            if (codeInput.index === 0)
+                                codeInput.field.forceActiveFocus()
+                        }
+                    }
                 }
             }
             // The help text's last line ends in the send link.
@@ -84,16 +93,6 @@ AppPage {
                 Layout.topMargin: 8
                 form: frame.form
             }
-        }
-    }
-
-    // A code is on its way: the cursor waits in the code input.
-    Connections {
-        target: frame.form
-        function onCodeFocusRequested() {
-            const first = codeInputs.itemAt(0)
-            if (first)
-                first.field.forceActiveFocus()
         }
     }
 }

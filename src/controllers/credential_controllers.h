@@ -6,7 +6,7 @@
 
 namespace ravo {
 
-class EmailController : public VcodeFormModel
+class EmailController : public ravo::VcodeFormModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +25,7 @@ private:
 
 // "變更密碼" with the old password when the account has one, else "設置密碼" with only the
 // new one and its confirmation (decided when the screen opens).
-class PasswordController : public FormModel
+class PasswordController : public ravo::FormModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -80,7 +80,9 @@ bool FormModel::allValid() const
 
 QCoro::Task<> FormModel::press()
 {
-    if (!primaryEnabled())
+    // The checks below show their messages even when called with inputs the button
+    // would not accept.
+    if (!editable())
         co_return;
     bool accepted = true;
     for (FormField *field : allInputs())

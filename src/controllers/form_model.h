@@ -4,7 +4,8 @@
 // optional secondary button. A screen's controller derives from it, adds its inputs in its
 // constructor and says what the primary button does (act):
 //
-//     class RedeemController : public FormModel {
+//     class RedeemController : public ravo::FormModel {   // the QML type registrar needs
+//                                                          // the base named with its namespace
 //         RedeemController(Registry &registry) : FormModel(registry) {
 //             setTitle("兌換碼"); setPrimaryLabel("兌換");
 //             m_code = addField({.label = "兌換碼", .maxLength = 16, .rule = ...});
@@ -19,6 +20,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
@@ -40,7 +42,7 @@ class FormModel : public QObject
     Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY labelsChanged)
     Q_PROPERTY(QString linkText READ linkText NOTIFY labelsChanged)
     Q_PROPERTY(QString secondaryLabel READ secondaryLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QList<ravo::FormField *> fields READ fields CONSTANT)
+    Q_PROPERTY(QQmlListProperty<ravo::FormField> fields READ fieldList CONSTANT)
     // False makes the whole form read-only.
     Q_PROPERTY(bool enabled READ enabled NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -57,6 +59,7 @@ public:
     QString linkText() const { return m_linkText; }
     QString secondaryLabel() const { return m_secondaryLabel; }
     const QList<FormField *> &fields() const { return m_fields; }
+    QQmlListProperty<FormField> fieldList() { return {this, &m_fields}; }
     bool enabled() const { return m_enabled; }
     bool loading() const { return m_loading; }
     bool editable() const { return m_enabled && !m_loading; }

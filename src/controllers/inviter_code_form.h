@@ -7,7 +7,7 @@
 
 namespace ravo {
 
-class InviterCodeForm : public FormModel
+class InviterCodeForm : public ravo::FormModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -5,7 +5,7 @@
 
 namespace ravo {
 
-class LoginController : public FormModel
+class LoginController : public ravo::FormModel
 {
     Q_OBJECT
     QML_ELEMENT

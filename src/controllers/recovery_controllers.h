@@ -7,7 +7,7 @@
 namespace ravo {
 
 // "找回帳號" (/forgot/account_by_order): the order number signs in.
-class OrderForgotAccountController : public FormModel
+class OrderForgotAccountController : public ravo::FormModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -23,7 +23,7 @@ private:
 };
 
 // "重置密碼" (/forgot/password_by_order): the order number and a new password.
-class OrderForgotPasswordController : public FormModel
+class OrderForgotPasswordController : public ravo::FormModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +42,7 @@ private:
 
 // "通過電郵找回密碼" (/forgot/password_by_email): a code mailed to the bound address; once
 // it is confirmed the new password is asked on the next screen.
-class EmailForgotPasswordController : public VcodeFormModel
+class EmailForgotPasswordController : public ravo::VcodeFormModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -61,7 +61,7 @@ private:
 
 // "重置密碼" (/forgot/new_password_by_email?email=): the new password for the address the
 // previous screen confirmed.
-class NewEmailForgotPasswordController : public FormModel
+class NewEmailForgotPasswordController : public ravo::FormModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,12 +12,12 @@
 
 namespace ravo {
 
-class VcodeFormModel : public FormModel
+class VcodeFormModel : public ravo::FormModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the base of the code form controllers")
-    Q_PROPERTY(QList<ravo::FormField *> codeFields READ codeFields CONSTANT)
+    Q_PROPERTY(QQmlListProperty<ravo::FormField> codeFields READ codeFieldList CONSTANT)
     Q_PROPERTY(QString helpText READ helpText CONSTANT)
     Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY sendStateChanged)
     Q_PROPERTY(bool sendActive READ sendActive NOTIFY sendStateChanged)
@@ -29,6 +29,7 @@ public:
     static inline const QString resendText = QStringLiteral("再次發送");
 
     const QList<FormField *> &codeFields() const { return m_codeFields; }
+    QQmlListProperty<FormField> codeFieldList() { return {this, &m_codeFields}; }
     QString helpText() const;
     QString sendLabel() const;
     bool sendActive() const;

@@ -30,6 +30,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
+#include <QMutex>
 #include <QUrl>
 
 #include <algorithm>
@@ -58,13 +59,18 @@ QCoro::Task<std::optional<QVariant>> load(QString kind, std::chrono::millisecond
     co_return std::nullopt;
 }
 
-// Every line the app logs, for the tests that look for secrets in them.
+// Every line the app logs, for the tests that look for secrets in them. QML's type loader
+// logs from a thread of its own.
+QMutex loggedLock;
 QStringList loggedLines;
 QtMessageHandler previousHandler = nullptr;
 
 void recordLine(QtMsgType type, const QMessageLogContext &context, const QString &line)
 {
-    loggedLines << line;
+    {
+        const QMutexLocker locked(&loggedLock);
+        loggedLines << line;
+    }
     if (previousHandler)
         previousHandler(type, context, line);
 }
@@ -249,6 +255,7 @@ bool Harness::stored(const QString &text) const
 
 bool Harness::logged(const QString &text) const
 {
+    const QMutexLocker locked(&loggedLock);
     return std::any_of(loggedLines.begin(), loggedLines.end(), [&](const QString &line) { return line.contains(text); });
 }
 

@@ -21,12 +21,14 @@ Item {
         when: windowShown
 
         readonly property string demoPassword: "ravo1234"
+        // The message area's serial before the last press: only a newer message counts.
+        property int seenSerial: 0
 
         function find(name) {
             return findChild(root.item, name)
         }
         // The item on top of the stack with that objectName.
-        function top(name) {
+        function shown(name) {
             let found = null
             tryVerify(() => {
                 const items = []
@@ -51,7 +53,7 @@ Item {
             wait(100)
         }
         function typeInto(name, text) {
-            const input = top(name)
+            const input = shown(name)
             input.field.forceActiveFocus()
             input.field.selectAll()
             keyClick(Qt.Key_Backspace)
@@ -61,13 +63,16 @@ Item {
             return input
         }
         function press(name) {
-            const item = top(name)
+            const item = shown(name)
             tryVerify(() => item.enabled, 3000, name + " stays disabled")
+            seenSerial = Messenger.serial
             mouseClick(item)
         }
         function expectMessage(text) {
-            tryCompare(Messenger, "text", text, 20000)
+            tryVerify(() => Messenger.serial > seenSerial && Messenger.text === text, 20000,
+                      "shown: " + Messenger.text)
             verify(Messenger.visible)
+            seenSerial = Messenger.serial
         }
         function form() {
             return Navigator.stack[Navigator.stack.length - 1].controller
@@ -95,14 +100,14 @@ Item {
 
         function test_a_signInWithAPreFilledAccount() {
             signOutTo("/login", "10000001")
-            compare(top("formInput0").text, "10000001")
-            tryVerify(() => top("formInput1").field.activeFocus, 3000, "the cursor waits in the password field")
+            compare(shown("formInput0").text, "10000001")
+            tryVerify(() => shown("formInput1").field.activeFocus, 3000, "the cursor waits in the password field")
 
             typeInto("formInput1", "wrong-pass")
             press("primaryButton")
             expectMessage("帳號或密碼錯誤")
             tryVerify(() => !form().loading, 3000)
-            compare(top("formInput1").text, "wrong-pass", "the text stays")
+            compare(shown("formInput1").text, "wrong-pass", "the text stays")
             verify(!Harness.isLogged())
 
             typeInto("formInput1", demoPassword)
@@ -114,12 +119,12 @@ Item {
             signOutTo("/login")
             typeInto("formInput0", "   ")
             typeInto("formInput1", "12345")
-            verify(!top("primaryButton").enabled)
+            verify(!shown("primaryButton").enabled)
             form().submit()
-            compare(top("formInput0").errorText, "帳號不能為空")
-            compare(top("formInput1").errorText, "密碼不能少於6位")
+            compare(shown("formInput0").errorText, "帳號不能為空")
+            compare(shown("formInput1").errorText, "密碼不能少於6位")
             typeInto("formInput1", "123456")
-            compare(top("formInput1").errorText, "", "the message goes with the edit")
+            compare(shown("formInput1").errorText, "", "the message goes with the edit")
         }
 
         // Each answer the service should never give ends in one message, with the form as it was.
@@ -143,8 +148,8 @@ Item {
             expectMessage(data.message)
             tryVerify(() => !form().loading, 5000)
             compare(Navigator.currentName, "/login")
-            compare(top("formInput0").text, "10000001")
-            compare(top("formInput1").text, demoPassword)
+            compare(shown("formInput0").text, "10000001")
+            compare(shown("formInput1").text, demoPassword)
             verify(!Harness.isLogged(), "nobody signed in")
             verify(!Harness.stored(demoPassword), "the password is in no file")
         }
@@ -187,14 +192,14 @@ Item {
         function test_e_bindAnEmailWithTheMailedCode() {
             const email = "bind-" + Date.now() + "@ravo.test"
             open("/personal/email")
-            const link = top("sendLink")
+            const link = shown("sendLink")
             compare(link.text, "發送驗證碼")
             verify(!link.active, "no address yet")
             typeInto("formInput0", email)
             verify(link.active)
             mouseClick(link)
             tryVerify(() => /^\d+s$/.test(link.text), 3000, link.text)
-            tryVerify(() => top("codeInput0").field.activeFocus, 3000, "the cursor moves to the code")
+            tryVerify(() => shown("codeInput0").field.activeFocus, 3000, "the cursor moves to the code")
             let code = ""
             tryVerify(() => (code = Harness.emailCode(email)).length === 6, 5000)
             typeInto("codeInput0", code)
@@ -207,34 +212,34 @@ Item {
         function test_f_theInviterCodeIsSentInUpperCaseAndThenFixed() {
             open("/personal/inviter_code")
             typeInto("formInput0", "demo-1")
-            verify(!top("primaryButton").enabled, "a hyphen is refused")
+            verify(!shown("primaryButton").enabled, "a hyphen is refused")
             typeInto("formInput0", "demo01")
             press("primaryButton")
             expectMessage("綁定成功")
             tryVerify(() => !form().enabled, 3000)
-            compare(top("formInput0").text, "DEMO01")
-            verify(!top("formInput0").enabled)
-            verify(!top("primaryButton").enabled)
+            compare(shown("formInput0").text, "DEMO01")
+            verify(!shown("formInput0").enabled)
+            verify(!shown("primaryButton").enabled)
             Navigator.back()
         }
 
         function test_g_recoverTheAccountWithAPaidOrder() {
             signOutTo("/welcome")
-            const guide = top("guide")
+            const guide = shown("guide")
             guide.controller.gotoNext(0)
             guide.controller.gotoNext(0)
-            tryCompare(top("welcomeButtons"), "opacity", 1, 3000)
-            mouseClick(top("loginButton"))
+            tryCompare(shown("welcomeButtons"), "opacity", 1, 3000)
+            mouseClick(shown("loginButton"))
             tryCompare(Navigator, "currentName", "/login", 3000)
-            compare(top("formInput0").text, "", "nobody to remember")
-            verify(top("formInput0").field.activeFocus, "the account takes the cursor")
+            compare(shown("formInput0").text, "", "nobody to remember")
+            verify(shown("formInput0").field.activeFocus, "the account takes the cursor")
             press("formLink")
             tryCompare(Navigator, "currentName", "/forgot", 3000)
-            mouseClick(top("forgotAccountByOrder"))
+            mouseClick(shown("forgotAccountByOrder"))
             tryCompare(Navigator, "currentName", "/forgot/account_by_order", 3000)
             wait(100)
             typeInto("formInput0", " RV202 ")
-            verify(!top("primaryButton").enabled, "five characters keep 找回 disabled")
+            verify(!shown("primaryButton").enabled, "five characters keep 找回 disabled")
             typeInto("formInput0", "RV000000000")
             press("primaryButton")
             expectMessage("訂單不存在")
@@ -250,7 +255,7 @@ Item {
             typeInto("formInput1", "12345")
             typeInto("formInput2", "12345")
             form().submit()
-            compare(top("formInput1").errorText, "密碼至少為6位")
+            compare(shown("formInput1").errorText, "密碼至少為6位")
             typeInto("formInput1", demoPassword)
             typeInto("formInput2", demoPassword + "x")
             press("primaryButton")
@@ -264,12 +269,13 @@ Item {
         function test_i_resetThePasswordWithAnEmailCode() {
             signOutTo("/forgot/password_by_email")
             typeInto("formInput0", "nobody@ravo.test")
-            mouseClick(top("sendLink"))
+            seenSerial = Messenger.serial
+            mouseClick(shown("sendLink"))
             expectMessage("電郵未綁定，請綁定電郵或嘗試其他方式")
-            compare(top("sendLink").text, "再次發送")
+            compare(shown("sendLink").text, "再次發送")
 
             typeInto("formInput0", "demo@ravo.test")
-            mouseClick(top("sendLink"))
+            mouseClick(shown("sendLink"))
             let code = ""
             tryVerify(() => (code = Harness.emailCode("demo@ravo.test")).length === 6, 5000)
             typeInto("codeInput0", code === "000000" ? "111111" : "000000")
@@ -291,10 +297,11 @@ Item {
             signOutTo("/forgot/password_by_email")
             form().countdownStep = 10
             typeInto("formInput0", "demo@ravo.test")
-            const link = top("sendLink")
+            const link = shown("sendLink")
             mouseClick(link)
             tryVerify(() => /^\d+s$/.test(link.text), 3000)
             tryCompare(link, "text", "再次發送", 10000)
+            seenSerial = Messenger.serial
             mouseClick(link)
             expectMessage("發送過於頻繁")
             compare(link.text, "再次發送", "back at once")

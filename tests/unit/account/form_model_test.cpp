@@ -47,7 +47,7 @@ QCoro::Task<std::optional<QString>> broken()
 }
 
 // A code form whose two actions the test decides: an e-mail and a code input.
-class TestForm : public VcodeFormModel
+class TestForm : public ravo::VcodeFormModel
 {
 public:
     explicit TestForm(Registry &registry) : VcodeFormModel(registry)
@@ -142,15 +142,20 @@ TEST(AccountRules, AcceptAndRefuseAsTheScreensSay)
 
 TEST_F(FormTest, ThePrimaryButtonFollowsTheRulesWithoutAPress)
 {
-    // The code group does not hold the button back until it is edited.
+    // Untouched code inputs do not count until the first edit.
+    EXPECT_TRUE(form.codeValid());
     EXPECT_FALSE(form.primaryEnabled()) << "no e-mail yet";
     form.email->setText(QStringLiteral("demo@ravo.test"));
-    EXPECT_TRUE(form.primaryEnabled());
+    EXPECT_TRUE(form.firstGroupValid());
+    EXPECT_FALSE(form.codeValid()) << "any edit checks the code too";
+    EXPECT_FALSE(form.primaryEnabled());
     form.code->setText(QStringLiteral("12"));
     EXPECT_FALSE(form.primaryEnabled());
     EXPECT_TRUE(form.code->errorText().isEmpty()) << "messages wait for a press";
     form.code->setText(QStringLiteral("123456"));
     EXPECT_TRUE(form.primaryEnabled());
+    form.email->setText(QStringLiteral("demo@"));
+    EXPECT_FALSE(form.primaryEnabled());
 }
 
 TEST_F(FormTest, APressShowsEveryMessageAndActsOnlyWhenAllAreAccepted)
