@@ -34,13 +34,14 @@ AppPage {
             spacing: 20
 
             Repeater {
-                model: frame.form?.fields ?? []
+                // A count, not the list itself: the inputs read their field through the
+                // form, so nothing holds the list once the form is gone.
+                model: frame.form?.fields.length ?? 0
                 FormInput {
-                    required property FormField modelData
                     required property int index
                     objectName: "formInput" + index
                     Layout.fillWidth: true
-                    formField: modelData
+                    formField: frame.form?.fields[index] ?? null
                     enabled: frame.form?.editable ?? false
                     last: index === (frame.form?.fields.length ?? 0) - 1
                     onSubmitted: if (last) frame.form?.submit()

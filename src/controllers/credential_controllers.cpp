@@ -86,8 +86,11 @@ QCoro::Task<std::optional<QString>> PasswordController::act()
     std::exception_ptr failure;
     const std::optional<models::Session> session =
         co_await capture(rpc::UserProxy().changePassword(m_password->text(), old), failure);
-    if (failure)
-        co_return account::refusalText(failure, {{-403, QStringLiteral("密碼錯誤")}});
+    if (failure) {
+        // Named: g++ 12 mishandles a braced temporary in a co_return.
+        const account::Refusals refusals{{-403, QStringLiteral("密碼錯誤")}};
+        co_return account::refusalText(failure, refusals);
+    }
     // The old token stopped working with the change.
     co_await registry.get<SessionService>().setToken(session->token, session->id);
     models::UserProfile changed;

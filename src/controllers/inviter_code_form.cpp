@@ -59,9 +59,12 @@ QCoro::Task<std::optional<QString>> InviterCodeForm::act()
     Registry &registry = this->registry();
     std::exception_ptr failure;
     co_await capture(rpc::UserProxy().bindInviter(code), failure);
-    if (failure)
-        co_return account::refusalText(failure, {{-404, QStringLiteral("邀請碼不存在")},
-                                                 {-403, QStringLiteral("無法綁定此邀請碼")}});
+    if (failure) {
+        // Named: g++ 12 mishandles a braced temporary in a co_return.
+        const account::Refusals refusals{{-404, QStringLiteral("邀請碼不存在")},
+                                                 {-403, QStringLiteral("無法綁定此邀請碼")}};
+        co_return account::refusalText(failure, refusals);
+    }
     models::UserProfile bound;
     bound.inviterCode = code;
     registry.get<UserService>().update(bound);

@@ -43,8 +43,11 @@ QCoro::Task<std::optional<QString>> LoginController::act()
     std::exception_ptr failure;
     const std::optional<QString> message = co_await capture(
         signIn.run([name, password] { return rpc::UserProxy().login(name, password); }), failure);
-    if (failure)
-        co_return account::refusalText(failure, {{-401, QStringLiteral("帳號或密碼錯誤")}});
+    if (failure) {
+        // Named: g++ 12 mishandles a braced temporary in a co_return.
+        const account::Refusals refusals{{-401, QStringLiteral("帳號或密碼錯誤")}};
+        co_return account::refusalText(failure, refusals);
+    }
     if (message)
         co_return message;
     if (self)

@@ -87,9 +87,12 @@ QCoro::Task<std::optional<QString>> EmailForgotPasswordController::sendCode()
 {
     std::exception_ptr failure;
     co_await capture(rpc::UserProxy().sendCode(m_email->text().trimmed(), 1), failure);
-    if (failure)
-        co_return account::refusalText(failure, {{-401, QStringLiteral("電郵未綁定，請綁定電郵或嘗試其他方式")},
-                                                 {-403, QStringLiteral("發送過於頻繁")}});
+    if (failure) {
+        // Named: g++ 12 mishandles a braced temporary in a co_return.
+        const account::Refusals refusals{{-401, QStringLiteral("電郵未綁定，請綁定電郵或嘗試其他方式")},
+                                                 {-403, QStringLiteral("發送過於頻繁")}};
+        co_return account::refusalText(failure, refusals);
+    }
     co_return std::nullopt;
 }
 
@@ -100,8 +103,11 @@ QCoro::Task<std::optional<QString>> EmailForgotPasswordController::act()
     Registry &registry = this->registry();
     std::exception_ptr failure;
     co_await capture(rpc::UserProxy().confirmCode(email, m_code->text().trimmed(), 1), failure);
-    if (failure)
-        co_return account::refusalText(failure, {{-401, QStringLiteral("電郵未綁定")}, {-403, QStringLiteral("驗證碼錯誤")}});
+    if (failure) {
+        // Named: g++ 12 mishandles a braced temporary in a co_return.
+        const account::Refusals refusals{{-401, QStringLiteral("電郵未綁定")}, {-403, QStringLiteral("驗證碼錯誤")}};
+        co_return account::refusalText(failure, refusals);
+    }
     if (self)
         registry.get<Navigator>().go(routes::forgotNewPasswordByEmail, {{QStringLiteral("email"), email}});
     co_return std::nullopt;

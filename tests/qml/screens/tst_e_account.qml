@@ -27,23 +27,20 @@ Item {
         function find(name) {
             return findChild(root.item, name)
         }
-        // The item on top of the stack with that objectName.
+        // The topmost route's layer of the root (the app draws one per route, in stack order).
+        function topLayer() {
+            const layers = root.item.children
+            let layer = null
+            for (let i = 0; i < layers.length; ++i) {
+                if (layers[i].entry !== undefined && layers[i].visible)
+                    layer = layers[i]
+            }
+            return layer
+        }
+        // The item with that objectName on the topmost route.
         function shown(name) {
             let found = null
-            tryVerify(() => {
-                const items = []
-                const walk = (item) => {
-                    if (!item || !item.visible)
-                        return
-                    if (item.objectName === name)
-                        items.push(item)
-                    for (let i = 0; i < item.children.length; ++i)
-                        walk(item.children[i])
-                }
-                walk(root.item)
-                found = items.length > 0 ? items[items.length - 1] : null
-                return found !== null
-            }, 5000, name + " is not shown")
+            tryVerify(() => (found = findChild(topLayer(), name)) !== null, 5000, name + " is not shown")
             return found
         }
         function open(path, params) {
