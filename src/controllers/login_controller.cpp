@@ -41,8 +41,9 @@ QCoro::Task<std::optional<QString>> LoginController::act()
     QPointer<LoginController> self(this);
     SignIn signIn(registry());
     std::exception_ptr failure;
-    const std::optional<QString> message = co_await capture(
-        signIn.run([name, password] { return rpc::UserProxy().login(name, password); }), failure);
+    // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
+    const SignIn::ObtainSession obtain = [name, password] { return rpc::UserProxy().login(name, password); };
+    const std::optional<QString> message = co_await capture(signIn.run(obtain), failure);
     if (failure) {
         // Named: g++ 12 mishandles a braced temporary in a co_return.
         const account::Refusals refusals{{-401, QStringLiteral("帳號或密碼錯誤")}};

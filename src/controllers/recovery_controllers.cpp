@@ -69,9 +69,12 @@ QCoro::Task<std::optional<QString>> OrderForgotPasswordController::act()
     const QString order = m_order->text().trimmed();
     const QString password = m_password->text();
     const account::Refusals refusals{{-404, QStringLiteral("訂單不存在")}};
-    co_return co_await recoverInto(
-        this, registry(), [order, password] { return rpc::UserProxy().resetPasswordByTradeNo(order, password); },
-        refusals, SignIn::Profile::InBackground, account::passwordSetText);
+    // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
+    const SignIn::ObtainSession obtain = [order, password] {
+        return rpc::UserProxy().resetPasswordByTradeNo(order, password);
+    };
+    co_return co_await recoverInto(this, registry(), obtain, refusals, SignIn::Profile::InBackground,
+                                   account::passwordSetText);
 }
 
 EmailForgotPasswordController::EmailForgotPasswordController(Registry &registry, QObject *parent)
@@ -129,9 +132,12 @@ QCoro::Task<std::optional<QString>> NewEmailForgotPasswordController::act()
     const QString email = m_email;
     const QString password = m_password->text();
     const account::Refusals refusals{{-404, QStringLiteral("電郵不存在")}, {-403, QStringLiteral("驗證碼已失效")}};
-    co_return co_await recoverInto(
-        this, registry(), [email, password] { return rpc::UserProxy().resetPasswordByEmail(email, password); },
-        refusals, SignIn::Profile::InBackground, account::passwordSetText);
+    // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
+    const SignIn::ObtainSession obtain = [email, password] {
+        return rpc::UserProxy().resetPasswordByEmail(email, password);
+    };
+    co_return co_await recoverInto(this, registry(), obtain, refusals, SignIn::Profile::InBackground,
+                                   account::passwordSetText);
 }
 
 } // namespace ravo

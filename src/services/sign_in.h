@@ -3,8 +3,9 @@
 // screen only says how it obtains the session:
 //
 //     SignIn signIn(registry);
-//     if (auto message = co_await signIn.run([=] { return rpc::UserProxy().login(account, password); }))
-//         co_return message;          // shown by the form
+//     const SignIn::ObtainSession obtain = [=] { return rpc::UserProxy().login(account, password); };
+//     if (auto message = co_await signIn.run(obtain))   // never a closure written inside a co_await:
+//         co_return message;                            // g++ 12 destroys it twice
 //     if (stillShown) signIn.enterHome();
 #include <QCoro/QCoroTask>
 #include <QString>
