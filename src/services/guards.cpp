@@ -64,7 +64,9 @@ struct LogoutInProgress
 
 QCoro::Task<> sessionLogout(Registry &registry, bool silent)
 {
-    if (loggingOut)
+    // A call sent after the sign-out is refused for want of a session: there is none to
+    // end, and the screen the user went on to (sign-in, recovery) stays.
+    if (loggingOut || !registry.get<SessionService>().isLogged())
         co_return;
     const LogoutInProgress busy;
     qCInfo(lcApp) << "signing out";

@@ -107,6 +107,18 @@ TEST_F(SessionTest, ExpiredSessionSignsOutOnceAndReturnsToWelcome)
     EXPECT_EQ(navigator().stack().size(), 1u);
 }
 
+TEST_F(SessionTest, ARefusalArrivingAfterTheSignOutLeavesTheNextScreenAlone)
+{
+    signIn(QStringLiteral("10000001"));
+    test::wait(session().clearToken());
+    navigator().replaceAll(QStringLiteral("/login"));
+    // Sent without a session, as a late load of the home screen would be.
+    EXPECT_FALSE(test::wait(sessionGuard(registry, user().updateInfo())));
+    settle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
+    EXPECT_EQ(routeName(), QStringLiteral("/login"));
+}
+
 TEST_F(SessionTest, SessionGuardLetsEveryOtherRefusalThrough)
 {
     signIn(QStringLiteral("10000001"));
