@@ -37,10 +37,13 @@ Item {
             }
             return layer
         }
-        // The item with that objectName on the topmost route.
+        // The item with that objectName on the topmost route, where its column placed it
+        // (a page just opened has not been laid out yet: a click would land elsewhere).
         function shown(name) {
             let found = null
             tryVerify(() => (found = findChild(topLayer(), name)) !== null, 5000, name + " is not shown")
+            if (found.parent)
+                waitForItemPolished(found.parent, 3000)
             return found
         }
         function open(path, params) {
@@ -88,6 +91,12 @@ Item {
             Harness.replaceAll(path)
             tryCompare(Navigator, "currentName", path, 3000)
             wait(100)
+        }
+
+        // Run alone, the app is still on its start-up screen, which hands over to the first
+        // screen a moment later and would replace whatever a test opened by then.
+        function initTestCase() {
+            tryVerify(() => Navigator.currentName !== "/startup", 5000, "the start-up screen hands over")
         }
 
         function cleanup() {
