@@ -129,6 +129,13 @@ protected:
     {
         click(QStringLiteral("menuButton"));
         ASSERT_TRUE(waitFor(QStringLiteral("accountButton"), label)) << "no " << label.toStdString() << " in the menu";
+        // The menu takes taps once it has slid all the way out (its rows stand still meanwhile).
+        ASSERT_TRUE(Screen::waitUntil(
+            [&] {
+                const QQuickItem *menu = screen->find(QStringLiteral("menu"));
+                return menu && menu->isEnabled();
+            },
+            kScreenTimeout));
         click(QStringLiteral("accountButton"), label);
     }
 
@@ -237,7 +244,9 @@ TEST_F(Demo, ReturningUserSignsOutSignsInAgainWithTheAccountNumberAndConnects)
     // The new account has no password: the menu offers "切換帳號", which opens the sign-in.
     pressAccountButton(QStringLiteral("切換帳號"));
     ASSERT_TRUE(waitFor(QStringLiteral("formInput1"))) << "no sign-in screen; on top: " << route();
+    // The account field offers the account at hand: typed over.
     screen->click(screen->find(QStringLiteral("formInput0")));
+    QTest::keyClick(&host->window(), Qt::Key_A, Qt::ControlModifier);
     screen->type(QStringLiteral("10000001"));
     screen->click(screen->find(QStringLiteral("formInput1")));
     screen->type(ravo::testing::kDemoPassword);
