@@ -15,6 +15,7 @@
 #include "services/setting_service.h"
 #include "services/vpn_service.h"
 #include "standin_resources.h"
+#include "util/app_info.h"
 #include "util/spawn.h"
 #include "wait.h"
 
@@ -67,6 +68,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
+        // Each test is a fresh install: the app details of the process (the device
+        // identifier among them) are read again from this test's home.
+        AppInfo::instance().fingerprint.clear();
+        AppInfo::instance().udid.clear();
         ASSERT_TRUE(service.start({QStringLiteral("--quiet")})) << service.error().toStdString();
         // The app finds the emulator the way the demo script points it there: in its settings.
         auto settings = test::wait(SettingService::init(QtStandardFolders().preferencesFile()));
