@@ -16,6 +16,14 @@ set(RAVO_DOH_OVERSEAS
     CACHE STRING "DNS-over-HTTPS providers of the overseas group, in the order they are asked")
 set(RAVO_DOH_CHINA "https://223.5.5.5/resolve;https://223.6.6.6/resolve" CACHE STRING
     "DNS-over-HTTPS providers of the China group, in the order they are asked")
+# Built-in targets of the network test and the diagnosis (outside parties' public addresses),
+# used when the service's configuration names none. Only src/controllers is compiled with them.
+set(RAVO_NET_PORTAL "https://www.baidu.com/" CACHE STRING
+    "Home page of a major domestic portal: the diagnosis fetches and resolves it; the network test pings its host")
+set(RAVO_NET_DOMESTIC_DOWNLOAD "https://dldir1.qq.com/weixin/Windows/WeChatSetup.exe" CACHE STRING
+    "A large file on a domestic download server (the network test's domestic speed)")
+set(RAVO_NET_INTERNATIONAL_DOWNLOAD "https://speed.cloudflare.com/__down?bytes=20971520" CACHE STRING
+    "A 20 MiB public download (the network test's international speed, through the app's proxy)")
 set(RAVO_BUILD_NUMBER "1" CACHE STRING "Build number reported as the package build")
 # Development aid: a regular expression of tool/test/bench folders to leave out of this build tree.
 set(RAVO_SKIP "^$" CACHE STRING "Regex of tool, test and bench folders not to build (development only)")

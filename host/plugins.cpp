@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "platform/qt_facilities.h"
+#include "platform/socket_icmp_ping.h"
 #include "qt_system_tray.h"
 
 namespace ravo {
@@ -13,6 +14,7 @@ void registerPlugins(Registry &registry, QWindow &mainWindow)
     registry.putAs<StandardFolders>(std::make_unique<QtStandardFolders>());
     registry.putAs<UrlLauncher>(std::make_unique<QtUrlLauncher>());
     registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+    registry.putAs<IcmpPing>(std::make_unique<SocketIcmpPing>());
     registry.putAs<SystemTray>(std::make_unique<QtSystemTray>(mainWindow));
 }
 

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the tree in build/ with Ninja; extra arguments go to the build.
+# Configures (once) and builds a tree with Ninja; extra arguments go to the build.
+#   RAVO_BUILD_DIR   the folder (default build/)
+#   RAVO_BUILD_TYPE  the CMake build type of a new folder (default Debug)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 build=${RAVO_BUILD_DIR:-$top/build}
 # The demo's service emulator answers DNS-over-HTTPS on its admin port: the demo and the tests
-# ask it, never a public resolver.
+# ask it, never a public resolver. It also stands in for the network test's and the
+# diagnosis's outside targets (its admin port is plain HTTP: no public CA vouches for it).
 doh=http://127.0.0.1:18080
-[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  "-DRAVO_DOH_OVERSEAS=$doh/dns-query" "-DRAVO_DOH_CHINA=$doh/resolve"
+[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja "-DCMAKE_BUILD_TYPE=${RAVO_BUILD_TYPE:-Debug}" \
+  "-DRAVO_DOH_OVERSEAS=$doh/dns-query" "-DRAVO_DOH_CHINA=$doh/resolve" \
+  "-DRAVO_NET_PORTAL=http://localhost:18080/files/16" "-DRAVO_NET_DOMESTIC_DOWNLOAD=$doh/files/4194304" \
+  "-DRAVO_NET_INTERNATIONAL_DOWNLOAD=$doh/files/20971520"
 cmake --build "$build" "$@"

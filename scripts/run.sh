@@ -4,8 +4,10 @@
 # stand-ins for the macOS tools. Without a screen it uses a private Xvfb display.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${RAVO_BUILD_DIR:-$top/build}
-"$top/scripts/build.sh" --target RavoVPN ravo-service
+# The optimised program, in a folder of its own: the tests' Debug tree in build/ and this one
+# never rebuild each other.
+build=${RAVO_RUN_BUILD_DIR:-$top/build-run}
+RAVO_BUILD_DIR=$build RAVO_BUILD_TYPE=RelWithDebInfo "$top/scripts/build.sh" --target RavoVPN ravo-service
 
 # Everything of the demo (settings, helper, system-proxy state, emulator state) stays here.
 demo=$build/demo
@@ -29,20 +31,7 @@ grep -q '^ready' "$demo/service.out" || { echo "the service emulator did not sta
 secure_url=$(sed -n 's/^secure_url=//p' "$demo/service.out")
 
 # Point the app at the emulator: the API list and the pinned secure URL live in its settings.
-python3 - "$XDG_CONFIG_HOME/Ravo/RavoVPN/preferences.json" "https://127.0.0.1:18443" "$secure_url" <<'PY'
-import json, os, sys
-path, api, secure = sys.argv[1:]
-doc = {"version": 1, "values": {}}
-if os.path.exists(path):
-    with open(path) as f:
-        doc = json.load(f)
-doc["values"]["apis"] = ["s", api]
-doc["values"]["secure_url"] = ["s", secure]
-os.makedirs(os.path.dirname(path), exist_ok=True)
-with open(path + ".tmp", "w") as f:
-    json.dump(doc, f)
-os.replace(path + ".tmp", path)
-PY
+"$top/scripts/point_at_emulator.py" "$XDG_CONFIG_HOME/Ravo/RavoVPN/preferences.json" "https://127.0.0.1:18443" "$secure_url"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under Xvfb :77 (look at it with: DISPLAY=:77 import -window root shot.png)"

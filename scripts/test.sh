@@ -9,6 +9,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
 build=${RAVO_BUILD_DIR:-$top/build}
+# What users run is built optimised too (Release, its own folder), so that a break only the
+# optimiser finds never lands; the benchmarks use the same folder.
+RAVO_BUILD_DIR=$top/build-release RAVO_BUILD_TYPE=Release "$top/scripts/build.sh" \
+  --target RavoVPN ravo-service ravo-proxy-listener
 
 # Runs the command in a new network (and mount) namespace set up as described above.
 in_private_network() {

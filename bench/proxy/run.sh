@@ -5,16 +5,15 @@
 #
 #   bench/proxy/run.sh [path/to/ravo-proxy-listener]
 #
-# Without a path it builds the listener in a Release tree (RAVO_BENCH_BUILD_DIR, default
-# build-bench). Prints the figures and their ratios; exits non-zero only when a run fails.
+# Without a path it builds the listener in the Release tree the test command also builds
+# (RAVO_BENCH_BUILD_DIR, default build-release). Prints the figures and their ratios; exits non-zero only when a run fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here="$top/bench/proxy"
 tool=${1:-}
 if [ -z "$tool" ]; then
-  build=${RAVO_BENCH_BUILD_DIR:-$top/build-bench}
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target ravo-proxy-listener -j2 >/dev/null
+  build=${RAVO_BENCH_BUILD_DIR:-$top/build-release}
+  RAVO_BUILD_DIR=$build RAVO_BUILD_TYPE=Release "$top/scripts/build.sh" --target ravo-proxy-listener >/dev/null
   tool="$build/tools/proxy-listener/ravo-proxy-listener"
 fi
 bulk_size=${RAVO_BENCH_BULK:-1G}

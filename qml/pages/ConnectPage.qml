@@ -43,9 +43,17 @@ Rectangle {
         size: 48
     }
 
+    ErrorView {
+        objectName: "nodeLookupError"
+        anchors.centerIn: parent
+        visible: (page.screen?.nodeLookupError ?? "") !== ""
+        message: page.screen?.nodeLookupError ?? ""
+        onRetry: page.screen.retryNodeLookup()
+    }
+
     ColumnLayout {
         objectName: "connectControls"
-        visible: !(page.screen?.lookingUpNode ?? false)
+        visible: !(page.screen?.lookingUpNode ?? false) && (page.screen?.nodeLookupError ?? "") === ""
         anchors.top: appBar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter

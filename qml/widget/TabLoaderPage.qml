@@ -72,7 +72,10 @@ Item {
             ColumnLayout {
                 id: body
                 property var value
+                // A layout works out its own implicit height from its children (the views
+                // have none): the body takes the page's height under the bar explicitly.
                 implicitHeight: page.height - bar.height
+                height: page.height - bar.height
                 spacing: 0
                 TabBar {
                     id: tabs

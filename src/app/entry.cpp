@@ -24,6 +24,7 @@
 #include "services/vpn_service.h"
 #include "superio/ravo_dio.h"
 #include "util/logger.h"
+#include "util/messenger.h"
 #include "util/spawn.h"
 
 #include <QGuiApplication>
@@ -49,6 +50,32 @@ public:
     std::unique_ptr<AppInfoSource> source;
 };
 
+// Messages of services that start before the screens (the tray's failure): held until the
+// first screen shows, since the message area needs one.
+class EarlyMessages : public QObject
+{
+    Q_OBJECT
+public:
+    void show(const QString &text)
+    {
+        qCWarning(lcApp).noquote() << text;
+        if (m_screenShown)
+            Messenger::show(text);
+        else
+            m_held << text;
+    }
+    void screenShown()
+    {
+        m_screenShown = true;
+        for (const QString &text : std::exchange(m_held, {}))
+            Messenger::show(text);
+    }
+
+private:
+    bool m_screenShown = false;
+    QStringList m_held;
+};
+
 } // namespace
 
 QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
@@ -66,8 +93,9 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     registry.put(std::make_unique<PingService>());
     // The tray is the last service; its build is not awaited.
     auto &channel = registry.get<PlatformChannelService>();
+    auto *early = registry.put(std::make_unique<EarlyMessages>());
     auto *tray = registry.put(std::make_unique<SystemTrayService>(registry.find<SystemTray>(), settings, channel,
-                                                                  [](const QString &text) { qCWarning(lcApp) << text; }));
+                                                                  [early](const QString &text) { early->show(text); }));
     channel.setBeforeTerminate([tray] { return tray->destroyTray(); });
     channel.setMinimizeHandler([tray] { spawn(tray->hideApp(), QStringLiteral("hide to tray")); });
     // From here on a termination signal disconnects before the app ends.
@@ -101,6 +129,7 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     });
 
     navigator->replaceAll(routes::startup);
+    registry.get<EarlyMessages>().screenShown();
 }
 
 QCoro::Task<> appMain(AppContext context)

@@ -1,6 +1,7 @@
 #include "app/image_cache.h"
 
 #include "util/logger.h"
+#include "util/private_files.h"
 #include "util/spawn.h"
 
 #include <QCoroNetworkReply>
@@ -34,7 +35,7 @@ struct LaterDeleter {
 ImageCache::ImageCache(QString folder, Wrap wrap, qint64 maxBytes, QObject *parent)
     : QObject(parent), m_folder(std::move(folder)), m_wrap(std::move(wrap)), m_maxBytes(maxBytes)
 {
-    QDir().mkpath(m_folder);
+    ensurePrivateFolder(m_folder);
     m_network.setTransferTimeout(int(std::chrono::milliseconds(fetchTimeout).count()));
     if (!currentCache)
         currentCache = this;
@@ -134,7 +135,7 @@ std::optional<QString> ImageCache::store(const QString &url, const QByteArray &b
 {
     const QString path = pathFor(url);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!openPrivate(out) || out.write(bytes) != bytes.size() || !out.commit()) {
         qCWarning(lcApp) << "image cache: cannot store" << path << out.errorString();
         return std::nullopt;
     }

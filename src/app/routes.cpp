@@ -4,13 +4,26 @@
 #include "controllers/connect_controller.h"
 #include "controllers/connect_screen.h"
 #include "controllers/credential_controllers.h"
+#include "controllers/diagnose_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/inviter_code_form.h"
 #include "controllers/login_controller.h"
 #include "controllers/main_controller.h"
+#include "controllers/network_test_controller.h"
 #include "controllers/nodes_controller.h"
 #include "controllers/recovery_controllers.h"
+#include "controllers/proxy_app_controller.h"
+#include "controllers/settings_controller.h"
+#include "controllers/smart_url_controller.h"
+#include "controllers/socks_port_form.h"
 #include "controllers/welcome_controller.h"
+#include "controllers/agreement_controller.h"
+#include "controllers/new_ticket_form.h"
+#include "controllers/questions_controller.h"
+#include "controllers/support_controller.h"
+#include "controllers/ticket_controller.h"
+#include "controllers/ticket_reply_form.h"
+#include "controllers/tickets_controller.h"
 #include "core/route_names.h"
 
 #include <QGuiApplication>
@@ -38,6 +51,12 @@ std::unique_ptr<HomeController> makeHome(Registry &registry, const RouteEntry &)
     auto home = std::make_unique<HomeController>(registry);
     home->setConnectScreen(std::make_unique<ConnectScreen>(registry));
     installHomeUpdateCheck(registry, *home);
+    // The settings screen shows the website switch only when the service offers websites.
+    if (auto *settings = registry.find<SettingsController>()) {
+        settings->setServerWebsiteEnabled(home->websiteEnabled());
+        QObject::connect(home.get(), &HomeController::configChanged, settings,
+                         [settings, home = home.get()] { settings->setServerWebsiteEnabled(home->websiteEnabled()); });
+    }
     // The plan watch sleeps while the app is in the background.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, home.get(),
                      [home = home.get()](Qt::ApplicationState state) {
@@ -80,7 +99,8 @@ std::vector<RouteDef> routeTable()
              {bindController<NewEmailForgotPasswordController>(bound, makeNewEmailForgotPassword)}),
         // The connection controller before the home controller: its connect screen reads it.
         page(home, "HomePage",
-             {bindController<MainController>(kept), bindController<ConnectController>(kept),
+             {bindController<MainController>(kept), bindController<SettingsController>(kept),
+              bindController<ConnectController>(kept),
               bindController<HomeController>(kept, makeHome)}),
         page(nodes, "NodesPage", {bindController<NodesController>(bound)}),
         page(plans, "PlansPage"),
@@ -97,23 +117,29 @@ std::vector<RouteDef> routeTable()
         page(personalOrders, "OrdersPage"),
         page(personalDevices, "DevicesPage"),
         page(personalInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
-        page(settings, "SettingsPage"),
-        page(networkTest, "NetworkTestPage"),
-        page(settingsSocksPort, "SocksPortPage"),
-        page(settingsSmartUrl, "SmartUrlPage"),
-        page(settingsSmartUrlEdit, "EditSmartUrl"),
-        page(settingsSmartUrlEditStrategy, "EditSmartUrlStrat"),
-        page(settingsProxyApp, "ProxyAppPage"),
-        page(support, "SupportPage"),
+        // The settings routes hand their pages the controllers /home (or the rule list) bound.
+        page(settings, "SettingsPage", {bindController<SettingsController>(kept)}),
+        page(networkTest, "NetworkTestPage", {bindController<NetworkTestController>(bound)}),
+        page(settingsSocksPort, "SocksPortPage",
+             {bindController<SettingsController>(kept), bindController<SocksPortForm>(bound)}),
+        page(settingsSmartUrl, "SmartUrlPage", {bindController<SmartUrlController>(bound)}),
+        page(settingsSmartUrlEdit, "EditSmartUrl", {bindController<SmartUrlController>(bound)}),
+        page(settingsSmartUrlEditStrategy, "EditSmartUrlStrat", {bindController<SmartUrlController>(bound)}),
+        page(settingsProxyApp, "ProxyAppPage", {bindController<ProxyAppController>(bound)}),
+        page(support, "SupportPage", {bindController<SupportController>(bound)}),
         page(about, "AboutPage"),
-        page(supportQa, "QuestionPage"),
-        page(supportTickets, "TicketPage"),
-        page(supportTicketsCreate, "CreateTicketPage"),
-        page(supportTicketsDetail, "TicketDetailPage"),
-        page(supportTicketsDetailResponse, "ResponseTicketPage"),
-        page(protocolsService, "ProtocolPage", {}, protocol(QStringLiteral("用戶協議"), "assets/text/protocol-service.json")),
-        page(protocolsPrivate, "ProtocolPage", {}, protocol(QStringLiteral("隱私協議"), "assets/text/protocol-private.json")),
-        page(diagnose, "DiagnosePage"),
+        page(supportQa, "QuestionPage", {bindController<QuestionsController>(bound)}),
+        page(supportTickets, "TicketPage", {bindController<TicketsController>(bound)}),
+        page(supportTicketsCreate, "CreateTicketPage", {bindController<NewTicketForm>(bound, NewTicketForm::forRoute)}),
+        page(supportTicketsDetail, "TicketDetailPage", {bindController<TicketController>(bound, TicketController::forRoute)}),
+        // The reply form works on the detail screen's ticket controller, which the first
+        // binding finds still registered.
+        page(supportTicketsDetailResponse, "ResponseTicketPage",
+             {bindController<TicketController>(bound, TicketController::forRoute),
+              bindController<TicketReplyForm>(bound, TicketReplyForm::forRoute)}),
+        page(protocolsService, "ProtocolPage", {bindController<AgreementController>(bound, AgreementController::forRoute)}, protocol(QStringLiteral("用戶協議"), "assets/text/protocol-service.json")),
+        page(protocolsPrivate, "ProtocolPage", {bindController<AgreementController>(bound, AgreementController::forRoute)}, protocol(QStringLiteral("隱私協議"), "assets/text/protocol-private.json")),
+        page(diagnose, "DiagnosePage", {bindController<DiagnoseController>(bound)}),
     };
 }
 

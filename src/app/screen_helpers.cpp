@@ -41,13 +41,13 @@ void ScreenHelpers::copy(const QString &text, bool notify, const QString &notice
         Messenger::show(notice.isEmpty() ? Messenger::copiedText : notice);
 }
 
-void ScreenHelpers::openLink(const QString &url)
+void ScreenHelpers::openLink(const QString &url, const QString &copyText)
 {
-    auto openOrCopy = [url](ScreenHelpers &self, bool openable) {
+    auto openOrCopy = [url, copyText](ScreenHelpers &self, bool openable) {
         if (openable)
             spawn(self.m_links.openUrl(url), QStringLiteral("open menu link"));
         else
-            self.copy(url, true);
+            self.copy(copyText.isEmpty() ? url : copyText, true);
     };
     spawnFor(this, m_links.canOpenUrl(url), std::move(openOrCopy), QStringLiteral("open menu link"));
 }

@@ -30,8 +30,9 @@ public:
 
     // Copies the text; with `notify`, says so (`notice`, or "已複製").
     Q_INVOKABLE void copy(const QString &text, bool notify = false, const QString &notice = {});
-    // A menu link: opened when something can open it, else copied with "已複製".
-    Q_INVOKABLE void openLink(const QString &url);
+    // A menu link: opened when something can open it, else copied (`copyText` when given,
+    // such as the address of a mail link) with "已複製".
+    Q_INVOKABLE void openLink(const QString &url, const QString &copyText = {});
     Q_INVOKABLE bool isRouteUrl(const QString &url) const;
     Q_INVOKABLE void showMessage(const QString &text) const;
     // An argument the route was opened with (code-only inputs such as "forceload").

@@ -1,13 +1,13 @@
 #include "controllers/connect_controller.h"
 
-#include "http/transport_error.h"
-#include "models/jrpc_error.h"
+#include "controllers/load_operation.h"
 #include "models/node_access.h"
 #include "proxy/proxy.h"
 #include "rpc/node.h"
 #include "rpc/system.h"
 #include "services/guards.h"
 #include "services/node_permission.h"
+#include "services/node_profile.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
 #include "services/user_service.h"
@@ -28,26 +28,6 @@ const QString notificationKey = QStringLiteral("conn_notification");
 // that waited checks it is still there before it touches it.
 using Alive = QPointer<ConnectController>;
 
-// Shows what a failed profile request means to the user; false for failures that are
-// not the service's or the network's.
-bool reportAcquireFailure(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const JrpcError &error) {
-        if (error.code() == -403)
-            Messenger::show(QStringLiteral("無法連線，請檢查套餐權益"));
-        else if (error.code() == -404)
-            Messenger::show(QStringLiteral("線路不可用，請切換至其他線路"));
-        else
-            Messenger::showServiceError();
-    } catch (const http::TransportError &) {
-        Messenger::showNetworkError();
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 ConnectController::ConnectController(Registry &registry, QObject *parent)
@@ -173,11 +153,7 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
 // a network failure, which has been shown.
 QCoro::Task<std::optional<QString>> ConnectController::acquireProfile(const models::Node &node)
 {
-    std::exception_ptr failure;
-    const std::optional<models::NodeAccess> access =
-        co_await capture(sessionGuard(m_registry, rpc::NodeProxy().acquire(node.id(), node.nodeId())), failure);
-    if (failure && !reportAcquireFailure(failure))
-        std::rethrow_exception(failure);
+    const std::optional<models::NodeAccess> access = co_await requestNodeProfile(m_registry, node);
     if (!access)
         co_return std::nullopt; // refused, or signed out
     co_return access->uri.value_or(QString());
@@ -209,16 +185,25 @@ QCoro::Task<models::Node> ConnectController::_ensureNode()
 
 void ConnectController::updateData()
 {
-    ++m_lookups;
-    emit nodeChanged();
-    // In the background: a failure leaves the node shown as it is; an expired session
-    // still signs out.
-    auto looked = [](ConnectController &self, const std::optional<models::Node> &) {
-        --self.m_lookups;
-        emit self.nodeChanged();
+    delete m_nodeLookup;
+    // The failure turns into the screen's error view; an expired session still signs out.
+    auto lookup = [](ConnectController *self) -> QCoro::Task<std::optional<QVariant>> {
+        const models::Node node = co_await self->_ensureNode();
+        co_return QVariant(node.id());
     };
-    spawnFor(this, requestGuard(sessionGuard(m_registry, _ensureNode()), /*silent=*/true), looked,
-             QStringLiteral("node lookup"));
+    m_nodeLookup = new LoadOperation(m_registry, lookup(this), this);
+    connect(m_nodeLookup, &LoadOperation::changed, this, &ConnectController::nodeChanged);
+    emit nodeChanged();
+}
+
+bool ConnectController::lookingUpNode() const
+{
+    return m_nodeLookup && m_nodeLookup->status() == LoadOperation::Running;
+}
+
+QString ConnectController::nodeLookupError() const
+{
+    return m_nodeLookup && m_nodeLookup->status() == LoadOperation::Failed ? m_nodeLookup->errorText() : QString();
 }
 
 QCoro::Task<bool> ConnectController::updateNode(models::Node node)

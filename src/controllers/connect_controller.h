@@ -9,11 +9,14 @@
 #include <QCoro/QCoroTask>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 
 #include <optional>
 
 namespace ravo {
+
+class LoadOperation;
 
 class NodeService;
 class SettingService;
@@ -43,7 +46,9 @@ public:
     // 0..3 as the connect button shows it: 1 from the tap on, while the sequence runs.
     int state() const;
     bool pending() const { return m_pending; }
-    bool lookingUpNode() const { return m_lookups > 0; }
+    bool lookingUpNode() const;
+    // What the last node lookup failed with; empty while it runs or after it succeeded.
+    QString nodeLookupError() const;
     const QList<models::Website> &websites() const { return m_websites; }
     bool notification() const { return m_notification; }
 
@@ -51,7 +56,8 @@ public:
     QCoro::Task<bool> switchVpn();
     // The user picked a node: while a connection is up, moving to another node reconnects.
     QCoro::Task<bool> updateNode(models::Node node);
-    // Looks the node up again (the recommended one when none is chosen).
+    // Looks the node up again (the recommended one when none is chosen); a lookup still
+    // running is dropped.
     void updateData();
     // Empties the website shortcuts and loads them again.
     void reloadWebsites();
@@ -84,7 +90,7 @@ private:
     NodeService &m_nodes;
     VpnService &m_vpn;
     bool m_pending = false;
-    int m_lookups = 0;
+    QPointer<LoadOperation> m_nodeLookup;
     QList<models::Website> m_websites;
     bool m_notification = true;
 };

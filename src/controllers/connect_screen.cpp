@@ -3,13 +3,13 @@
 #include "controllers/connect_controller.h"
 #include "controllers/nodes_controller.h"
 #include "controllers/plan_gauges.h"
+#include "controllers/settings_controller.h"
 #include "controllers/website_flow.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
 #include "services/links.h"
 #include "services/node_service.h"
-#include "services/setting_service.h"
 #include "services/system_tray_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
@@ -31,7 +31,6 @@ ConnectScreen::ConnectScreen(Registry &registry, std::chrono::milliseconds clock
     : QObject(parent),
       m_registry(registry),
       m_controller(registry.find<ConnectController>()),
-      m_settings(registry.get<SettingService>()),
       m_nodes(registry.get<NodeService>()),
       m_user(registry.get<UserService>()),
       m_vpn(registry.get<VpnService>()),
@@ -45,6 +44,8 @@ ConnectScreen::ConnectScreen(Registry &registry, std::chrono::milliseconds clock
         connect(&m_vpn, &VpnService::stateChanged, this, &ConnectScreen::onStateChanged);
     }
     connect(&m_vpn, &VpnService::modeChanged, this, &ConnectScreen::settingsChanged);
+    if (auto *settings = registry.find<SettingsController>())
+        connect(settings, &SettingsController::websiteNavChanged, this, &ConnectScreen::settingsChanged);
     connect(&m_nodes, &NodeService::currentChanged, this, [this] {
         emit nodeChanged();
         emit stateChanged(); // the high-speed line follows the node
@@ -78,6 +79,17 @@ bool ConnectScreen::lookingUpNode() const
     return m_controller && m_controller->lookingUpNode();
 }
 
+QString ConnectScreen::nodeLookupError() const
+{
+    return m_controller ? m_controller->nodeLookupError() : QString();
+}
+
+void ConnectScreen::retryNodeLookup()
+{
+    if (m_controller)
+        m_controller->updateData();
+}
+
 QVariantMap ConnectScreen::node() const
 {
     return NodeService::toMap(m_nodes.current());
@@ -97,7 +109,9 @@ QString ConnectScreen::modeText() const
 
 bool ConnectScreen::websiteButtonVisible() const
 {
-    return m_serverWebsiteEnabled && m_settings.getBool(QStringLiteral("website_nav")).value_or(true);
+    // The user's switch lives with the settings screen; without it, website navigation is on.
+    const auto *settings = m_registry.find<SettingsController>();
+    return m_serverWebsiteEnabled && (!settings || settings->websiteNav());
 }
 
 QVariantMap ConnectScreen::quota() const

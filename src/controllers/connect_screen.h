@@ -15,7 +15,6 @@ namespace ravo {
 class ConnectController;
 class NodeService;
 class Registry;
-class SettingService;
 class SystemTrayService;
 class UserService;
 class VpnService;
@@ -30,6 +29,7 @@ class ConnectScreen : public QObject
     Q_PROPERTY(QString highSpeedText READ highSpeedText NOTIFY stateChanged)
     Q_PROPERTY(bool pending READ pending NOTIFY stateChanged)
     Q_PROPERTY(bool lookingUpNode READ lookingUpNode NOTIFY nodeChanged)
+    Q_PROPERTY(QString nodeLookupError READ nodeLookupError NOTIFY nodeChanged)
     Q_PROPERTY(QVariantMap node READ node NOTIFY nodeChanged)
     Q_PROPERTY(bool nodeHighSpeed READ nodeHighSpeed NOTIFY nodeChanged)
     Q_PROPERTY(QString modeText READ modeText NOTIFY settingsChanged)
@@ -54,6 +54,7 @@ public:
     QString highSpeedText() const;
     bool pending() const;
     bool lookingUpNode() const;
+    QString nodeLookupError() const;
     QVariantMap node() const;
     bool nodeHighSpeed() const;
     QString modeText() const;
@@ -65,6 +66,8 @@ public:
 
     // The connect button: connects or disconnects; nothing while a connect is under way.
     Q_INVOKABLE void toggle();
+    // The error view's "重試" after a failed node lookup.
+    Q_INVOKABLE void retryNodeLookup();
     Q_INVOKABLE void openNodes();
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openUserPlans();
@@ -91,7 +94,6 @@ private:
 
     Registry &m_registry;
     QPointer<ConnectController> m_controller;
-    SettingService &m_settings;
     NodeService &m_nodes;
     UserService &m_user;
     VpnService &m_vpn;

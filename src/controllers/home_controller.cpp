@@ -12,6 +12,7 @@
 #include "services/node_permission.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
+#include "services/support_contacts.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
 #include "superio/ravo_dio.h"
@@ -26,10 +27,6 @@
 namespace ravo {
 
 namespace {
-const QString officialUrlKey = QStringLiteral("stt_of_url");
-const QString groupUrlKey = QStringLiteral("stt_gr_url");
-const QString emailKey = QStringLiteral("stt_email");
-
 bool isTransportFailure(const std::exception_ptr &failure)
 {
     try {
@@ -124,7 +121,7 @@ QCoro::Task<> HomeController::loadConfig()
     if (failure) {
         // Unreachable now: the address learnt last time still serves the menu.
         qCWarning(lcApp) << "service configuration unavailable";
-        m_officialUrl = m_registry.get<SettingService>().getString(officialUrlKey).value_or(QString());
+        m_officialUrl = SupportContacts(m_registry.get<SettingService>()).officialUrl().value_or(QString());
         emit configChanged();
     }
 }
@@ -149,7 +146,7 @@ QCoro::Task<> HomeController::applyConfig()
 
 QCoro::Task<> HomeController::loadSupport()
 {
-    auto &settings = m_registry.get<SettingService>();
+    SupportContacts contacts(m_registry.get<SettingService>());
     std::optional<models::SupportInfo> support;
     std::exception_ptr failure;
     for (int attempt = 0; attempt < 2 && !support; ++attempt) {
@@ -163,11 +160,9 @@ QCoro::Task<> HomeController::loadSupport()
             co_await QCoro::sleepFor(std::chrono::milliseconds(100));
         }
     }
-    co_await settings.setString(groupUrlKey, std::nullopt);
     if (failure)
         std::rethrow_exception(failure);
-    co_await settings.setCryptString(groupUrlKey, support->groupUrl);
-    co_await settings.setString(emailKey, support->email);
+    co_await contacts.writeGroupAndEmail(support->groupUrl, support->email);
 }
 
 QCoro::Task<> HomeController::load()
@@ -177,7 +172,7 @@ QCoro::Task<> HomeController::load()
     co_await loadConfig();
     if (!self)
         co_return;
-    co_await registry.get<SettingService>().setString(officialUrlKey, m_officialUrl);
+    co_await SupportContacts(registry.get<SettingService>()).writeOfficialUrl(m_officialUrl);
     co_await loadSupport();
 
     auto &user = registry.get<UserService>();

@@ -19,6 +19,7 @@
 namespace ravo {
 
 class ConnectScreen;
+class SettingService;
 class UserService;
 
 class HomeController : public QObject, public RegistryHooks

@@ -1,5 +1,6 @@
 #include "controllers/main_controller.h"
 
+#include "controllers/network_test_controller.h"
 #include "core/registry.h"
 #include "services/platform_channel_service.h"
 #include "services/system_tray_service.h"
@@ -25,6 +26,14 @@ MainController::~MainController()
 
 QCoro::Task<> MainController::tryClose()
 {
+    // A running network test holds a connection of its own: it is cancelled (and so
+    // disconnected) before anything else is decided.
+    if (auto *networkTest = m_registry.find<NetworkTestController>(); networkTest && networkTest->isRunning()) {
+        const QPointer<MainController> self(this);
+        co_await networkTest->cancelTest();
+        if (!self)
+            co_return;
+    }
     auto &channel = m_registry.get<PlatformChannelService>();
     const auto *vpn = m_registry.find<VpnService>();
     if (!vpn || vpn->isStopped()) {

@@ -23,7 +23,8 @@ public:
     explicit MainController(Registry &registry, QObject *parent = nullptr);
     ~MainController() override;
 
-    // The host asked to quit: terminate at once when disconnected, otherwise ask.
+    // The host asked to quit: a running network test is cancelled first; then terminate at
+    // once when disconnected, otherwise ask.
     QCoro::Task<> tryClose();
 
 private:

@@ -112,6 +112,7 @@ QCoro::Task<> WebsiteFlow::connectInDialog(Registry &registry, QCoro::Task<bool>
         co_return connected;
     };
     co_await LoadingDialog::show(connectAndSettle(std::move(connecting), settle), connectingText);
+    AppAlertDialog::closeAll();
 }
 
 WebsiteSheet::WebsiteSheet(Registry &registry, QObject *parent)

@@ -50,7 +50,9 @@ public:
     // the connect controller; the site opens through the app's link opener ("Links").
     static QCoro::Task<> jumpToUri(Registry &registry, models::Website site, Timings timings = {});
 
-private:
+    // `connecting` under the loading dialog "正在連線...", then the settle time of the proxy
+    // mode when it connected; whatever dialog the connect left open is closed afterwards, so
+    // the site opens over the screens.
     static QCoro::Task<> connectInDialog(Registry &registry, QCoro::Task<bool> connecting, Timings timings);
 };
 

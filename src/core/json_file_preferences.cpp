@@ -1,6 +1,7 @@
 #include "core/json_file_preferences.h"
 
-#include <QDir>
+#include "util/private_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -64,7 +65,7 @@ QHash<QString, Preferences::Value> load(const QString &path)
     QHash<QString, Preferences::Value> values;
     const QJsonObject stored = root.value(u"values").toObject();
     for (auto it = stored.begin(); it != stored.end(); ++it)
-        values.insert(it.key(), decodeValue(it.key(), it.value()));
+        values[it.key()] = decodeValue(it.key(), it.value()); // not insert(): see Preferences::write
     return values;
 }
 
@@ -72,6 +73,12 @@ QHash<QString, Preferences::Value> load(const QString &path)
 
 std::unique_ptr<JsonFilePreferences> JsonFilePreferences::open(const QString &path)
 {
+    // An earlier version wrote the file and its folder readable by everyone: the file holds
+    // the session token, so both are tightened before anything else reads it.
+    if (QFileInfo::exists(path)) {
+        ensurePrivateFolder(QFileInfo(path).path());
+        tightenPrivateFile(path);
+    }
     return std::unique_ptr<JsonFilePreferences>(new JsonFilePreferences(path, load(path)));
 }
 
@@ -87,9 +94,8 @@ QCoro::Task<bool> JsonFilePreferences::persist()
         stored.insert(it.key(), encodeValue(it.value()));
     const QJsonObject root{{QStringLiteral("version"), formatVersion}, {QStringLiteral("values"), stored}};
 
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    const bool ok = file.open(QIODevice::WriteOnly)
+    const bool ok = openPrivate(file)
                     && file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) >= 0
                     && file.commit();
     co_return ok;

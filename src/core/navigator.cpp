@@ -104,7 +104,10 @@ bool Navigator::back(const QVariant &result)
 {
     if (stack().size() < 2)
         return false;
-    pop(stack().back(), result);
+    RouteEntry *top = stack().back();
+    if (auto *interceptor = dynamic_cast<BackInterceptor *>(top->controller()); interceptor && interceptor->interceptBack())
+        return true;
+    pop(top, result);
     return true;
 }
 
@@ -112,6 +115,16 @@ void Navigator::popUntil(const std::function<bool(const RouteEntry &)> &keep)
 {
     while (stack().size() > 1 && !keep(*stack().back()))
         pop(stack().back(), {});
+}
+
+void Navigator::removePageOf(const QObject *controller)
+{
+    for (RouteEntry *entry : stack()) {
+        if (entry->controller() == controller) {
+            remove(entry);
+            return;
+        }
+    }
 }
 
 void Navigator::remove(RouteEntry *entry, const QVariant &result)

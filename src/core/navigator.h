@@ -95,6 +95,16 @@ RouteBinding bindController(bool kept)
         kept, [](Registry &registry, const RouteEntry &) { return std::make_unique<Controller>(registry); });
 }
 
+// A controller that decides itself when its page may close on a back request (it has a
+// job to stop first); it closes the page later with Navigator::remove.
+class BackInterceptor
+{
+public:
+    virtual ~BackInterceptor() = default;
+    // True when it took the request over.
+    virtual bool interceptBack() = 0;
+};
+
 struct RouteDef
 {
     QString path;
@@ -123,12 +133,15 @@ public:
     QCoro::Task<QVariant> replace(QString path, QVariantMap params = {}, QVariantMap arguments = {});
     // Clears the stack, then pushes the route.
     void replaceAll(const QString &path, const QVariantMap &params = {}, const QVariantMap &arguments = {});
-    // Pops the top entry with a result; false when the stack has one entry or none.
+    // Pops the top entry with a result; false when the stack has one entry or none. A
+    // controller of the top entry that is a BackInterceptor may take the request over.
     Q_INVOKABLE bool back(const QVariant &result = {});
     // Pops entries from the top until the predicate holds for the top one.
     void popUntil(const std::function<bool(const RouteEntry &)> &keep);
     // Removes one entry wherever it is in the stack.
     void remove(RouteEntry *entry, const QVariant &result = {});
+    // Removes the entry whose page `controller` serves, if it is still in the stack.
+    void removePageOf(const QObject *controller);
 
     // Opens a dialog or sheet as a route named `name` (absent name: an unnamed route).
     QCoro::Task<QVariant> openDialog(std::optional<QString> name, QString screen, QObject *payload,

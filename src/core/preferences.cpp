@@ -55,7 +55,9 @@ QCoro::Task<bool> Preferences::write(const QString &key, std::optional<Value> va
     // The in-memory copy changes before anything is awaited, so a read right after
     // the call sees the new value.
     if (value)
-        m_values.insert(key, std::move(*value));
+        // Assigned in place: for QHash::insert's temporary variant GCC 12 at -O3 reports a
+        // false maybe-uninitialized inside QString.
+        m_values[key] = std::move(*value);
     else
         m_values.remove(key);
     co_return co_await persist();

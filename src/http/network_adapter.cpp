@@ -221,6 +221,8 @@ QCoro::Task<ResponseHead> NetworkAdapter::fetch(Request request)
         networkRequest.setRawHeader(name, value);
     if (m_sslConfiguration)
         networkRequest.setSslConfiguration(*m_sslConfiguration);
+    if (!m_followRedirects)
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_manager->sendCustomRequest(networkRequest, request.method, request.data);
     auto stream = std::make_shared<ReplyStream>(m_manager, reply, request);
     co_await stream->head();

@@ -19,6 +19,9 @@ public:
 
     // Proxy for every request (default: the application's proxy settings).
     void setProxy(const QNetworkProxy &proxy);
+    // Whether redirects are followed (default: Qt's, to addresses no less safe). Without,
+    // a redirect is a response like any other.
+    void setFollowRedirects(bool follow) { m_followRedirects = follow; }
     // TLS settings, e.g. an extra trusted CA (default: the system's).
     void setSslConfiguration(const QSslConfiguration &configuration);
 
@@ -29,6 +32,7 @@ private:
     // Shared with the replies' body streams, which may outlive the adapter.
     std::shared_ptr<QNetworkAccessManager> m_manager;
     std::optional<QSslConfiguration> m_sslConfiguration;
+    bool m_followRedirects = true;
 };
 
 } // namespace ravo::http

@@ -93,4 +93,17 @@ QString TransportError::kindName(Kind kind)
     return QStringLiteral("error");
 }
 
+QString describeFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError &error) {
+        return error.toString();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
 } // namespace ravo::http

@@ -60,4 +60,8 @@ private:
     Request m_request;
 };
 
+// A failure for a log line: a transport error as "<kind>: <message>", any other exception
+// by its what().
+QString describeFailure(const std::exception_ptr &failure);
+
 } // namespace ravo::http

@@ -4,6 +4,41 @@
 
 namespace ravo::models {
 
+Ticket Ticket::placeholder()
+{
+    Ticket ticket;
+    ticket.m_state = -1;
+    return ticket;
+}
+
+QString Ticket::stateText(int state)
+{
+    switch (state) {
+    case int(TicketState::awaiting):
+        return QStringLiteral("待回復");
+    case int(TicketState::replied):
+        return QStringLiteral("已回復");
+    case int(TicketState::closed):
+        return QStringLiteral("已關閉");
+    default:
+        return {};
+    }
+}
+
+Ticket Ticket::withState(TicketState state) const
+{
+    Ticket copy = *this;
+    copy.m_state = int(state);
+    return copy;
+}
+
+Ticket Ticket::withResponses(QList<TicketResp> responses) const
+{
+    Ticket copy = *this;
+    copy.m_responses = std::move(responses);
+    return copy;
+}
+
 Ticket Ticket::fromJson(const QJsonValue &value, const QString &path)
 {
     const RecordReader in(value, path);

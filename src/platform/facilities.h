@@ -8,6 +8,10 @@
 #include <QList>
 #include <QUrl>
 
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
 namespace ravo {
 
 
@@ -38,6 +42,24 @@ public:
     virtual QString temporary() const = 0;
     // Where the preferences store lives.
     virtual QString preferencesFile() const = 0;
+};
+
+// ICMP echo ("ping") of a host by name or address, IPv4 or IPv6.
+class IcmpPing : public QObject
+{
+    Q_OBJECT
+public:
+    // No echo could be sent: the name does not resolve, or the system allows no ICMP socket.
+    class Error : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    using QObject::QObject;
+    // The round trip in whole milliseconds, or none when no answer came within `timeout`.
+    // Throws Error.
+    virtual QCoro::Task<std::optional<int>> echo(QString host, std::chrono::milliseconds timeout) = 0;
 };
 
 class UrlLauncher : public QObject

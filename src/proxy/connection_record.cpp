@@ -1,6 +1,7 @@
 #include "proxy/connection_record.h"
 
 #include "proxy/log.h"
+#include "util/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,9 +38,8 @@ QString ConnectionRecord::defaultPath()
 
 bool ConnectionRecord::write(const ConnectionPorts &ports) const
 {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!openPrivate(file)) {
         qCWarning(lcProxy) << "connection record not written:" << file.errorString();
         return false;
     }

@@ -94,6 +94,11 @@ std::optional<QString> SettingService::getCryptString(const QString &key) const
     return RavoAES::settings().decrypt(*stored);
 }
 
+bool SettingService::hasCryptString(const QString &key) const
+{
+    return m_store->contains(cryptPrefix + key);
+}
+
 QCoro::Task<bool> SettingService::setCryptString(const QString &key, std::optional<QString> value)
 {
     const QString fullKey = cryptPrefix + key;

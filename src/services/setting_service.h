@@ -35,6 +35,8 @@ public:
     QCoro::Task<bool> setUserInt(const QString &key, std::optional<qint64> value);
 
     std::optional<QString> getCryptString(const QString &key) const;
+    // Whether an encrypted value is stored under the key, whether it decrypts or not.
+    bool hasCryptString(const QString &key) const;
     QCoro::Task<bool> setCryptString(const QString &key, std::optional<QString> value);
 
     // The backing store, for components that keep their own entries in it (the

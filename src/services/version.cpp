@@ -133,19 +133,6 @@ bool wasCancelled(const std::exception_ptr &failure)
     }
 }
 
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const http::TransportError &error) {
-        return error.toString();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 // How a download ended: its failure, if any.
 struct Outcome
 {
@@ -209,7 +196,7 @@ QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri, DialogHost &hos
         co_return;
     }
     if (failure) {
-        qCWarning(lcApp) << "update download failed:" << describe(failure);
+        qCWarning(lcApp) << "update download failed:" << http::describeFailure(failure);
         if (progress)
             progress->finish(UpdateProgress::Stage::Failed);
         co_return;

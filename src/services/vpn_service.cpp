@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "proxy/http_proxy.h"
+#include "services/connection_settings.h"
 #include "services/open_alert.h"
 #include "services/platform_channel_service.h"
 #include "services/setting_service.h"
@@ -10,12 +11,6 @@
 #include "util/spawn.h"
 
 namespace ravo {
-
-namespace {
-const QString proxyModeKey = QStringLiteral("proxy_mode");
-const QString tunModeKey = QStringLiteral("wintun_mode");
-const QString socksPortKey = QStringLiteral("socks_port");
-} // namespace
 
 VpnService::EngineFactory VpnService::defaultEngine()
 {
@@ -28,7 +23,7 @@ VpnService::VpnService(Registry &registry, SettingService &settings, EngineFacto
     : QObject(parent), m_registry(registry), m_settings(settings)
 {
     m_tunMode = tunModeStored();
-    m_mode = settings.getInt(proxyModeKey) == 1 ? ProxyMode::smart : ProxyMode::all;
+    m_mode = ConnectionSettings(settings).proxyMode();
     if (m_tunMode) {
         qCInfo(lcApp) << "TUN mode selected: no engine on this platform";
         return;
@@ -60,13 +55,13 @@ proxy::ProxyHooks VpnService::hooks()
         };
         openAlert(proxy::helperMissingText, std::move(dialog));
     };
-    hooks.configuredSocksPort = [this] { return int(m_settings.getInt(socksPortKey).value_or(0)); };
+    hooks.configuredSocksPort = [this] { return ConnectionSettings(m_settings).socksPort(); };
     return hooks;
 }
 
 bool VpnService::tunModeStored() const
 {
-    return m_settings.getInt(tunModeKey) == 1;
+    return ConnectionSettings(m_settings).tunMode();
 }
 
 int VpnService::socksPort() const

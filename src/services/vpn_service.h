@@ -36,7 +36,7 @@ public:
 
     // The engine gets its messages, dialogs and resource folder through the registry
     // (Messenger, AppAlertDialog, PlatformChannelService) and the user's SOCKS5 port from
-    // the settings controller (or the "socks_port" setting before it exists).
+    // the stored connection settings, which the settings screen keeps in step.
     VpnService(Registry &registry, SettingService &settings, EngineFactory makeEngine = defaultEngine(),
                QObject *parent = nullptr);
     ~VpnService() override;

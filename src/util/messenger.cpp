@@ -130,6 +130,14 @@ void AlertDialogModel::cancel()
         host->closeDialog(this, false);
 }
 
+void AppAlertDialog::closeAll()
+{
+    if (DialogHost *host = DialogHost::current()) {
+        while (host->closeTopDialog(anyDialog, {})) {
+        }
+    }
+}
+
 QCoro::Task<std::optional<bool>> AppAlertDialog::show(QString content, Options options)
 {
     DialogHost *host = DialogHost::current();
@@ -144,8 +152,7 @@ QCoro::Task<std::optional<bool>> AppAlertDialog::show(QString content, Options o
         while (host->closeTopDialog([&](const std::optional<QString> &top) { return top == name; }, {})) {
         }
     } else {
-        while (host->closeTopDialog(anyDialog, {})) {
-        }
+        closeAll();
     }
 
     auto model = std::make_unique<AlertDialogModel>();

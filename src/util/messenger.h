@@ -175,6 +175,8 @@ public:
     static bool isDialogOpen(const QString &name);
     // Closes the topmost route when it is a dialog; for custom onOk/onCancel actions.
     static void closeTop(std::optional<bool> result = std::nullopt);
+    // Closes every dialog over the screens, each as dismissed.
+    static void closeAll();
 };
 
 } // namespace ravo

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "platform/qt_facilities.h"
+#include "platform/socket_icmp_ping.h"
 #include "services/setting_service.h"
 #include "test_facilities.h"
 #include "wait.h"
@@ -17,6 +18,7 @@ RecordingLauncher *registerTestFacilities(Registry &registry, const QString &roo
     RecordingLauncher *recording = launcher.get();
     registry.putAs<UrlLauncher>(std::move(launcher));
     registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+    registry.putAs<IcmpPing>(std::make_unique<SocketIcmpPing>());
     return recording;
 }
 

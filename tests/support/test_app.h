@@ -14,7 +14,7 @@ namespace ravo::test {
 class RecordingLauncher;
 
 // Registers folders under `root`, a machine of its own, the package, a recording browser
-// (announced through `onLaunch`) and the real clipboard; gives the browser back.
+// (announced through `onLaunch`), the real clipboard and ICMP echo; gives the browser back.
 RecordingLauncher *registerTestFacilities(Registry &registry, const QString &root, std::function<void()> onLaunch);
 
 // Writes the service's addresses where the API client reads them at start.

@@ -1,30 +1,19 @@
 #include "proxy/server/pac_script.h"
 
 #include "proxy/log.h"
+#include "proxy/user_rules.h"
 
 #include <QFile>
-
-#include <cstring>
 
 namespace ravo::proxy {
 
 namespace {
 
-// The characters the rule editor accepts in a domain. None of them can end a script string.
-bool isRuleCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-        || (c != '\0' && std::strchr("-._~:/?&=#@", c) != nullptr);
-}
-
 bool isRuleLine(QByteArrayView line)
 {
     if (line.size() < 4 || !line.startsWith('"') || !line.endsWith("\","))
         return false;
-    for (char c : line.sliced(1, line.size() - 3))
-        if (!isRuleCharacter(c))
-            return false;
-    return true;
+    return user_rules::isDomain(line.sliced(1, line.size() - 3));
 }
 
 void replaceFirst(QByteArray &text, QByteArrayView placeholder, const QByteArray &value)

@@ -3,10 +3,10 @@
 #include "proxy/log.h"
 #include "proxy/server/pac_script.h"
 #include "proxy/server/raw_socket.h"
+#include "proxy/user_rules.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -38,7 +38,7 @@ const QString PacServer::defaultTemplatePath = QStringLiteral(":/Ravo/assets/acl
 
 QString PacServer::defaultRulesDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return user_rules::defaultDir();
 }
 
 PacServer::PacServer(quint16 port, quint16 proxyPort, QString rulesDir, QString templatePath)
@@ -94,8 +94,8 @@ QString PacServer::pacUrl() const
 void PacServer::readUsrCfg()
 {
     const QDir dir(m_rulesDir);
-    m_directRules = readRuleFile(dir.filePath(QStringLiteral("user_gfw_0.txt")));
-    m_proxyRules = readRuleFile(dir.filePath(QStringLiteral("user_gfw_1.txt")));
+    m_directRules = readRuleFile(dir.filePath(user_rules::fileName(RuleStrategy::direct)));
+    m_proxyRules = readRuleFile(dir.filePath(user_rules::fileName(RuleStrategy::proxy)));
 }
 
 void PacServer::serve(QTcpSocket *socket)

@@ -98,6 +98,10 @@ TEST_F(Quit, OnTheWelcomeScreenAQuitEndsTheAppAtOnce)
     app.start(RunningApp::Drive::welcome);
     leftovers << app.pid();
     ASSERT_TRUE(app.waitFor(QStringLiteral("welcome"), e2e::kHomeTimeout)) << app.failure().toStdString();
+    // The offscreen desktop has no tray: its failure, from before the first screen existed,
+    // is shown once there is one.
+    EXPECT_EQ(app.ask(QStringLiteral("show 系統匣不可用，RavoVPN 將不顯示系統匣圖示"), QStringLiteral("shown"), kAnswerTimeout),
+              "1");
 
     ASSERT_TRUE(app.ask(QStringLiteral("quit"), QStringLiteral("quit"), kAnswerTimeout)) << app.failure().toStdString();
     ASSERT_TRUE(app.waitForExit(kExitLimit)) << "still running after " << kExitLimit << " ms";

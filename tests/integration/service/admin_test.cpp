@@ -101,3 +101,41 @@ TEST_F(AdminTest, UnknownUserAndOrderAreReported)
     EXPECT_EQ(client.admin("POST", "/admin/orders/pay", {{"out_trade_no", "RV202404040004"}}).status, 409); // cancelled
     EXPECT_EQ(client.admin("GET", "/admin/email_code?email=none@ravo.test").status, 404);
 }
+
+TEST_F(AdminTest, SupportContactsChangeOnlyWhereGiven)
+{
+    const QJsonObject before = client.call("v1/system/support").result().toObject();
+    ASSERT_EQ(client.admin("POST", "/admin/support", {{"email", ""}, {"groupUrl", "tg://resolve?domain=ravo"}}).status, 200);
+    const QJsonObject after = client.call("v1/system/support").result().toObject();
+    EXPECT_EQ(after.value("email").toString(), "");
+    EXPECT_EQ(after.value("groupUrl").toString(), "tg://resolve?domain=ravo");
+    EXPECT_EQ(after.value("officialUrl"), before.value("officialUrl"));
+    EXPECT_EQ(after.value("onlineEnabled"), before.value("onlineEnabled"));
+
+    EXPECT_EQ(client.admin("POST", "/admin/support", {{"onlineEnabled", "yes"}}).status, 400);
+    EXPECT_EQ(client.admin("POST", "/admin/support", {{"email", 7}}).status, 400);
+    ASSERT_EQ(client.admin("POST", "/admin/support", before).status, 200);
+    EXPECT_EQ(client.call("v1/system/support").result().toObject(), before);
+}
+
+TEST_F(AdminTest, SupportAnswersTheNewestTicketUnlessTold)
+{
+    const Identity who = client.login("10000004", kDemoPassword, "admin-test-tickets");
+    const auto create = [&](const QString &title) {
+        const HttpResult made = client.call("v1/tickets/create", {{"type", "1"}, {"title", title}, {"content", "慢"}}, who);
+        return made.result().toObject().value("ticketId").toInt();
+    };
+    const int older = create("舊的");
+    const int newer = create("新的");
+    ASSERT_GT(newer, older);
+    ASSERT_EQ(client.admin("POST", "/admin/tickets/answer", {{"content", "您好"}}).status, 200);
+    const auto stateOf = [&](int id) {
+        const HttpResult detail = client.call("v1/tickets/tickets_detail", {{"ticket_id", QString::number(id)}}, who);
+        return detail.result().toObject().value("ticket").toObject().value("state").toInt();
+    };
+    EXPECT_EQ(stateOf(newer), 1);
+    EXPECT_EQ(stateOf(older), 0);
+    ASSERT_EQ(client.admin("POST", "/admin/tickets/answer", {{"ticket_id", older}, {"content", "您好"}}).status, 200);
+    EXPECT_EQ(stateOf(older), 1);
+    EXPECT_EQ(client.admin("POST", "/admin/tickets/answer", {{"ticket_id", 999999}, {"content", "x"}}).status, 404);
+}

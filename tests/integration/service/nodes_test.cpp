@@ -193,6 +193,11 @@ TEST_F(NodesTest, NodePortAnswersPingWithPongAndCloses)
 TEST_F(NodesTest, TrafficFlowsThroughSsLocalAndTheNodesSsServer)
 {
     const Identity user = client.signUp("nodes-tunnel");
+    ServiceClient admin(*service);
+    auto bytesDown = [&admin](int id) {
+        return admin.admin("GET", QStringLiteral("/admin/nodes/traffic?node_id=%1").arg(id)).json().value("down_bytes").toDouble();
+    };
+    const double before = bytesDown(1);
     for (int id : {1, 7}) { // through the node's port, and straight to the tunnel for the port-0 node
         const DecodedProfile profile = decode(acquire(user, id).result().toObject().value("uri").toString());
         ASSERT_TRUE(profile.valid);
@@ -212,4 +217,8 @@ TEST_F(NodesTest, TrafficFlowsThroughSsLocalAndTheNodesSsServer)
         EXPECT_EQ(fetched.status, 200) << "node " << id;
         EXPECT_EQ(fetched.body.size(), 300000) << "node " << id;
     }
+    // The node's port counts what it relayed (the file and the tunnel's own framing); the
+    // port-0 node has no port to count at.
+    EXPECT_GE(bytesDown(1) - before, 300000);
+    EXPECT_EQ(admin.admin("GET", "/admin/nodes/traffic?node_id=7").status, 404);
 }

@@ -28,6 +28,7 @@
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 
 namespace ravo::testing {
@@ -169,6 +170,19 @@ ConnectController &AppWorld::connectController()
     // Kept by the current route, as /home keeps it: sign-out drops it with the route scope.
     const quint64 route = navigator().current() ? navigator().current()->id() : 1;
     return *registry.put(std::make_unique<ConnectController>(registry), {.routeId = route, .kept = true});
+}
+
+models::Node AppWorld::listedNode(int id) const
+{
+    const Identity who = admin().signUp(QStringLiteral("connect-list"));
+    for (const QJsonValue &group : admin().call("v2/nodes/list", {}, who).result().toArray()) {
+        for (const QJsonValue &item : group.toObject().value("items").toArray()) {
+            if (item.toObject().value("id").toInt() == id)
+                return models::Node::fromJson(item, group.toObject().value("name").toString());
+        }
+    }
+    ADD_FAILURE() << "node " << id << " is not listed";
+    return models::Node::defaultNode();
 }
 
 void AppWorld::fault(const QString &path, int status, bool drop, int times)

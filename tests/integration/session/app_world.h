@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "curl_client.h"
 #include "http/interceptor.h"
+#include "models/node.h"
 #include "service_process.h"
 #include "util/messenger.h"
 
@@ -63,6 +64,8 @@ protected:
     ConnectController &connectController();
 
     ServiceClient admin() const { return ServiceClient(*service); }
+    // A node as the node list gives it.
+    models::Node listedNode(int id) const;
     // Makes the emulator answer `path` with an error status for the next request.
     void fault(const QString &path, int status, bool drop = false, int times = 1);
     QString routeName() const;

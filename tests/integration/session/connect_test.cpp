@@ -41,19 +41,6 @@ protected:
         startServices();
     }
 
-    // A node as the node list gives it.
-    models::Node listedNode(int id)
-    {
-        const Identity who = admin().signUp(QStringLiteral("connect-list"));
-        for (const QJsonValue &group : admin().call("v2/nodes/list", {}, who).result().toArray()) {
-            for (const QJsonValue &item : group.toObject().value("items").toArray()) {
-                if (item.toObject().value("id").toInt() == id)
-                    return models::Node::fromJson(item, group.toObject().value("name").toString());
-            }
-        }
-        ADD_FAILURE() << "node " << id << " is not listed";
-        return models::Node::defaultNode();
-    }
     bool tunnelWorks()
     {
         // The local client may still be opening its SOCKS5 port just after connected.
@@ -203,6 +190,23 @@ TEST_F(ConnectTest, AFailedNodeLookupIsShownThenNamed)
     EXPECT_FALSE(test::wait(controller.switchVpn()));
     EXPECT_EQ(messages, QStringList{QStringLiteral("暫無線路可用，請稍後再試")});
     EXPECT_TRUE(vpn().isStopped());
+}
+
+TEST_F(ConnectTest, TheScreensNodeLookupFailsIntoTheErrorViewAndRetriesOnRequest)
+{
+    signIn(QStringLiteral("10000001"));
+    fault(QStringLiteral("/api/v2/nodes/recommended"), 500);
+    ConnectController &controller = connectController();
+    waitForLookup(controller);
+    EXPECT_EQ(controller.nodeLookupError(), QStringLiteral("服務錯誤")) << "the loading views' text";
+    EXPECT_EQ(nodes().current().id(), 0);
+
+    controller.updateData();
+    EXPECT_TRUE(controller.lookingUpNode());
+    EXPECT_TRUE(controller.nodeLookupError().isEmpty()) << "the error view stays up during the retry";
+    waitForLookup(controller);
+    EXPECT_TRUE(controller.nodeLookupError().isEmpty());
+    EXPECT_NE(nodes().current().id(), 0) << "the recommended node after the retry";
 }
 
 TEST_F(ConnectTest, PickingAnotherNodeWhileConnectedMovesTheConnection)

@@ -53,6 +53,7 @@ NginxServer::NginxServer(QList<NginxSite> sites) : _sites(std::move(sites))
         root %5/www;
         location = /api/status { default_type application/json; }
         location = /created { return 201 "created"; }
+        location = /moved { return 301 /api/status; }
     }
 )")
                        .arg(site.port)

@@ -26,8 +26,8 @@ struct AccessLogLine {
 
 class NginxServer {
 public:
-    // Serves /api/status (200), /created (201), /big (a file of `bigSize` bytes); any
-    // other path 404.
+    // Serves /api/status (200), /created (201), /moved (301 to /api/status), /big (a file of
+    // `bigSize` bytes); any other path 404.
     static constexpr qint64 bigSize = 8 * 1024 * 1024;
 
     explicit NginxServer(QList<NginxSite> sites);

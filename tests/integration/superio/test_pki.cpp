@@ -34,7 +34,7 @@ TestPki::TestPki()
     const QString d = _dir.path();
     const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    const QString names = QStringLiteral("subjectAltName=DNS:%1,DNS:%2").arg(secureHost, serviceHost);
+    const QString names = QStringLiteral("subjectAltName=DNS:%1,DNS:%2,DNS:localhost").arg(secureHost, serviceHost);
 
     openssl(d, QStringList{"req", "-x509"} + ec
                    + QStringList{"-keyout", "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=Ravo Test CA",

@@ -14,7 +14,8 @@ struct CertificateFiles {
 
 class TestPki {
 public:
-    // Names the CA-issued and the self-signed certificates are valid for.
+    // Names the CA-issued and the self-signed certificates are valid for (the CA-issued one
+    // also for localhost).
     static constexpr const char *secureHost = "api.ravo.test";
     static constexpr const char *serviceHost = "service.ravo.test";
 

@@ -206,6 +206,15 @@ bool ConnectHarness::fetchThroughProxy(const QString &url)
     return curl.exitCode() == 0 && curl.readAllStandardOutput() == "200";
 }
 
+QVariantMap ConnectHarness::systemProxy() const
+{
+    QVariantMap state;
+    const QHash<QString, QString> recorded = d->standins.systemProxy();
+    for (auto it = recorded.cbegin(); it != recorded.cend(); ++it)
+        state.insert(it.key(), it.value());
+    return state;
+}
+
 void ConnectHarness::shot(QObject *item, const QString &name)
 {
     const QString folder = qEnvironmentVariable("RAVO_SHOTS");

@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE void dropNodeList();
     // GET through the app's local HTTP proxy; true for a 200 answer.
     Q_INVOKABLE bool fetchThroughProxy(const QString &url);
+    // The simulated system proxy as the stand-ins recorded it (web_enabled, auto_url, ...).
+    Q_INVOKABLE QVariantMap systemProxy() const;
     // Saves a picture of the window when RAVO_SHOTS names a folder.
     Q_INVOKABLE void shot(QObject *item, const QString &name);
 

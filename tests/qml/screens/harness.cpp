@@ -9,6 +9,7 @@
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
 #include "models/jrpc_error.h"
+#include "services/node_service.h"
 #include "services/session_service.h"
 #include "services/user_service.h"
 #include "models/user_profile.h"
@@ -99,6 +100,8 @@ bool Harness::start(QQmlEngine &engine)
     }
     // Pictures are cached in this run's own folder, so each run fetches them afresh.
     qputenv("XDG_CACHE_HOME", QDir(d->root.path()).filePath(QStringLiteral("cache")).toLocal8Bit());
+    // The rule files and other data of the run stay in its own folder.
+    qputenv("XDG_DATA_HOME", QDir(d->root.path()).filePath(QStringLiteral("data")).toLocal8Bit());
     Registry &registry = d->registry;
     d->launcher = test::registerTestFacilities(registry, d->root.path(), [this] { emit launchedChanged(); });
     test::useService(registry, d->service.baseUrl(), d->service.secureUrl());
@@ -117,6 +120,11 @@ void Harness::signOut()
 {
     test::wait(d->registry.get<SessionService>().clearToken());
     d->registry.get<UserService>().reset();
+}
+
+void Harness::forgetNode()
+{
+    test::wait(d->registry.get<NodeService>().setCurrent(std::nullopt));
 }
 
 void Harness::setUserField(const QString &key, const QVariant &value)

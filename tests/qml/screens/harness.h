@@ -24,6 +24,8 @@ public:
 
     // Back to a signed-out first run on the start-up screen.
     Q_INVOKABLE void signOut();
+    // No node chosen, as right after a sign-up before the home frame picks one.
+    Q_INVOKABLE void forgetNode();
     Q_INVOKABLE void setUserField(const QString &key, const QVariant &value);
     Q_INVOKABLE void replaceAll(const QString &path);
     // Opens a route with code-only arguments (such as "forceload"); returns its entry.

@@ -62,6 +62,8 @@ Item {
             Harness.showNetworkError()
             shot(theme + "_9_web_message")
             Navigator.back()
+            networkTour(theme)
+            settingsTour(theme)
             accountScreens(theme)
         }
 
@@ -108,6 +110,92 @@ Item {
             Navigator.back()
             Navigator.back()
             Messenger.hide()
+        }
+
+        // The network test, its help, a run on the trial's node; then the
+        // diagnosis (with the demo's emulator on 18443/18080 its targets answer).
+        function networkTour(theme) {
+            Messenger.hide()
+            Navigator.go("/network_test")
+            shot(theme + "_10_network_test")
+            mouseClick(findChild(root.item, "help"))
+            shot(theme + "_11_network_test_help")
+            mouseClick(findChild(root.item, "closeHelp"))
+            // The home frame has chosen the trial's node.
+            mouseClick(findChild(root.item, "testButton"))
+            wait(1200)
+            shot(theme + "_12_network_test_running")
+            tryVerify(() => ["檢測已完成", "檢測未通過"].includes(findChild(root.item, "statusText").text), 90000)
+            shot(theme + "_13_network_test_done")
+            Navigator.back()
+            Navigator.go("/diagnose")
+            shot(theme + "_14_diagnose")
+            mouseClick(findChild(root.item, "diagnoseButton"))
+            wait(250)
+            shot(theme + "_15_diagnose_running")
+            tryVerify(() => findChild(root.item, "statusText").text === "診斷已完成", 60000)
+            shot(theme + "_16_diagnose_done")
+            Navigator.back()
+        }
+
+        // The routing preferences: settings, SOCKS5 port, rule list (empty, filled, edit
+        // mode, help), rule editor and strategy picker, per-app list.
+        function settingsTour(theme) {
+            const visibleChild = (name) => {
+                const found = []
+                const walk = (item) => {
+                    if (item.objectName === name && item.visible)
+                        found.push(item)
+                    for (let i = 0; i < item.children.length; ++i)
+                        walk(item.children[i])
+                }
+                walk(root.item)
+                return found[found.length - 1]
+            }
+            Messenger.hide()
+            Navigator.go("/settings")
+            shot(theme + "_s1_settings")
+            Navigator.go("/settings/socks_port")
+            wait(300)
+            mouseClick(visibleChild("customRow"))
+            shot(theme + "_s2_socks_port")
+            Navigator.back()
+            Navigator.go("/settings/smart_url")
+            shot(theme + "_s3_rules_empty")
+            for (const rule of [{strategy: 1, domain: "youtube.com"}, {strategy: 0, domain: "bilibili.com"}]) {
+                wait(300)
+                mouseClick(visibleChild("addButton"))
+                wait(300)
+                if (rule.strategy === 0) {
+                    mouseClick(visibleChild("strategyRow"))
+                    wait(300)
+                    mouseClick(visibleChild("strategy0"))
+                    shot(theme + "_s4_strategy")
+                    Navigator.back()
+                }
+                const input = visibleChild("domainInput")
+                input.field.forceActiveFocus()
+                for (const c of rule.domain)
+                    keyClick(c)
+                shot(theme + "_s5_editor_" + rule.domain)
+                mouseClick(visibleChild("saveButton"))
+                tryCompare(Navigator, "currentName", "/settings/smart_url", 5000)
+            }
+            shot(theme + "_s6_rules")
+            const card = visibleChild("ruleCard")
+            mousePress(card)
+            wait(1000)
+            mouseRelease(card)
+            shot(theme + "_s7_rules_editing")
+            mouseClick(visibleChild("deleteButton"))
+            mouseClick(visibleChild("helpButton"))
+            shot(theme + "_s8_help")
+            // The help lies in the window's overlay; it goes with its page.
+            Navigator.back()
+            Navigator.go("/settings/proxy_app")
+            shot(theme + "_s9_proxy_app")
+            Navigator.back()
+            Navigator.back()
         }
 
         function test_light() { tour("light") }

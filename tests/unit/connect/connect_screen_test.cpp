@@ -1,4 +1,5 @@
 #include "controllers/connect_screen.h"
+#include "controllers/settings_controller.h"
 
 #include "core/preferences.h"
 #include "core/registry.h"
@@ -113,6 +114,7 @@ TEST_F(ConnectScreenTest, ModeTextAndWebsiteButton)
     EXPECT_EQ(screen.modeText(), QStringLiteral("透明代理"));
 
     EXPECT_FALSE(screen.websiteButtonVisible()) << "until the service's configuration says so, the flag is off";
+    auto &preferences = *registry.put(std::make_unique<SettingsController>(registry));
     ConnectScreen watching(registry, 1h);
     int changes = 0;
     QObject::connect(&watching, &ConnectScreen::settingsChanged, [&] { ++changes; });
@@ -120,7 +122,8 @@ TEST_F(ConnectScreenTest, ModeTextAndWebsiteButton)
     watching.setServerWebsiteEnabled(true);
     EXPECT_EQ(changes, 1) << "the server flag is passed on once";
     EXPECT_TRUE(watching.websiteButtonVisible()) << "website navigation is on unless switched off";
-    test::wait(settings.setBool(QStringLiteral("website_nav"), false));
+    preferences.setWebsiteNav(false);
     EXPECT_FALSE(watching.websiteButtonVisible());
+    EXPECT_EQ(changes, 2) << "the user's switch rebuilds the button";
 }
 

@@ -212,3 +212,22 @@ TEST_F(WebsiteTapTest, ConnectingIsRefusedWithoutAPlanAndNothingOpens)
     EXPECT_EQ(dialogTitle(), QStringLiteral("無法使用線路")) << "the access rules explain the refusal";
     EXPECT_TRUE(launcher.launched.isEmpty());
 }
+
+TEST_F(WebsiteTapTest, DialogsTheConnectLeftOpenAreClosedAfterIt)
+{
+    auto connectThatComplains = []() -> QCoro::Task<bool> {
+        AppAlertDialog::Options refused;
+        refused.title = QStringLiteral("無法使用線路");
+        spawn([](AppAlertDialog::Options options) -> QCoro::Task<> {
+            co_await AppAlertDialog::show(QStringLiteral("連線斷開:5"), std::move(options));
+        }(std::move(refused)));
+        co_return false;
+    };
+    spawn([](Registry &registry, QCoro::Task<bool> connecting, bool &finished) -> QCoro::Task<> {
+        co_await WebsiteFlow::connectInDialog(registry, std::move(connecting), quick);
+        finished = true;
+    }(registry, connectThatComplains(), finished));
+    settle();
+    EXPECT_EQ(dialogTitle(), std::nullopt) << "a dialog is still open over the screens";
+    EXPECT_EQ(navigator.current()->name(), QStringLiteral("/home"));
+}

@@ -27,6 +27,20 @@ class Other : public QObject
     Q_OBJECT
 };
 
+// Takes the back request over while `busy`.
+class Guard : public QObject, public BackInterceptor
+{
+    Q_OBJECT
+public:
+    bool interceptBack() override
+    {
+        ++asked;
+        return busy;
+    }
+    bool busy = true;
+    int asked = 0;
+};
+
 void drainEvents()
 {
     QCoreApplication::processEvents();
@@ -132,6 +146,33 @@ TEST_F(NavigatorTest, ReplaceAllAndUnknownRoutes)
     navigator.go(QStringLiteral("/no/such/route"));
     EXPECT_EQ(navigator.currentName(), QStringLiteral("/startup"));
     navigator.popUntil([](const RouteEntry &e) { return e.name() == u"/home"; });
+    EXPECT_EQ(navigator.currentName(), QStringLiteral("/home"));
+}
+
+TEST(Navigator, ABusyControllerKeepsItsPageOnBackAndClosesItItself)
+{
+    Registry registry;
+    Navigator navigator{registry,
+                        {{QStringLiteral("/home"), QStringLiteral("HomePage"), {}, {}},
+                         {QStringLiteral("/network_test"), QStringLiteral("NetworkTestPage"),
+                          {bindController<Guard>(false, [](Registry &, const RouteEntry &) { return std::make_unique<Guard>(); })},
+                          {}}},
+                        QStringLiteral("/home")};
+    navigator.replaceAll(QStringLiteral("/home"));
+    navigator.go(QStringLiteral("/network_test"));
+    auto *guard = qobject_cast<Guard *>(navigator.current()->controller());
+    ASSERT_TRUE(guard);
+
+    EXPECT_TRUE(navigator.back()) << "the request was handled";
+    EXPECT_EQ(navigator.currentName(), QStringLiteral("/network_test"));
+    EXPECT_EQ(guard->asked, 1);
+    navigator.removePageOf(guard);
+    EXPECT_EQ(navigator.currentName(), QStringLiteral("/home"));
+
+    navigator.go(QStringLiteral("/network_test"));
+    drainEvents();
+    qobject_cast<Guard *>(navigator.current()->controller())->busy = false;
+    EXPECT_TRUE(navigator.back());
     EXPECT_EQ(navigator.currentName(), QStringLiteral("/home"));
 }
 

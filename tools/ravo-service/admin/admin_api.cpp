@@ -74,6 +74,8 @@ HttpResponse AdminApi::route(const HttpRequest &request)
             return emailCode(request);
         if (path == "/admin/user")
             return userInfo(request);
+        if (path == "/admin/nodes/traffic")
+            return nodeTraffic(request);
         if (path == "/admin/methods")
             return ok({{"methods", QJsonArray::fromStringList(_hooks.methods())}});
         if (path == "/pay")
@@ -128,6 +130,8 @@ HttpResponse AdminApi::post(const QByteArray &path, const QJsonObject &body)
         return setProbe(body);
     if (path == "/admin/version")
         return setVersion(body);
+    if (path == "/admin/support")
+        return setSupport(body);
     if (path == "/admin/certificate/rotate")
         return ok(_hooks.rotateCertificate());
     if (path == "/admin/certificate/restore")
@@ -226,9 +230,11 @@ HttpResponse AdminApi::expireSessions(const QJsonObject &body)
     return ok({{"ended", _accounts.endSessions(user->id)}});
 }
 
+// Without a ticket_id support answers the newest ticket (what a demo user just wrote).
 HttpResponse AdminApi::answerTicket(const QJsonObject &body)
 {
-    auto it = _store.tickets.find(body.value("ticket_id").toInt());
+    auto it = body.contains("ticket_id") || _store.tickets.empty() ? _store.tickets.find(body.value("ticket_id").toInt())
+                                                                   : std::prev(_store.tickets.end());
     const QString content = body.value("content").toString();
     if (it == _store.tickets.end())
         return problem(404, QStringLiteral("no such ticket"));
@@ -275,6 +281,35 @@ HttpResponse AdminApi::setProbe(const QJsonObject &body)
     if (!_fleet.setProbeBehaviour(body.value("node_id").toInt(), behaviour))
         return problem(404, QStringLiteral("no node with a probe port has that id"));
     return ok();
+}
+
+HttpResponse AdminApi::nodeTraffic(const HttpRequest &request)
+{
+    const int nodeId = queryValue(request, "node_id").toInt();
+    const auto traffic = _fleet.traffic(nodeId);
+    if (!traffic)
+        return problem(404, QStringLiteral("no node with a probe port has that id"));
+    return ok({{"node_id", nodeId}, {"up_bytes", double(traffic->first)}, {"down_bytes", double(traffic->second)}});
+}
+
+// Changes the contacts system.support gives; members left out stay as they are.
+HttpResponse AdminApi::setSupport(const QJsonObject &body)
+{
+    SiteConfig &site = _store.site;
+    for (const char *name : {"officialUrl", "groupUrl", "email"}) {
+        if (body.contains(name) && !body.value(name).isString())
+            return problem(400, QStringLiteral("%1 must be text").arg(QLatin1String(name)));
+    }
+    if (body.contains("onlineEnabled") && !body.value("onlineEnabled").isBool())
+        return problem(400, QStringLiteral("onlineEnabled must be true or false"));
+    site.officialUrl = body.value("officialUrl").toString(site.officialUrl);
+    site.groupUrl = body.value("groupUrl").toString(site.groupUrl);
+    site.supportEmail = body.value("email").toString(site.supportEmail);
+    site.onlineEnabled = body.value("onlineEnabled").toBool(site.onlineEnabled);
+    return ok({{"officialUrl", site.officialUrl},
+               {"groupUrl", site.groupUrl},
+               {"email", site.supportEmail},
+               {"onlineEnabled", site.onlineEnabled}});
 }
 
 HttpResponse AdminApi::setVersion(const QJsonObject &body)

@@ -45,7 +45,9 @@ private:
     HttpResponse grantCoupon(const QJsonObject &body);
     HttpResponse addFault(const QJsonObject &body);
     HttpResponse setProbe(const QJsonObject &body);
+    HttpResponse nodeTraffic(const HttpRequest &request);
     HttpResponse setVersion(const QJsonObject &body);
+    HttpResponse setSupport(const QJsonObject &body);
     HttpResponse paymentPage(const HttpRequest &request);
     HttpResponse confirmPayment(const HttpRequest &request);
     HttpResponse download(const QByteArray &path);

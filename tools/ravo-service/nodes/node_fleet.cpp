@@ -143,4 +143,12 @@ bool NodeFleet::setProbeBehaviour(int nodeId, const ProbeBehaviour &behaviour)
     return true;
 }
 
+std::optional<std::pair<qint64, qint64>> NodeFleet::traffic(int nodeId) const
+{
+    const auto it = _fronts.find(nodeId);
+    if (it == _fronts.end())
+        return std::nullopt;
+    return std::make_pair(it->second->bytesUp(), it->second->bytesDown());
+}
+
 } // namespace ravo::service

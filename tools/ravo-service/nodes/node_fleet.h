@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QProcess>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace ravo::service {
 
@@ -25,6 +27,8 @@ public:
 
     QString profileUri(const Node &node, std::optional<qint64> duration) const;
     bool setProbeBehaviour(int nodeId, const ProbeBehaviour &behaviour);
+    // The node's relayed tunnel bytes (up, down); none for a node without a port.
+    std::optional<std::pair<qint64, qint64>> traffic(int nodeId) const;
     bool tunnelRunning() const;
     quint16 ssServerPort() const { return _ssPort; }
 

@@ -20,8 +20,8 @@ void ProbeFront::incomingConnection(qintptr descriptor)
     new FrontConnection(socket, _relayPort, _behaviour, this);
 }
 
-FrontConnection::FrontConnection(QTcpSocket *socket, quint16 relayPort, ProbeBehaviour behaviour, QObject *parent)
-    : QObject(parent), _client(socket), _relayPort(relayPort), _behaviour(std::move(behaviour))
+FrontConnection::FrontConnection(QTcpSocket *socket, quint16 relayPort, ProbeBehaviour behaviour, ProbeFront *front)
+    : QObject(front), _client(socket), _relayPort(relayPort), _behaviour(std::move(behaviour)), _front(front)
 {
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &FrontConnection::onClientData);
@@ -36,6 +36,7 @@ void FrontConnection::onClientData()
 {
     const QByteArray data = _client->readAll();
     if (_upstream) {
+        _front->countUp(data.size());
         if (_upstream->state() == QAbstractSocket::ConnectedState)
             _upstream->write(data);
         else
@@ -81,11 +82,16 @@ void FrontConnection::startRelay()
         return;
     }
     _upstream = new QTcpSocket(this);
+    _front->countUp(_pending.size());
     connect(_upstream, &QTcpSocket::connected, this, [this] {
         _upstream->write(_pending);
         _pending.clear();
     });
-    connect(_upstream, &QTcpSocket::readyRead, this, [this] { _client->write(_upstream->readAll()); });
+    connect(_upstream, &QTcpSocket::readyRead, this, [this] {
+        const QByteArray data = _upstream->readAll();
+        _front->countDown(data.size());
+        _client->write(data);
+    });
     connect(_upstream, &QTcpSocket::disconnected, this, &FrontConnection::finish);
     connect(_upstream, &QTcpSocket::errorOccurred, this, &FrontConnection::finish);
     _upstream->connectToHost(QHostAddress::LocalHost, _relayPort);

@@ -28,6 +28,11 @@ public:
     void setRelayPort(quint16 port) { _relayPort = port; }
     void setBehaviour(const ProbeBehaviour &behaviour) { _behaviour = behaviour; }
     const ProbeBehaviour &behaviour() const { return _behaviour; }
+    // Bytes relayed to and from the tunnel server since the start (not the probes).
+    qint64 bytesUp() const { return _bytesUp; }
+    qint64 bytesDown() const { return _bytesDown; }
+    void countUp(qint64 bytes) { _bytesUp += bytes; }
+    void countDown(qint64 bytes) { _bytesDown += bytes; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -35,6 +40,8 @@ protected:
 private:
     quint16 _relayPort = 0;
     ProbeBehaviour _behaviour;
+    qint64 _bytesUp = 0;
+    qint64 _bytesDown = 0;
 };
 
 // One accepted connection of a ProbeFront.
@@ -42,7 +49,7 @@ class FrontConnection : public QObject
 {
     Q_OBJECT
 public:
-    FrontConnection(QTcpSocket *socket, quint16 relayPort, ProbeBehaviour behaviour, QObject *parent);
+    FrontConnection(QTcpSocket *socket, quint16 relayPort, ProbeBehaviour behaviour, ProbeFront *front);
 
 private:
     void onClientData();
@@ -54,6 +61,7 @@ private:
     QTcpSocket *_upstream = nullptr;
     quint16 _relayPort;
     ProbeBehaviour _behaviour;
+    ProbeFront *_front;
     QByteArray _pending;
     bool _probing = false;
 };

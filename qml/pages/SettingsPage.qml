@@ -1,0 +1,71 @@
+import QtQuick
+import Ravo
+import Ravo.Controllers
+
+// "應用設置": the proxy mode, the SOCKS5 port and the custom rules, the dark theme and, when
+// the service offers websites, the website shortcuts.
+AppPage {
+    id: page
+    title: "應用設置"
+
+    required property SettingsController controller
+    readonly property bool modeLocked: page.controller?.wintunMode ?? false
+
+    Column {
+        width: parent.width
+
+        SettingHeader { text: "代理設置" }
+        SettingRow {
+            objectName: "smartRow"
+            title: "智能代理"
+            subtitle: "又快又省心"
+            hasSwitch: true
+            checked: page.controller?.smartMode ?? false
+            enabled: !page.modeLocked
+            onTapped: page.controller.setProxyMode()
+        }
+        SettingRow {
+            objectName: "globalRow"
+            title: "全局代理"
+            subtitle: "代理所有流量，安全性更強，但訪問中國大陸網站可能變慢"
+            hasSwitch: true
+            checked: !(page.controller?.smartMode ?? true)
+            enabled: !page.modeLocked
+            onTapped: page.controller.setProxyMode()
+        }
+        SettingRow {
+            objectName: "socksPortRow"
+            title: "Socks5端口"
+            trailingText: page.controller?.socksPortText ?? ""
+            trailingColor: (page.controller?.socksPortLive ?? false) ? Theme.primary : Theme.alpha(Theme.onSurface, 0.38)
+            arrow: true
+            onTapped: page.controller.openSocksPort()
+        }
+        SettingRow {
+            objectName: "smartUrlRow"
+            title: "智能代理自定義規則"
+            arrow: true
+            onTapped: page.controller.openSmartUrl()
+        }
+
+        SettingHeader { text: "主題設置" }
+        SettingRow {
+            objectName: "darkRow"
+            title: "深色主題"
+            subtitle: "應用使用深色主題顏色"
+            hasSwitch: true
+            checked: Theme.dark
+            onTapped: App.darkTheme = !Theme.dark
+        }
+
+        SettingHeader { text: "顯示設置" }
+        SettingRow {
+            objectName: "websiteRow"
+            visible: page.controller?.websiteRowShown ?? false
+            title: "網站導航"
+            hasSwitch: true
+            checked: page.controller?.websiteNav ?? true
+            onTapped: page.controller.setWebsiteNav(!page.controller.websiteNav)
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import Ravo
+
+// A single-choice segmented control: `options` [{label, code}], each segment an equal share
+// of the width; the chosen one is filled and checked.
+Item {
+    id: control
+    property var options: []
+    property string value
+    signal chosen(string code)
+
+    implicitWidth: 320
+    implicitHeight: 40
+
+    Row {
+        anchors.fill: parent
+        Repeater {
+            model: control.options
+            Item {
+                id: segment
+                required property var modelData
+                required property int index
+                readonly property bool selected: modelData.code === control.value
+                readonly property bool first: index === 0
+                readonly property bool last: index === control.options.length - 1
+                objectName: "segment" + index
+                width: control.width / Math.max(1, control.options.length)
+                height: control.height
+
+                // A filled segment keeps the round outer end of its side.
+                Rectangle {
+                    anchors.fill: parent
+                    visible: segment.selected
+                    radius: segment.first || segment.last ? height / 2 : 0
+                    color: Theme.secondaryContainer
+                    Rectangle {
+                        visible: segment.first !== segment.last
+                        x: segment.first ? parent.width / 2 : 0
+                        width: parent.width / 2
+                        height: parent.height
+                        color: Theme.secondaryContainer
+                    }
+                }
+                Rectangle {
+                    visible: !segment.first
+                    width: 1
+                    height: parent.height
+                    color: Theme.outline
+                }
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: segment.selected
+                        name: "check"
+                        size: 18
+                        color: Theme.onSecondaryContainer
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: segment.modelData.label
+                        font: Typography.labelLarge
+                        color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: control.chosen(segment.modelData.code)
+                }
+            }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.outline
+    }
+}

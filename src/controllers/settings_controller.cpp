@@ -1,0 +1,139 @@
+#include "controllers/settings_controller.h"
+
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "core/route_names.h"
+#include "services/connection_settings.h"
+#include "services/setting_service.h"
+#include "services/vpn_service.h"
+#include "util/messenger.h"
+#include "util/spawn.h"
+
+#include <QPointer>
+
+namespace ravo {
+
+namespace {
+const QString websiteNavKey = QStringLiteral("website_nav");
+
+QCoro::Task<> storeInt(SettingService &settings, QString key, int value)
+{
+    co_await settings.setInt(key, value);
+}
+} // namespace
+
+SettingsController::SettingsController(Registry &registry, QObject *parent)
+    : QObject(parent),
+      m_registry(registry),
+      m_settings(registry.get<SettingService>()),
+      m_vpn(registry.get<VpnService>())
+{
+    const ConnectionSettings stored(m_settings);
+    m_wintunMode = stored.tunMode();
+    m_socksPort = stored.socksPort();
+    m_websiteNav = m_settings.getInt(websiteNavKey) != 0;
+    connect(&m_vpn, &VpnService::modeChanged, this, &SettingsController::proxyModeChanged);
+    connect(&m_vpn, &VpnService::stateChanged, this, &SettingsController::socksPortTextChanged);
+    connect(this, &SettingsController::socksPortChanged, this, &SettingsController::socksPortTextChanged);
+}
+
+bool SettingsController::smartMode() const
+{
+    return m_vpn.smartMode();
+}
+
+QString SettingsController::socksPortText() const
+{
+    if (socksPortLive())
+        return QString::number(m_vpn.socksPort());
+    return m_socksPort > 0 ? QString::number(m_socksPort) : automaticPortText;
+}
+
+bool SettingsController::socksPortLive() const
+{
+    return m_vpn.isConnected();
+}
+
+void SettingsController::setProxyMode()
+{
+    const auto mode = smartMode() ? proxy::ProxyMode::all : proxy::ProxyMode::smart;
+    spawn(ConnectionSettings(m_settings).setProxyMode(mode), QStringLiteral("store proxy_mode"));
+    // The service takes the mode at once (the observable follows it) and re-applies the
+    // system proxy of a live connection in the background.
+    spawn(m_vpn.proxyMode(mode), QStringLiteral("apply the proxy mode"));
+}
+
+QCoro::Task<> SettingsController::setWintunMode(bool on)
+{
+    QPointer<SettingsController> self(this);
+    if (on) {
+        AppAlertDialog::Options question;
+        question.title = tunQuestionTitle;
+        question.okLabel = QStringLiteral("確定");
+        question.cancelLabel = QStringLiteral("取消");
+        const std::optional<bool> answer = co_await AppAlertDialog::show(tunQuestionText, std::move(question));
+        if (!self || answer != true)
+            co_return;
+    }
+    co_await ConnectionSettings(m_settings).setTunMode(on);
+    if (!self)
+        co_return;
+    m_vpn.notifyListeners();
+    if (m_wintunMode != on) {
+        m_wintunMode = on;
+        emit wintunModeChanged();
+    }
+}
+
+void SettingsController::switchWintunMode(bool on)
+{
+    spawn(setWintunMode(on), QStringLiteral("TUN switch"));
+}
+
+void SettingsController::setWebsiteNav(bool on)
+{
+    spawn(storeInt(m_settings, websiteNavKey, on ? 1 : 0), QStringLiteral("store website_nav"));
+    if (m_websiteNav == on)
+        return;
+    m_websiteNav = on;
+    emit websiteNavChanged();
+}
+
+void SettingsController::setSocksPort(int port)
+{
+    spawn(ConnectionSettings(m_settings).setSocksPort(port), QStringLiteral("store socks_port"));
+    if (m_socksPort == port)
+        return;
+    m_socksPort = port;
+    emit socksPortChanged();
+}
+
+void SettingsController::setServerWebsiteEnabled(bool enabled)
+{
+    if (m_serverWebsiteEnabled == enabled)
+        return;
+    m_serverWebsiteEnabled = enabled;
+    emit websiteRowShownChanged();
+}
+
+void SettingsController::openSocksPort()
+{
+    open(routes::settingsSocksPort);
+}
+
+void SettingsController::openSmartUrl()
+{
+    open(routes::settingsSmartUrl);
+}
+
+void SettingsController::openProxyApp()
+{
+    open(routes::settingsProxyApp);
+}
+
+void SettingsController::open(const QString &route)
+{
+    m_registry.get<Navigator>().go(route);
+}
+
+} // namespace ravo

@@ -1,0 +1,81 @@
+#pragma once
+// Behind the settings screen ("應用設置"): the proxy mode, the TUN switch, the website
+// shortcuts and the user's SOCKS5 port, each stored as it changes. Created by /home and kept
+// until sign-out; the connect screen reads the website switch from here.
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+namespace ravo {
+
+class Registry;
+class SettingService;
+class VpnService;
+
+class SettingsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("bound to the /home route")
+    Q_PROPERTY(bool smartMode READ smartMode NOTIFY proxyModeChanged)
+    Q_PROPERTY(bool wintunMode READ wintunMode NOTIFY wintunModeChanged)
+    Q_PROPERTY(bool websiteNav READ websiteNav NOTIFY websiteNavChanged)
+    Q_PROPERTY(bool websiteRowShown READ websiteRowShown NOTIFY websiteRowShownChanged)
+    Q_PROPERTY(int socksPort READ socksPort NOTIFY socksPortChanged)
+    Q_PROPERTY(QString socksPortText READ socksPortText NOTIFY socksPortTextChanged)
+    Q_PROPERTY(bool socksPortLive READ socksPortLive NOTIFY socksPortTextChanged)
+public:
+    static inline const QString tunQuestionTitle = QStringLiteral("開啟此實驗性功能？");
+    static inline const QString tunQuestionText =
+        QStringLiteral("開啟此功能可能會影響應用的穩定性，如遇到問題，可嘗試關閉此功能");
+    static inline const QString automaticPortText = QStringLiteral("自動");
+
+    explicit SettingsController(Registry &registry, QObject *parent = nullptr);
+
+    // The mode of the next connect, and of the live one (the connection service keeps it).
+    bool smartMode() const;
+    bool wintunMode() const { return m_wintunMode; }
+    bool websiteNav() const { return m_websiteNav; }
+    // The row shows only when the service's configuration offers websites.
+    bool websiteRowShown() const { return m_serverWebsiteEnabled; }
+    // 0: chosen automatically at each connect.
+    int socksPort() const { return m_socksPort; }
+    // While connected the port in use, otherwise the configured one or "自動".
+    QString socksPortText() const;
+    bool socksPortLive() const;
+
+    // Smart becomes global and global smart; applied at once to a live connection.
+    Q_INVOKABLE void setProxyMode();
+    // Switching on asks first; completes when stored (or refused).
+    QCoro::Task<> setWintunMode(bool on);
+    Q_INVOKABLE void switchWintunMode(bool on);
+    Q_INVOKABLE void setWebsiteNav(bool on);
+    // Stores the port (0 automatic); the next connect uses it.
+    void setSocksPort(int port);
+    void setServerWebsiteEnabled(bool enabled);
+
+    Q_INVOKABLE void openSocksPort();
+    Q_INVOKABLE void openSmartUrl();
+    Q_INVOKABLE void openProxyApp();
+
+signals:
+    void proxyModeChanged();
+    void wintunModeChanged();
+    void websiteNavChanged();
+    void websiteRowShownChanged();
+    void socksPortChanged();
+    void socksPortTextChanged();
+
+private:
+    void open(const QString &route);
+
+    Registry &m_registry;
+    SettingService &m_settings;
+    VpnService &m_vpn;
+    bool m_wintunMode = false;
+    bool m_websiteNav = true;
+    bool m_serverWebsiteEnabled = false;
+    int m_socksPort = 0;
+};
+
+} // namespace ravo

@@ -1,0 +1,83 @@
+import QtQuick
+import QtTest
+import Ravo
+import Ravo.Test
+
+// What every support screen test needs: the topmost route's screen, items on it by
+// objectName or text, and waiting for a route.
+TestCase {
+    id: testCase
+    // The RavoApp root the test file loaded.
+    property Item app
+
+    // The screen of the topmost route (a page or a dialog).
+    function topScreen() {
+        let top = null
+        for (let i = 0; i < app.children.length; ++i) {
+            const child = app.children[i]
+            if (child.entry !== undefined && (top === null || child.z > top.z))
+                top = child
+        }
+        if (top === null)
+            return null
+        for (let i = 0; i < top.children.length; ++i) {
+            const part = top.children[i]
+            if (part.item !== undefined && part.item !== null)
+                return part.item
+        }
+        return null
+    }
+    function find(name) {
+        const screen = topScreen()
+        return screen ? findChild(screen, name) : null
+    }
+    function findText(item, text) {
+        if (!item)
+            return null
+        if (item.text === text && item.visible)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findText(item.children[i], text)
+            if (found)
+                return found
+        }
+        if (item.contentItem && item.contentItem !== item) {
+            const found = findText(item.contentItem, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function onTop(text) { return findText(topScreen(), text) }
+    function waitFor(name, timeout) {
+        tryVerify(() => find(name) !== null && find(name).visible, timeout || 5000, "no " + name + " on " + Navigator.currentName)
+        return find(name)
+    }
+    // The home frame after a sign-up, with the dialogs it may already have opened over
+    // itself (the new account's coupon offer) closed; dialogs of the sign-up itself stay.
+    function waitHome() {
+        const home = () => Navigator.stack.find(entry => entry.name === "/home")
+        tryVerify(() => home() !== undefined, 10000, "no home frame: " + Navigator.currentName)
+        // The plan comparison is the home frame's last load step, sent after the coupon check.
+        tryVerify(() => home().controller !== null && home().controller.planCompare.length > 0, 15000,
+                  "the home frame did not finish loading")
+        wait(1500)
+        while (Navigator.currentName !== "/home" && Navigator.back()) {}
+        compare(Navigator.currentName, "/home")
+    }
+    function waitRoute(route, timeout) {
+        tryCompare(Navigator, "currentName", route, timeout || 5000)
+        wait(50) // the page is built on the next turns
+    }
+    function typeText(text) {
+        for (const c of text)
+            keyClick(c)
+    }
+    function shotAs(name) {
+        const folder = Harness.environment("RAVO_SHOTS")
+        if (folder.length > 0) {
+            wait(400)
+            Harness.shot(app, name)
+        }
+    }
+}
