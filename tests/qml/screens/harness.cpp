@@ -35,6 +35,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -64,7 +65,10 @@ QCoro::Task<std::optional<QVariant>> load(QString kind, std::chrono::millisecond
 // logs from a thread of its own.
 QMutex loggedLock;
 QStringList loggedLines;
-QtMessageHandler previousHandler = nullptr;
+// What handled messages before the record (the default), and the test framework's handler
+// while a test file has the record on top of it.
+QtMessageHandler startHandler = nullptr;
+QtMessageHandler testHandler = nullptr;
 
 void recordLine(QtMsgType type, const QMessageLogContext &context, const QString &line)
 {
@@ -72,8 +76,10 @@ void recordLine(QtMsgType type, const QMessageLogContext &context, const QString
         const QMutexLocker locked(&loggedLock);
         loggedLines << line;
     }
-    if (previousHandler)
-        previousHandler(type, context, line);
+    if (const QtMessageHandler next = testHandler ? testHandler : startHandler)
+        next(type, context, line);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, line)));
 }
 
 } // namespace
@@ -93,7 +99,7 @@ Harness::~Harness() = default;
 
 bool Harness::start(QQmlEngine &engine)
 {
-    previousHandler = qInstallMessageHandler(recordLine);
+    startHandler = qInstallMessageHandler(recordLine);
     if (!d->service.start({QStringLiteral("--quiet")})) {
         qCritical("service emulator: %s", qPrintable(d->service.error()));
         return false;
@@ -259,6 +265,24 @@ bool Harness::stored(const QString &text) const
             return true;
     }
     return false;
+}
+
+void Harness::recordLog()
+{
+    // The test framework puts its own handler over the record once its first test case
+    // begins; the record goes back on top, handing every line on to it.
+    const QtMessageHandler current = qInstallMessageHandler(recordLine);
+    if (current != recordLine)
+        testHandler = current;
+}
+
+void Harness::endLogRecord()
+{
+    // The framework restores what it replaced (the record) when it stops logging and must
+    // not get lines after that.
+    if (testHandler)
+        qInstallMessageHandler(testHandler);
+    testHandler = nullptr;
 }
 
 bool Harness::logged(const QString &text) const

@@ -60,6 +60,10 @@ public:
     // Whether `text` appears in any file the app wrote (settings, caches) or in any line it logged.
     Q_INVOKABLE bool stored(const QString &text) const;
     Q_INVOKABLE bool logged(const QString &text) const;
+    // Keep the line record going under the test framework's own handler: a test file that
+    // looks at logged lines calls recordLog in initTestCase and endLogRecord in cleanupTestCase.
+    Q_INVOKABLE void recordLog();
+    Q_INVOKABLE void endLogRecord();
 
 signals:
     void launchedChanged();

@@ -96,7 +96,12 @@ Item {
         // Run alone, the app is still on its start-up screen, which hands over to the first
         // screen a moment later and would replace whatever a test opened by then.
         function initTestCase() {
+            Harness.recordLog()
             tryVerify(() => Navigator.currentName !== "/startup", 5000, "the start-up screen hands over")
+        }
+
+        function cleanupTestCase() {
+            Harness.endLogRecord()
         }
 
         function cleanup() {
@@ -174,6 +179,8 @@ Item {
             press("primaryButton")
             expectMessage("密碼設置成功")
             tryCompare(Navigator, "currentName", "/home", 3000)
+            // The call's own record of what it sent: the new password alone.
+            verify(Harness.logged("/users/change_password. params={new_password: ***} "), "an old password was sent")
 
             open("/personal/password")
             compare(form().title, "變更密碼")
