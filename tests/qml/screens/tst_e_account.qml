@@ -168,6 +168,11 @@ Item {
         function test_d_setThenChangeThePassword() {
             Messenger.hide()
             verify(Harness.signUpNewDevice(), "a new account")
+            // A new account is offered its coupons a moment after home opens: closed first,
+            // so it neither covers the form nor answers late to a token the change replaced.
+            tryVerify(() => Navigator.stack.length > 1, 10000, "no coupon offer")
+            Dialogs.back()
+            tryCompare(Navigator, "currentName", "/home", 3000)
             open("/personal/password")
             compare(form().title, "設置密碼")
             compare(form().fields.length, 2, "no old password without one")
