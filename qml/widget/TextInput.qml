@@ -16,8 +16,9 @@ Item {
     property bool autoFocus: false
     // Enter with "next" moves the focus on to the next field.
     property int textInputAction: Qt.EnterKeyNext
-    // An object with a `text` property (TextController) that holds the text outside.
-    property TextController controller: null
+    // An object with a `text` property and its change signal that holds the text outside:
+    // a TextController, or a form's FormField (Ravo.Controllers).
+    property var controller: null
     // Returns an error text, or nothing when the value is fine.
     property var validator: null
     property alias text: field.text

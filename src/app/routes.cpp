@@ -3,12 +3,15 @@
 #include "app/update_checks.h"
 #include "controllers/connect_controller.h"
 #include "controllers/connect_screen.h"
+#include "controllers/credential_controllers.h"
 #include "controllers/diagnose_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/inviter_code_form.h"
+#include "controllers/login_controller.h"
 #include "controllers/main_controller.h"
 #include "controllers/network_test_controller.h"
 #include "controllers/nodes_controller.h"
+#include "controllers/recovery_controllers.h"
 #include "controllers/proxy_app_controller.h"
 #include "controllers/settings_controller.h"
 #include "controllers/smart_url_controller.h"
@@ -75,6 +78,12 @@ std::unique_ptr<InviterCodeForm> makeInviterCodeForm(Registry &registry, const R
     return form;
 }
 
+std::unique_ptr<NewEmailForgotPasswordController> makeNewEmailForgotPassword(Registry &registry,
+                                                                             const RouteEntry &entry)
+{
+    return std::make_unique<NewEmailForgotPasswordController>(registry, entry.param(QStringLiteral("email")));
+}
+
 } // namespace
 
 std::vector<RouteDef> routeTable()
@@ -84,12 +93,13 @@ std::vector<RouteDef> routeTable()
         page(startup, "StartupPage"),
         page(welcome, "WelcomePage", {bindController<WelcomeController>(bound)}),
         page(welcomeInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
-        page(login, "LoginPage"),
+        page(login, "LoginPage", {bindController<LoginController>(bound)}),
         page(forgot, "ForgotPage"),
-        page(forgotAccountByOrder, "OrderForgotAccountPage"),
-        page(forgotPasswordByOrder, "OrderForgotPasswordPage"),
-        page(forgotPasswordByEmail, "EmailForgotPasswordPage"),
-        page(forgotNewPasswordByEmail, "NewEmailForgotPasswordPage"),
+        page(forgotAccountByOrder, "OrderForgotAccountPage", {bindController<OrderForgotAccountController>(bound)}),
+        page(forgotPasswordByOrder, "OrderForgotPasswordPage", {bindController<OrderForgotPasswordController>(bound)}),
+        page(forgotPasswordByEmail, "EmailForgotPasswordPage", {bindController<EmailForgotPasswordController>(bound)}),
+        page(forgotNewPasswordByEmail, "NewEmailForgotPasswordPage",
+             {bindController<NewEmailForgotPasswordController>(bound, makeNewEmailForgotPassword)}),
         // The connection controller before the home controller: its connect screen reads it.
         page(home, "HomePage",
              {bindController<MainController>(kept), bindController<SettingsController>(kept),
@@ -105,8 +115,8 @@ std::vector<RouteDef> routeTable()
         page(web, "WebPage"),
         page(share, "SharePage"),
         page(personal, "PersonalPage"),
-        page(personalEmail, "EmailPage"),
-        page(personalPassword, "PasswordPage"),
+        page(personalEmail, "EmailPage", {bindController<EmailController>(bound)}),
+        page(personalPassword, "PasswordPage", {bindController<PasswordController>(bound)}),
         page(personalPlans, "UserPlansPage", {bindController<UserPlansController>(bound)}),
         page(personalCoupons, "CouponsPage", {bindController<CouponsController>(bound)}),
         page(personalRedeem, "RedeemPage"),

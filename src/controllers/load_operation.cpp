@@ -11,11 +11,13 @@ namespace {
 // gone by then, the sign-out of an expired session still happens.
 QCoro::Task<LoadOperation::Outcome> outcomeOf(Registry &registry, QCoro::Task<std::optional<QVariant>> task)
 {
+    // The load started before this frame did: its calls carry this token.
+    const QString token = guard_detail::currentToken(registry);
     std::exception_ptr failure;
     const std::optional<QVariant> value = co_await capture(std::move(task), failure);
     if (value && !failure)
         co_return LoadOperation::Outcome{*value, {}};
-    co_return LoadOperation::Outcome{std::nullopt, handleLoadFailure(registry, failure)};
+    co_return LoadOperation::Outcome{std::nullopt, handleLoadFailure(registry, failure, token)};
 }
 } // namespace
 

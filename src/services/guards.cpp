@@ -49,6 +49,12 @@ bool isSessionExpired(const std::exception_ptr &failure)
     }
 }
 
+QString currentToken(Registry &registry)
+{
+    const auto *session = registry.find<SessionService>();
+    return session ? session->token() : QString();
+}
+
 } // namespace guard_detail
 
 namespace {
@@ -62,9 +68,13 @@ struct LogoutInProgress
 };
 } // namespace
 
-QCoro::Task<> sessionLogout(Registry &registry, bool silent)
+QCoro::Task<> sessionLogout(Registry &registry, bool silent, std::optional<QString> refused)
 {
-    if (loggingOut)
+    // A call sent after the sign-out is refused for want of a session: there is none to
+    // end, and the screen the user went on to (sign-in, recovery) stays. A call that carried
+    // a session since replaced speaks of that one only.
+    const SessionService &session = registry.get<SessionService>();
+    if (loggingOut || !session.isLogged() || (refused && *refused != session.token()))
         co_return;
     const LogoutInProgress busy;
     qCInfo(lcApp) << "signing out";
@@ -85,7 +95,7 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent)
     });
 }
 
-QString handleLoadFailure(Registry &registry, const std::exception_ptr &failure)
+QString handleLoadFailure(Registry &registry, const std::exception_ptr &failure, std::optional<QString> token)
 {
     if (!failure)
         return QStringLiteral("未知錯誤"); // a load that ended without its value
@@ -98,7 +108,7 @@ QString handleLoadFailure(Registry &registry, const std::exception_ptr &failure)
     } catch (const JrpcError &error) {
         if (error.code() != -401)
             return QStringLiteral("服務錯誤");
-        spawn(sessionLogout(registry), QStringLiteral("sign out: session expired"));
+        spawn(sessionLogout(registry, false, std::move(token)), QStringLiteral("sign out: session expired"));
         return QStringLiteral("登錄過期");
     } catch (...) {
         return QStringLiteral("未知錯誤");

@@ -13,6 +13,7 @@
 #include "util/app_info.h"
 #include "util/logger.h"
 #include "util/messenger.h"
+#include "util/spawn.h"
 
 namespace ravo {
 
@@ -46,7 +47,7 @@ void SignIn::enterHome()
     m_registry.get<Navigator>().replaceAll(routes::home);
 }
 
-QCoro::Task<std::optional<QString>> SignIn::run(ObtainSession obtain)
+QCoro::Task<std::optional<QString>> SignIn::run(ObtainSession obtain, Profile profile)
 {
     const bool identified = co_await ensureDeviceId();
     if (!identified) {
@@ -57,7 +58,10 @@ QCoro::Task<std::optional<QString>> SignIn::run(ObtainSession obtain)
     }
     const models::Session session = co_await obtain();
     co_await takeOver(session);
-    co_await refreshProfile();
+    if (profile == Profile::Awaited)
+        co_await refreshProfile();
+    else
+        spawn(m_registry.get<UserService>().updateInfo(), QStringLiteral("profile refresh"));
     co_return std::nullopt;
 }
 

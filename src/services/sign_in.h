@@ -3,8 +3,9 @@
 // screen only says how it obtains the session:
 //
 //     SignIn signIn(registry);
-//     if (auto message = co_await signIn.run([=] { return rpc::UserProxy().login(account, password); }))
-//         co_return message;          // shown by the form
+//     const SignIn::ObtainSession obtain = [=] { return rpc::UserProxy().login(account, password); };
+//     if (auto message = co_await signIn.run(obtain))   // never a closure written inside a co_await:
+//         co_return message;                            // g++ 12 destroys it twice
 //     if (stillShown) signIn.enterHome();
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -23,6 +24,9 @@ class SignIn
 {
 public:
     using ObtainSession = std::function<QCoro::Task<models::Session>()>;
+    // Whether run() waits for the profile (the recovery paths that set a new password go
+    // home at once and let it arrive).
+    enum class Profile { Awaited, InBackground };
 
     explicit SignIn(Registry &registry) : m_registry(registry) {}
 
@@ -39,8 +43,9 @@ public:
 
     // ensureDeviceId, obtain, takeOver, refreshProfile. None once signed in; the service-
     // error text when the device got no identifier (then nothing was asked or changed).
-    // Failures of the service calls reach the caller.
-    QCoro::Task<std::optional<QString>> run(ObtainSession obtain);
+    // Failures of the service calls reach the caller (those of a profile refreshed in the
+    // background are only logged).
+    QCoro::Task<std::optional<QString>> run(ObtainSession obtain, Profile profile = Profile::Awaited);
 
 private:
     Registry &m_registry;

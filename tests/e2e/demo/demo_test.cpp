@@ -8,12 +8,14 @@
 #include "screen.h"
 
 #include "core/navigator.h"
+#include "curl_client.h"
 #include "host_app.h"
 #include "platform/qt_facilities.h"
 #include "service_process.h"
 #include "services/setting_service.h"
 #include "services/vpn_service.h"
 #include "standin_resources.h"
+#include "util/app_info.h"
 #include "util/spawn.h"
 #include "wait.h"
 
@@ -66,6 +68,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
+        // Each test is a fresh install: the app details of the process (the device
+        // identifier among them) are read again from this test's home.
+        AppInfo::instance().fingerprint.clear();
+        AppInfo::instance().udid.clear();
         ASSERT_TRUE(service.start({QStringLiteral("--quiet")})) << service.error().toStdString();
         // The app finds the emulator the way the demo script points it there: in its settings.
         auto settings = test::wait(SettingService::init(QtStandardFolders().preferencesFile()));
@@ -114,6 +120,29 @@ protected:
     qint64 pressToConnect() { return road->pressToConnect(); }
 
     QHash<QString, QString> systemProxy() const { return standins.systemProxy(); }
+
+    // A new coupon offer may come a moment after the home frame: close it when it does.
+    void closeCouponOffer()
+    {
+        if (!waitFor({}, QStringLiteral("關閉"), 5'000))
+            return;
+        click({}, QStringLiteral("關閉"));
+        ASSERT_TRUE(Screen::waitUntil([&] { return !shows({}, QStringLiteral("關閉")); }, kScreenTimeout));
+    }
+    // The menu's footer button, once the menu has slid out.
+    void pressAccountButton(const QString &label)
+    {
+        click(QStringLiteral("menuButton"));
+        ASSERT_TRUE(waitFor(QStringLiteral("accountButton"), label)) << "no " << label.toStdString() << " in the menu";
+        // The menu takes taps once it has slid all the way out (its rows stand still meanwhile).
+        ASSERT_TRUE(Screen::waitUntil(
+            [&] {
+                const QQuickItem *menu = screen->find(QStringLiteral("menu"));
+                return menu && menu->isEnabled();
+            },
+            kScreenTimeout));
+        click(QStringLiteral("accountButton"), label);
+    }
 
     QTemporaryDir root;
     PrivateHome home{root.path()};
@@ -209,6 +238,53 @@ TEST_F(Demo, NewUserRegistersConnectsBrowsesChangesNodeAndDisconnects)
                 static_cast<long long>(presses[1]), static_cast<long long>(presses[0]),
                 static_cast<long long>(presses[1]), static_cast<long long>(presses[2]),
                 static_cast<long long>(reconnectMs), qPrintable(seen.join(QStringLiteral(" > "))));
+}
+
+TEST_F(Demo, ReturningUserSignsOutSignsInAgainWithTheAccountNumberAndConnects)
+{
+    launch();
+    const std::optional<QString> notRegistered = road->registerNewUser();
+    ASSERT_FALSE(notRegistered) << notRegistered->toStdString() << "; on top: " << route();
+
+    // The new account has no password: the menu offers "切換帳號", which opens the sign-in.
+    pressAccountButton(QStringLiteral("切換帳號"));
+    ASSERT_TRUE(waitFor(QStringLiteral("formInput1"))) << "no sign-in screen; on top: " << route();
+    // The account field offers the account at hand: typed over.
+    screen->click(screen->find(QStringLiteral("formInput0")));
+    QTest::keyClick(&host->window(), Qt::Key_A, Qt::ControlModifier);
+    screen->type(QStringLiteral("10000001"));
+    screen->click(screen->find(QStringLiteral("formInput1")));
+    screen->type(ravo::testing::kDemoPassword);
+    click(QStringLiteral("primaryButton"), QStringLiteral("登錄"));
+    ASSERT_TRUE(waitFor(QStringLiteral("connectButton"))) << "not home; on top: " << route();
+    EXPECT_EQ(host->registry().get<Navigator>().stack().size(), 1u);
+    closeCouponOffer();
+
+    // Signed out ("登出" now that the account has a password): the welcome screen hands a
+    // returning user to the sign-in screen with the address filled in and the cursor in the
+    // password field; the user signs in with the account number instead.
+    pressAccountButton(QStringLiteral("登出"));
+    ASSERT_TRUE(waitFor(QStringLiteral("formInput0"), QStringLiteral("demo@ravo.test"))) << "on top: " << route();
+    EXPECT_EQ(route(), "/login");
+    QQuickItem *password = screen->find(QStringLiteral("formInput1"));
+    screen->settle(password);
+    auto *passwordField = qvariant_cast<QQuickItem *>(password->property("field"));
+    ASSERT_NE(passwordField, nullptr);
+    EXPECT_TRUE(passwordField->hasActiveFocus());
+    screen->click(screen->find(QStringLiteral("formInput0")));
+    QTest::keyClick(&host->window(), Qt::Key_A, Qt::ControlModifier);
+    screen->type(QStringLiteral("10000001"));
+    screen->click(password);
+    screen->type(ravo::testing::kDemoPassword);
+    click(QStringLiteral("primaryButton"), QStringLiteral("登錄"));
+    ASSERT_TRUE(waitFor(QStringLiteral("connectButton"))) << "not home again; on top: " << route();
+    closeCouponOffer();
+    ASSERT_TRUE(Screen::waitUntil([&] { return connectState() == u"點擊連線"; }, kScreenTimeout));
+
+    ASSERT_GE(pressToConnect(), 0) << "not connected; the button reads " << connectState().toStdString();
+    EXPECT_EQ(systemProxy().value("web_enabled"), "1");
+    click(QStringLiteral("connectButton"));
+    ASSERT_TRUE(Screen::waitUntil([&] { return connectState() == u"點擊連線"; }, kConnectTimeout));
 }
 
 } // namespace

@@ -45,9 +45,9 @@ std::optional<QString> Road::registerNewUser()
     if (!registerButton)
         return QStringLiteral("no \"立即體驗\" button");
     m_screen.click(registerButton);
-    if (!waitFor(QStringLiteral("skipButton"), QStringLiteral("跳過")))
+    if (!waitFor(QStringLiteral("secondaryButton"), QStringLiteral("跳過")))
         return QStringLiteral("registration did not reach the inviter-code screen");
-    m_screen.click(m_screen.find(QStringLiteral("skipButton")));
+    m_screen.click(m_screen.find(QStringLiteral("secondaryButton"), QStringLiteral("跳過")));
 
     // The home frame: the connect screen, and the new account's coupons offered once.
     if (!waitFor(QStringLiteral("connectButton")))

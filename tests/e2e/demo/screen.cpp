@@ -74,6 +74,12 @@ void Screen::clickSettled(QQuickItem *item)
     QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+void Screen::type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(&m_window, c.toLatin1());
+}
+
 bool Screen::waitUntil(const std::function<bool()> &ready, int timeoutMs)
 {
     return QTest::qWaitFor(ready, timeoutMs);

@@ -29,6 +29,8 @@ public:
     void click(QQuickItem *item);
     // The same at once, for an item known to be settled (timings start right before it).
     void clickSettled(QQuickItem *item);
+    // Types ASCII text with key events into whatever has the keyboard focus.
+    void type(const QString &text);
     // Waits (running the event loop) until `ready` holds; false on timeout.
     static bool waitUntil(const std::function<bool()> &ready, int timeoutMs);
 

@@ -107,6 +107,32 @@ TEST_F(SessionTest, ExpiredSessionSignsOutOnceAndReturnsToWelcome)
     EXPECT_EQ(navigator().stack().size(), 1u);
 }
 
+TEST_F(SessionTest, ARefusalArrivingAfterTheSignOutLeavesTheNextScreenAlone)
+{
+    signIn(QStringLiteral("10000001"));
+    test::wait(session().clearToken());
+    navigator().replaceAll(QStringLiteral("/login"));
+    // Sent without a session, as a late load of the home screen would be.
+    EXPECT_FALSE(test::wait(sessionGuard(registry, user().updateInfo())));
+    settle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
+    EXPECT_EQ(routeName(), QStringLiteral("/login"));
+}
+
+TEST_F(SessionTest, ARefusalOfAReplacedSessionKeepsTheNewOne)
+{
+    signIn(QStringLiteral("10000001"));
+    ASSERT_EQ(admin().admin("POST", "/admin/sessions/expire", {{"username", "10000001"}}).status, 200);
+    // Sent with the old token; a new one (as a password change hands out) arrives meanwhile.
+    auto refused = sessionGuard(registry, user().updateInfo());
+    test::wait(session().setToken(QStringLiteral("a-newer-session")));
+    EXPECT_FALSE(test::wait(std::move(refused)));
+    settle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
+    EXPECT_EQ(session().token(), QStringLiteral("a-newer-session"));
+    EXPECT_EQ(routeName(), QStringLiteral("/home"));
+}
+
 TEST_F(SessionTest, SessionGuardLetsEveryOtherRefusalThrough)
 {
     signIn(QStringLiteral("10000001"));

@@ -13,7 +13,12 @@
 #include "services/session_service.h"
 #include "services/user_service.h"
 #include "models/user_profile.h"
+#include "curl_client.h"
+#include "http/client.h"
+#include "rpc/user.h"
 #include "service_process.h"
+#include "services/sign_in.h"
+#include "superio/ravo_dio.h"
 #include "util/app_info.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -23,7 +28,14 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QJsonObject>
+#include <QMutex>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -49,6 +61,27 @@ QCoro::Task<std::optional<QVariant>> load(QString kind, std::chrono::millisecond
     co_return std::nullopt;
 }
 
+// Every line the app logs, for the tests that look for secrets in them. QML's type loader
+// logs from a thread of its own.
+QMutex loggedLock;
+QStringList loggedLines;
+// What handled messages before the record (the default), and the test framework's handler
+// while a test file has the record on top of it.
+QtMessageHandler startHandler = nullptr;
+QtMessageHandler testHandler = nullptr;
+
+void recordLine(QtMsgType type, const QMessageLogContext &context, const QString &line)
+{
+    {
+        const QMutexLocker locked(&loggedLock);
+        loggedLines << line;
+    }
+    if (const QtMessageHandler next = testHandler ? testHandler : startHandler)
+        next(type, context, line);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, line)));
+}
+
 } // namespace
 
 struct Harness::Private
@@ -66,6 +99,7 @@ Harness::~Harness() = default;
 
 bool Harness::start(QQmlEngine &engine)
 {
+    startHandler = qInstallMessageHandler(recordLine);
     if (!d->service.start({QStringLiteral("--quiet")})) {
         qCritical("service emulator: %s", qPrintable(d->service.error()));
         return false;
@@ -180,6 +214,81 @@ int Harness::residentKiB() const
 QStringList Harness::launched() const
 {
     return d->launcher ? d->launcher->launched : QStringList();
+}
+
+} // namespace ravo::testing
+
+namespace ravo::testing {
+
+bool Harness::signUpNewDevice()
+{
+    AppInfo::instance().fingerprint = QStringLiteral("screens-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    test::wait(AppInfo::instance().updateUdid(QString()));
+    SignIn signIn(d->registry);
+    const auto message = test::wait(signIn.run([] { return rpc::UserProxy().registerAccount(); }));
+    if (message)
+        return false;
+    signIn.enterHome();
+    return true;
+}
+
+QString Harness::emailCode(const QString &email) const
+{
+    const HttpResult reply = ServiceClient(d->service).admin(
+        "GET", QStringLiteral("/admin/email_code?email=") + QString::fromLatin1(QUrl::toPercentEncoding(email)));
+    return reply.json().value(QStringLiteral("code")).toString();
+}
+
+bool Harness::addFault(const QVariantMap &fault) const
+{
+    return ServiceClient(d->service).admin("POST", QStringLiteral("/admin/faults"), QJsonObject::fromVariantMap(fault))
+               .status == 200;
+}
+
+void Harness::clearFaults() const
+{
+    ServiceClient(d->service).admin("DELETE", QStringLiteral("/admin/faults"));
+}
+
+void Harness::setApiTimeout(int milliseconds)
+{
+    RavoDio::instance().get()->options().receiveTimeout = std::chrono::milliseconds(milliseconds);
+}
+
+bool Harness::stored(const QString &text) const
+{
+    const QByteArray needle = text.toUtf8();
+    QDirIterator files(d->root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+            return true;
+    }
+    return false;
+}
+
+void Harness::recordLog()
+{
+    // The test framework puts its own handler over the record once its first test case
+    // begins; the record goes back on top, handing every line on to it.
+    const QtMessageHandler current = qInstallMessageHandler(recordLine);
+    if (current != recordLine)
+        testHandler = current;
+}
+
+void Harness::endLogRecord()
+{
+    // The framework restores what it replaced (the record) when it stops logging and must
+    // not get lines after that.
+    if (testHandler)
+        qInstallMessageHandler(testHandler);
+    testHandler = nullptr;
+}
+
+bool Harness::logged(const QString &text) const
+{
+    const QMutexLocker locked(&loggedLock);
+    return std::any_of(loggedLines.begin(), loggedLines.end(), [&](const QString &line) { return line.contains(text); });
 }
 
 } // namespace ravo::testing

@@ -46,6 +46,25 @@ public:
     Q_INVOKABLE void showNetworkError();
     Q_INVOKABLE int residentKiB() const;
 
+    // For the account screens.
+    // A new account without password or e-mail, on a device identity of its own, signed in
+    // as "立即體驗" signs in.
+    Q_INVOKABLE bool signUpNewDevice();
+    // The last code the emulator mailed to `email` (empty when none).
+    Q_INVOKABLE QString emailCode(const QString &email) const;
+    // The emulator's /admin/faults: add one (path, status, body, delay_ms, drop, times), or clear all.
+    Q_INVOKABLE bool addFault(const QVariantMap &fault) const;
+    Q_INVOKABLE void clearFaults() const;
+    // The receive time-out of the API client's calls from now on.
+    Q_INVOKABLE void setApiTimeout(int milliseconds);
+    // Whether `text` appears in any file the app wrote (settings, caches) or in any line it logged.
+    Q_INVOKABLE bool stored(const QString &text) const;
+    Q_INVOKABLE bool logged(const QString &text) const;
+    // Keep the line record going under the test framework's own handler: a test file that
+    // looks at logged lines calls recordLog in initTestCase and endLogRecord in cleanupTestCase.
+    Q_INVOKABLE void recordLog();
+    Q_INVOKABLE void endLogRecord();
+
 signals:
     void launchedChanged();
 

@@ -64,6 +64,52 @@ Item {
             Navigator.back()
             networkTour(theme)
             settingsTour(theme)
+            accountScreens(theme)
+        }
+
+        // The account screens, signed in (personal ones) and then out (sign-in, recovery).
+        function accountScreens(theme) {
+            Messenger.hide()
+            Navigator.go("/personal/password")
+            shot(theme + "_a1_password_set")
+            Navigator.back()
+            Navigator.go("/personal/email")
+            wait(200)
+            const emailForm = Navigator.stack[Navigator.stack.length - 1].controller
+            emailForm.fields[0].text = "me@ravo.test"
+            emailForm.send()
+            wait(1200)
+            shot(theme + "_a2_email_countdown")
+            Navigator.back()
+            Messenger.hide()
+            Navigator.go("/personal/inviter_code")
+            shot(theme + "_a3_inviter_code")
+            Navigator.back()
+
+            Harness.signOut()
+            Harness.setUserField("username", "10000001")
+            Harness.replaceAll("/login")
+            shot(theme + "_a4_login_prefilled")
+            const login = Navigator.stack[0].controller
+            login.fields[1].text = "123"
+            login.submit()
+            shot(theme + "_a5_login_errors")
+            Navigator.go("/forgot")
+            shot(theme + "_a6_forgot")
+            Navigator.go("/forgot/account_by_order")
+            shot(theme + "_a7_order_account")
+            Navigator.back()
+            Navigator.go("/forgot/password_by_order")
+            shot(theme + "_a8_order_password")
+            Navigator.back()
+            Navigator.go("/forgot/password_by_email")
+            shot(theme + "_a9_email_forgot")
+            Navigator.back()
+            Navigator.go("/forgot/new_password_by_email", { email: "demo@ravo.test" })
+            shot(theme + "_b1_new_password")
+            Navigator.back()
+            Navigator.back()
+            Messenger.hide()
         }
 
         // The network test, its help, a run on the trial's node; then the
