@@ -62,6 +62,10 @@ TestCase {
         tryVerify(() => onTop(text) !== null, 5000, "no " + text + " on " + Navigator.currentName)
         mouseClick(onTop(text))
     }
+    // The start-up screen hands over first: a sign-in before it would be replaced.
+    function waitStartup() {
+        tryVerify(() => Navigator.currentName !== "/startup", 10000, "the start-up screen stayed")
+    }
     // The home frame after a sign-in or sign-up, with the dialogs it opened over itself (the
     // coupon offer) closed.
     function waitHome() {

@@ -78,6 +78,7 @@ Item {
         }
 
         function test_tour() {
+            waitStartup()
             verify(Harness.signIn("10000001"))
             // The home frame offers the account's coupons once: the card's plain look.
             tryVerify(() => onTop("查看") !== null, 15000, "no coupon offer")

@@ -28,6 +28,7 @@ Item {
         app: root.item
 
         function initTestCase() {
+            waitStartup()
             verify(Harness.signIn("10000001"))
             waitHome()
             Harness.forgetPlanCompared()

@@ -32,8 +32,7 @@ Item {
         function tour(theme) {
             App.darkTheme = theme === "dark"
             Messenger.hide()
-            // The start-up screen hands over first: a sign-up before it would be replaced.
-            tryCompare(Navigator, "currentName", "/welcome", 10000)
+            waitStartup()
             verify(Harness.signUp())
             verify(Harness.setPlan(5, 30))
             waitHome()

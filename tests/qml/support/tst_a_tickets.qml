@@ -35,8 +35,7 @@ Item {
         }
 
         function initTestCase() {
-            // The start-up screen hands over first: a sign-up before it would be replaced.
-            tryCompare(Navigator, "currentName", "/welcome", 10000)
+            waitStartup()
             verify(Harness.signUp())
             waitHome()
         }
