@@ -25,7 +25,6 @@ AppLoaderPage {
                     caption: "邀请码"
                     CopyableText {
                         objectName: "inviteCode"
-                        anchors.horizontalCenter: parent.horizontalCenter
                         text: page.controller.inviteCode
                         notice: "邀请码已複製"
                         font.pointSize: 30
@@ -36,7 +35,6 @@ AppLoaderPage {
                     caption: "邀请人數"
                     Text {
                         objectName: "inviteUsers"
-                        anchors.horizontalCenter: parent.horizontalCenter
                         text: page.controller.inviteUsers
                         font.pointSize: 30
                         color: Theme.onSurface
@@ -46,7 +44,6 @@ AppLoaderPage {
                     caption: "獎勵天數"
                     Text {
                         objectName: "rewards"
-                        anchors.horizontalCenter: parent.horizontalCenter
                         text: page.controller.rewards
                         font.pointSize: 30
                         color: Theme.onSurface
@@ -113,12 +110,21 @@ AppLoaderPage {
         }
     }
 
+    // A large figure over its caption.
     component Figure: Column {
+        id: figure
         property string caption
+        default property alias content: slot.data
         spacing: 4
+        Item {
+            id: slot
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: childrenRect.width
+            height: childrenRect.height
+        }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: parent.caption
+            text: figure.caption
             font: Typography.bodySmall
             color: Theme.onSurfaceVariant
         }

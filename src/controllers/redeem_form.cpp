@@ -11,6 +11,7 @@
 #include "util/url.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -58,12 +59,13 @@ QString RedeemForm::validate(const QString &code)
 
 std::optional<RedeemForm::Route> RedeemForm::followableRoute(const QString &link, const std::vector<RouteDef> &routes)
 {
-    const std::optional<QUrl> url = parseUri(link.trimmed());
-    if (!url)
+    const QString text = link.trimmed();
+    // A plain path has no scheme and no authority ("//host/..." names another site).
+    const bool plainPath = text.startsWith(u'/') && !text.startsWith(QStringLiteral("//"));
+    const QUrl parsed(text, QUrl::StrictMode);
+    if (!parsed.isValid() || (!plainPath && !isRouteUrl(text)))
         return std::nullopt;
-    const bool plainPath = url->scheme().isEmpty() && url->authority().isEmpty() && url->path().startsWith(u'/');
-    if (!plainPath && !isRouteUrl(link.trimmed()))
-        return std::nullopt;
+    const std::optional<QUrl> url = parsed;
     const QString path = url->path();
     const bool known = std::any_of(routes.begin(), routes.end(), [&](const RouteDef &route) { return route.path == path; });
     if (!known)

@@ -12,7 +12,12 @@
 #include "qt_printers.h"
 #include "wait.h"
 
+#include "models/user_profile.h"
+
 #include <QCoro/QCoroTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <QUuid>
 
 using namespace ravo;
@@ -116,7 +121,7 @@ TEST_F(PersonalTest, ARefusedRemovalIsNotReportedAndTheDeviceComesBack)
     EXPECT_EQ(names(devices), QStringList{self.name()});
 }
 
-TEST_F(PersonalTest, TheSharePageShowsTheAccountsFiguresAndDefaultsForAbsentMembers)
+TEST_F(PersonalTest, TheSharePageShowsTheAccountsFigures)
 {
     signIn(QStringLiteral("10000001"));
     ShareController share(registry);
@@ -127,7 +132,12 @@ TEST_F(PersonalTest, TheSharePageShowsTheAccountsFiguresAndDefaultsForAbsentMemb
     EXPECT_FALSE(share.rules().isEmpty());
     EXPECT_EQ(share.inviteUsers(), 3);
     EXPECT_EQ(share.rewards(), 21);
+}
 
+TEST_F(PersonalTest, AbsentShareMembersAreEmptyOrZero)
+{
+    signIn(QStringLiteral("10000001"));
+    ShareController share(registry);
     rewriter->path = QStringLiteral("/share/info");
     rewriter->result = QJsonObject{{"url", "https://ravo.example/i/X"}};
     EXPECT_TRUE(test::wait(share.load(true)));
