@@ -56,7 +56,8 @@ Item {
             return screen
         }
         function entries(personal) {
-            return personal.groups.flat().map(e => e.title)
+            return Array.from(personal.groups).reduce((all, group) => all.concat(Array.from(group)), [])
+                .map(e => e.title)
         }
         function press(item) {
             seenSerial = Messenger.serial
@@ -139,7 +140,10 @@ Item {
                 verify(code.modules > 0)
                 const file = Harness.environment("TMPDIR") || "/tmp"
                 const path = file + "/ravo-qr-" + theme + "-" + Date.now() + ".png"
-                verify(grabImage(code).save(path))
+                // The item itself, rendered apart from the page around it.
+                let saved = false
+                verify(code.grabToImage(result => { saved = result.saveToFile(path) }))
+                tryVerify(() => saved, 5000, "the picture was saved")
                 compare(Harness.decodeQr(path), share.url, theme)
             }
 
@@ -152,6 +156,7 @@ Item {
 
         function test_d_aFreshAccountBindsItsEmailAndTheEntriesFollow() {
             verify(Harness.signUpNewDevice(), "a new account")
+            waitHome()
             const personal = openLoaded("/personal")
             compare(waitFor("accountEmail").text, "未綁定電郵")
             compare(entries(personal), ["套餐", "訂單", "設備", "優惠券", "兌換碼", "綁定電郵", "設置密碼", "填寫邀請碼"])
