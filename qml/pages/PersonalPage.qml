@@ -39,7 +39,7 @@ AppLoaderPage {
                         objectName: "levelBadge"
                         anchors.verticalCenter: parent.verticalCenter
                         source: page.controller.badgeImage(page.controller.level, Theme.dark)
-                        visible: source.toString().length > 0
+                        visible: page.controller.badgeImage(page.controller.level, Theme.dark).length > 0
                         height: 14
                         fillMode: Image.PreserveAspectFit
                         sourceSize.height: 28
