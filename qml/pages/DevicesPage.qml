@@ -22,7 +22,7 @@ AppLoaderPage {
                 Rectangle {
                     id: card
                     required property var modelData
-                    objectName: "device " + modelData.name
+                    objectName: "device " + modelData.id
                     x: 16
                     width: page.width - 32
                     height: 72

@@ -93,43 +93,50 @@ Item {
 
         function test_b_devicesOfTheDemoAccount() {
             const devices = openLoaded("/personal/devices")
-            const names = devices.devices.map(d => d.name)
-            for (const seeded of ["MacBook Pro", "Windows PC", "iPhone 15"])
-                verify(names.indexOf(seeded) >= 0, names.join())
+            const count = devices.devices.length
+            // Other files of this run sign the account in elsewhere too (under this device's
+            // name): any two other devices do, told apart by id.
+            const others = devices.devices.filter(d => !d.current)
+            verify(others.length >= 2, devices.devices.map(d => d.name).join())
             const current = devices.devices.filter(d => d.current)
             compare(current.length, 1, "this device is listed once")
-            const currentCard = waitFor("device " + current[0].name)
-            verify(findText(currentCard, "此設備") !== null)
-            verify(!findChild(currentCard, "deleteButton").visible, "this device cannot be removed here")
-            compare(devices.devices.find(d => d.name === "iPhone 15").icon, "phone_iphone")
+            const card = device => waitFor("device " + device.id)
+            verify(findText(card(current[0]), "此設備") !== null)
+            verify(!findChild(card(current[0]), "deleteButton").visible, "this device cannot be removed here")
+            verify(findChild(card(others[0]), "deleteButton").visible)
 
             // Cancelled: the device stays, here and at the service.
-            mouseClick(findChild(waitFor("device iPhone 15"), "deleteButton"))
+            mouseClick(findChild(card(others[0]), "deleteButton"))
             waitRoute("刪除設備")
             verify(onTop("以下設備上的帳號將被登出") !== null)
+            verify(onTop(others[0].name) !== null, "the dialog names the device")
             tapText("取消")
             waitRoute("/personal/devices")
             tap("refresh")
-            tryVerify(() => devices.operation.status === 1 && devices.devices.length === names.length, 10000)
+            tryVerify(() => devices.operation.status === 1 && devices.devices.length === count, 10000)
+            verify(devices.devices.some(d => d.id === others[0].id))
 
             // Confirmed: gone at once, and for good.
-            mouseClick(findChild(waitFor("device Windows PC"), "deleteButton"))
+            const removed = others[1]
+            mouseClick(findChild(card(removed), "deleteButton"))
             waitRoute("刪除設備")
             press(onTop("刪除"))
-            expectMessage("Windows PC 已刪除")
-            verify(devices.devices.every(d => d.name !== "Windows PC"))
-            compare(devices.devices.length, names.length - 1)
+            expectMessage(removed.name + " 已刪除")
+            verify(devices.devices.every(d => d.id !== removed.id))
+            compare(devices.devices.length, count - 1)
             tap("refresh")
-            tryVerify(() => devices.operation.status === 1 && devices.devices.length === names.length - 1, 10000)
-            verify(devices.devices.every(d => d.name !== "Windows PC"))
+            tryVerify(() => devices.operation.status === 1 && devices.devices.length === count - 1, 10000)
+            verify(devices.devices.every(d => d.id !== removed.id))
             Navigator.back()
         }
 
         function test_c_sharePageAndItsQrCode() {
             const share = openLoaded("/share")
             compare(waitFor("inviteCode").text, "DEMO01")
-            compare(waitFor("inviteUsers").text, "3")
-            compare(waitFor("rewards").text, "21")
+            // Other files of this run bind the code too: the service's figures, whatever they are.
+            verify(share.inviteUsers >= 3 && share.rewards >= 21)
+            compare(waitFor("inviteUsers").text, String(share.inviteUsers))
+            compare(waitFor("rewards").text, String(share.rewards))
             verify(share.url.endsWith("/i/DEMO01"), share.url)
             verify(waitFor("rules").text.length > 0)
 
