@@ -18,7 +18,7 @@ AppLoaderPage {
             bottomPadding: 16
             spacing: 12
             Repeater {
-                model: page.controller.devices
+                model: page.controller?.devices ?? []
                 Rectangle {
                     id: card
                     required property var modelData
@@ -72,7 +72,7 @@ AppLoaderPage {
             }
             EmptyView {
                 objectName: "noDevices"
-                visible: page.controller.devices.length === 0
+                visible: (page.controller?.devices ?? []).length === 0
                 width: page.width
                 height: 300
                 what: "設備"

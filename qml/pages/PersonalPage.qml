@@ -32,14 +32,14 @@ AppLoaderPage {
                     CopyableText {
                         objectName: "accountNumber"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: page.controller.account
+                        text: page.controller?.account ?? ""
                         font: Typography.titleLarge
                     }
                     Image {
                         objectName: "levelBadge"
                         anchors.verticalCenter: parent.verticalCenter
-                        source: page.controller.badgeImage(page.controller.level, Theme.dark)
-                        visible: page.controller.badgeImage(page.controller.level, Theme.dark).length > 0
+                        source: page.controller?.badgeImage(page.controller.level, Theme.dark) ?? ""
+                        visible: (page.controller?.badgeImage(page.controller.level, Theme.dark) ?? "").length > 0
                         height: 14
                         fillMode: Image.PreserveAspectFit
                         sourceSize.height: 28
@@ -48,14 +48,14 @@ AppLoaderPage {
                 Text {
                     objectName: "accountEmail"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: page.controller.emailText
+                    text: page.controller?.emailText ?? ""
                     font: Typography.bodyMedium
                     color: Theme.onSurfaceVariant
                 }
             }
 
             Repeater {
-                model: page.controller.groups
+                model: page.controller?.groups ?? []
                 Column {
                     id: group
                     required property var modelData

@@ -25,7 +25,7 @@ AppLoaderPage {
                     caption: "邀请码"
                     CopyableText {
                         objectName: "inviteCode"
-                        text: page.controller.inviteCode
+                        text: page.controller?.inviteCode ?? ""
                         notice: "邀请码已複製"
                         font.pointSize: 30
                         color: Theme.primary
@@ -35,7 +35,7 @@ AppLoaderPage {
                     caption: "邀请人數"
                     Text {
                         objectName: "inviteUsers"
-                        text: page.controller.inviteUsers
+                        text: page.controller?.inviteUsers ?? 0
                         font.pointSize: 30
                         color: Theme.onSurface
                     }
@@ -44,7 +44,7 @@ AppLoaderPage {
                     caption: "獎勵天數"
                     Text {
                         objectName: "rewards"
-                        text: page.controller.rewards
+                        text: page.controller?.rewards ?? 0
                         font.pointSize: 30
                         color: Theme.onSurface
                     }
@@ -56,7 +56,7 @@ AppLoaderPage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 200
                 height: 200
-                text: page.controller.url
+                text: page.controller?.url ?? ""
                 // Scanners want dark modules on a light ground, in either theme.
                 color: Theme.dark ? Theme.onSecondary : Theme.secondary
                 background: Theme.dark ? Theme.onSurface : Theme.surface
@@ -102,7 +102,7 @@ AppLoaderPage {
                     width: parent.width
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
-                    text: page.controller.rules
+                    text: page.controller?.rules ?? ""
                     font: Typography.bodyMedium
                     color: Theme.onSurfaceVariant
                 }
