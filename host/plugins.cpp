@@ -14,6 +14,7 @@ void registerPlugins(Registry &registry, QWindow &mainWindow)
     registry.putAs<StandardFolders>(std::make_unique<QtStandardFolders>());
     registry.putAs<UrlLauncher>(std::make_unique<QtUrlLauncher>());
     registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+    registry.putAs<ShareSheet>(std::make_unique<ClipboardShareSheet>(registry.get<Clipboard>()));
     registry.putAs<IcmpPing>(std::make_unique<SocketIcmpPing>());
     registry.putAs<SystemTray>(std::make_unique<QtSystemTray>(mainWindow));
 }

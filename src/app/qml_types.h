@@ -5,6 +5,7 @@
 #include "app/dialog_host.h"
 #include "app/first_screen.h"
 #include "app/image_cache.h"
+#include "app/qr_code_item.h"
 #include "app/ravo_app.h"
 #include "app/screen_helpers.h"
 #include "app/theme/theme.h"
@@ -118,6 +119,13 @@ struct CachedImageSourceType
     Q_GADGET
     QML_FOREIGN(ravo::CachedImageSource)
     QML_NAMED_ELEMENT(CachedImageSource)
+};
+
+struct QrCodeType
+{
+    Q_GADGET
+    QML_FOREIGN(ravo::QrCodeItem)
+    QML_NAMED_ELEMENT(QrCode)
 };
 
 // A stack entry as the page host and the pages read it (RouteEntry.Dialog ...).

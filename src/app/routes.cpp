@@ -27,6 +27,10 @@
 #include "controllers/coupons_controller.h"
 #include "controllers/plans_controller.h"
 #include "controllers/user_plans_controller.h"
+#include "controllers/personal_controller.h"
+#include "controllers/devices_controller.h"
+#include "controllers/share_controller.h"
+#include "controllers/redeem_form.h"
 #include "core/route_names.h"
 
 #include <QGuiApplication>
@@ -113,15 +117,15 @@ std::vector<RouteDef> routeTable()
              {bindController<CouponsController>(bound), bindController<PlansController>(bound, PlansController::forRoute)}),
         page(pay, "PayPage"),
         page(web, "WebPage"),
-        page(share, "SharePage"),
-        page(personal, "PersonalPage"),
+        page(share, "SharePage", {bindController<ShareController>(bound)}),
+        page(personal, "PersonalPage", {bindController<PersonalController>(bound)}),
         page(personalEmail, "EmailPage", {bindController<EmailController>(bound)}),
         page(personalPassword, "PasswordPage", {bindController<PasswordController>(bound)}),
         page(personalPlans, "UserPlansPage", {bindController<UserPlansController>(bound)}),
         page(personalCoupons, "CouponsPage", {bindController<CouponsController>(bound)}),
-        page(personalRedeem, "RedeemPage"),
+        page(personalRedeem, "RedeemPage", {bindController<RedeemForm>(bound)}),
         page(personalOrders, "OrdersPage"),
-        page(personalDevices, "DevicesPage"),
+        page(personalDevices, "DevicesPage", {bindController<DevicesController>(bound)}),
         page(personalInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
         // The settings routes hand their pages the controllers /home (or the rule list) bound.
         page(settings, "SettingsPage", {bindController<SettingsController>(kept)}),

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QList>
+#include <QRectF>
 #include <QUrl>
 
 #include <chrono>
@@ -78,6 +79,16 @@ public:
     using QObject::QObject;
     virtual void setText(const QString &text) = 0;
     virtual QString text() const = 0;
+};
+
+// The system's share sheet for a text, anchored at a rectangle of the screen (the button
+// that opened it). macOS: NSSharingServicePicker.
+class ShareSheet : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void share(const QString &text, const QRectF &anchor) = 0;
 };
 
 // The menu-bar / tray icon and the main window as the tray sees it.

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include "util/messenger.h"
+
 #include <QCoroProcess>
 
 #include <stdexcept>
@@ -101,6 +103,12 @@ void QtClipboard::setText(const QString &text)
 QString QtClipboard::text() const
 {
     return QGuiApplication::clipboard()->text();
+}
+
+void ClipboardShareSheet::share(const QString &text, const QRectF &)
+{
+    m_clipboard.setText(text);
+    Messenger::show(QStringLiteral("已複製"));
 }
 
 } // namespace ravo

@@ -52,4 +52,20 @@ public:
     QString text() const override;
 };
 
+// Where the desktop has no share sheet (Linux): the text goes to the clipboard, and the
+// user is told so.
+class ClipboardShareSheet final : public ShareSheet
+{
+    Q_OBJECT
+public:
+    explicit ClipboardShareSheet(Clipboard &clipboard, QObject *parent = nullptr)
+        : ShareSheet(parent), m_clipboard(clipboard)
+    {
+    }
+    void share(const QString &text, const QRectF &anchor) override;
+
+private:
+    Clipboard &m_clipboard;
+};
+
 } // namespace ravo

@@ -18,6 +18,7 @@ RecordingLauncher *registerTestFacilities(Registry &registry, const QString &roo
     RecordingLauncher *recording = launcher.get();
     registry.putAs<UrlLauncher>(std::move(launcher));
     registry.putAs<Clipboard>(std::make_unique<QtClipboard>());
+    registry.putAs<ShareSheet>(std::make_unique<ClipboardShareSheet>(registry.get<Clipboard>()));
     registry.putAs<IcmpPing>(std::make_unique<SocketIcmpPing>());
     return recording;
 }

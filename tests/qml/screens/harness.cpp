@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QJsonObject>
 #include <QMutex>
 #include <QUrl>
@@ -177,6 +178,22 @@ QObject *Harness::delayedLoad(const QString &kind, int milliseconds)
 QString Harness::serviceUrl() const
 {
     return d->service.baseUrl();
+}
+
+QString Harness::decodeQr(const QString &imageFile) const
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), imageFile});
+    if (!zbar.waitForFinished(20000) || zbar.exitStatus() != QProcess::NormalExit) {
+        qWarning() << "zbarimg did not finish:" << zbar.errorString();
+        return {};
+    }
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+QString Harness::clipboardText() const
+{
+    return d->registry.get<Clipboard>().text();
 }
 
 QString Harness::environment(const QString &name) const

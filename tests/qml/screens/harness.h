@@ -45,6 +45,11 @@ public:
     Q_INVOKABLE void showAlert();
     Q_INVOKABLE void showNetworkError();
     Q_INVOKABLE int residentKiB() const;
+    // What a real decoder (zbarimg) reads from the QR code in a picture file; empty when
+    // it finds none.
+    Q_INVOKABLE QString decodeQr(const QString &imageFile) const;
+    // The system clipboard's text.
+    Q_INVOKABLE QString clipboardText() const;
 
     // For the account screens.
     // A new account without password or e-mail, on a device identity of its own, signed in

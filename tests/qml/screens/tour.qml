@@ -65,6 +65,48 @@ Item {
             networkTour(theme)
             settingsTour(theme)
             accountScreens(theme)
+            personalTour(theme)
+        }
+
+        // The personal centre as the seeded PRO account; each theme redeems a code of its own
+        // (a code works once).
+        function personalTour(theme) {
+            Harness.signOut()
+            Harness.replaceAll("/login")
+            wait(100)
+            const login = Navigator.stack[0].controller
+            login.fields[0].text = "10000001"
+            login.fields[1].text = "ravo1234"
+            login.submit()
+            tryCompare(Navigator, "currentName", "/home", 20000)
+            wait(2500)
+            while (Navigator.currentName !== "/home" && Navigator.back()) {}
+            Messenger.hide()
+            Navigator.go("/personal")
+            wait(800)
+            shot(theme + "_p1_personal")
+            Navigator.go("/personal/devices")
+            wait(800)
+            shot(theme + "_p2_devices")
+            const devices = Navigator.stack[Navigator.stack.length - 1].controller
+            devices.terminate(devices.devices.find(d => !d.current).id)
+            shot(theme + "_p3_delete_device")
+            Navigator.back()
+            Navigator.back()
+            Navigator.go("/share")
+            wait(800)
+            shot(theme + "_p4_share")
+            Navigator.back()
+            Navigator.go("/personal/redeem")
+            shot(theme + "_p5_redeem")
+            const redeem = Navigator.stack[Navigator.stack.length - 1].controller
+            redeem.fields[0].text = theme === "light" ? "ravo30days" : "ravogift88"
+            redeem.submit()
+            tryVerify(() => Navigator.currentName === "兌換成功", 10000)
+            shot(theme + "_p6_redeemed")
+            Navigator.back()
+            Navigator.back()
+            Navigator.back()
         }
 
         // The account screens, signed in (personal ones) and then out (sign-in, recovery).
