@@ -17,6 +17,10 @@ qt_add_qml_module(App
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Ravo
   DEPENDENCIES QtQuick Ravo.Controllers
   NO_PLUGIN)
+# The effects' shaders, compiled at build time for every graphics API (OpenGL here, Metal
+# on macOS): nothing compiles a shader while the app starts.
+file(GLOB app_shaders RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/qml/shaders/*.frag)
+qt_add_shaders(App ravo_shaders PREFIX /Ravo/shaders BASE qml/shaders FILES ${app_shaders})
 # The Material icon font (Debian fonts-material-design-icons-iconfont) travels inside App.
 find_file(RAVO_ICON_FONT MaterialIcons-Regular.ttf
   PATHS /usr/share/fonts/truetype/material-design-icons-iconfont NO_DEFAULT_PATH)
@@ -34,8 +38,7 @@ ravo_warnings(App)
 # The screens checked against the declared QML types: any qmllint warning fails the suite.
 # Qt 6.4's qmllint reports every id reached from inside a component (delegates included) as
 # unqualified, which the engine resolves fine, so that category is only shown; so are import
-# notes, since Debian's Qt5Compat.GraphicalEffects lacks its private module's type file (a type
-# that does not resolve still fails).
+# notes (a type that does not resolve still fails).
 add_test(NAME qmllint
   COMMAND $<TARGET_FILE:Qt6::qmllint> -I ${PROJECT_BINARY_DIR}/qml --unqualified info --import info ${app_qml}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

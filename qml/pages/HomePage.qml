@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick as QQ
-import Qt5Compat.GraphicalEffects
 import Ravo
 import Ravo.Controllers
 
@@ -62,12 +61,8 @@ Item {
         }
         layer.enabled: home.progress > 0
         layer.smooth: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: front.width
-                height: front.height
-                radius: 24 * home.progress / Math.max(0.75, front.scale)
-            }
+        layer.effect: RoundedClip {
+            radius: 24 * home.progress / Math.max(0.75, front.scale)
         }
 
         // The connect screen, once it exists; until then an empty frame with the menu button.

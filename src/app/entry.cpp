@@ -51,7 +51,8 @@ public:
 };
 
 // Messages of services that start before the screens (the tray's failure): held until the
-// first screen shows, since the message area needs one.
+// first screen has been drawn, since the message area needs one and the first screen should
+// not wait for the message's glyphs.
 class EarlyMessages : public QObject
 {
     Q_OBJECT
@@ -129,7 +130,6 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     });
 
     navigator->replaceAll(routes::startup);
-    registry.get<EarlyMessages>().screenShown();
 }
 
 QCoro::Task<> appMain(AppContext context)
@@ -138,6 +138,8 @@ QCoro::Task<> appMain(AppContext context)
     co_await startApp(context.registry, context.messenger, *context.view.engine(), context.startupDelay);
     context.view.setResizeMode(QQuickView::SizeRootObjectToView);
     context.view.setSource(QUrl(QStringLiteral("qrc:/Ravo/qml/RavoApp.qml")));
+    QObject::connect(&context.view, &QQuickWindow::frameSwapped, &context.registry.get<EarlyMessages>(),
+                     &EarlyMessages::screenShown, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 } // namespace ravo

@@ -26,7 +26,8 @@ QCoro::Task<> appMain(AppContext context);
 
 // Everything before the root screen is loaded: the services, the API client, the objects
 // the screens reach from QML (in `engine`) and the start-up route. appMain, and the
-// screen tests, which load the root themselves.
+// screen tests, which load the root themselves (the services' early messages, such as the
+// tray's failure, are shown by appMain once its first frame is drawn).
 QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngine &engine,
                        std::chrono::milliseconds startupDelay);
 

@@ -5,6 +5,7 @@
 #include "app/dialog_host.h"
 #include "app/first_screen.h"
 #include "app/image_cache.h"
+#include "app/logo_item.h"
 #include "app/qr_code_item.h"
 #include "app/ravo_app.h"
 #include "app/screen_helpers.h"
@@ -119,6 +120,13 @@ struct CachedImageSourceType
     Q_GADGET
     QML_FOREIGN(ravo::CachedImageSource)
     QML_NAMED_ELEMENT(CachedImageSource)
+};
+
+struct LogoType
+{
+    Q_GADGET
+    QML_FOREIGN(ravo::LogoItem)
+    QML_NAMED_ELEMENT(AppLogoImage)
 };
 
 struct QrCodeType

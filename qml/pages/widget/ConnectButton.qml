@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Ravo
 
 // The one button: 184 across, its state in words, the high-speed line while connected to
@@ -32,11 +31,12 @@ Item {
         NumberAnimation { to: 4; duration: 1000; easing.type: Easing.InOutSine }
     }
 
-    RectangularGlow {
+    Glow {
         anchors.fill: button
         glowRadius: connect.glow
+        maxGlowRadius: 8
         spread: 0.2
-        cornerRadius: button.radius + glowRadius
+        cornerRadius: button.radius
         color: Theme.alpha(connect.connected ? Theme.primary : Theme.shadow, connect.connected ? 0.45 : 0.22)
     }
 

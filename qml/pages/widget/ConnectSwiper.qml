@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick as QQ
-import Qt5Compat.GraphicalEffects
 import Ravo
 import Ravo.Controllers
 
@@ -145,16 +144,10 @@ Item {
             fit: Image.Stretch
             visible: false
         }
-        Rectangle {
-            id: corners
+        RoundedClip {
             anchors.fill: parent
+            source: picture.picture
             radius: 12
-            visible: false
-        }
-        OpacityMask {
-            anchors.fill: parent
-            source: picture
-            maskSource: corners
         }
         HoverHandler {
             cursorShape: page.linked ? Qt.PointingHandCursor : Qt.ArrowCursor

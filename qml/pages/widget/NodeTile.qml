@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick as QQ
-import Qt5Compat.GraphicalEffects
 import Ravo
 
 // One node as a card: icon, name with its marks, the feature text and the latency. The
@@ -44,10 +43,9 @@ Item {
             height: 45
             // The light shadow lies under the picture, which stays visible so that its
             // globe shows when it cannot be fetched.
-            DropShadow {
-                anchors.fill: icon
-                source: icon
-                visible: icon.url.length > 0
+            SoftShadow {
+                source: icon.picture
+                visible: icon.shown
                 radius: 4
                 verticalOffset: 1
                 color: Theme.alpha(Theme.shadow, 0.25)
