@@ -372,7 +372,7 @@ TEST_F(OrdersTest, RepayOpensThePaymentAndRefusalsSayWhy)
     const qsizetype shown = messages.size();
     test::wait(orders.repay(*cancelled));
     test::wait(orders.repay(models::Order::fromJson(QJsonObject{
-        {"id", 999999}, {"name", "gone"}, {"amount", 1}, {"state", 1}, {"createdAt", "2024-01-01T00:00:00Z"}})));
+        {"id", 999999}, {"name", "gone"}, {"amount", 1}, {"state", 1}, {"type", 1}, {"createdAt", "2024-01-01T00:00:00Z"}})));
     settle();
     EXPECT_EQ(messages.mid(shown), (QStringList{OrdersController::notPayableText, OrdersController::orderGoneText}));
     EXPECT_EQ(navigator().currentName(), routes::personalOrders);
