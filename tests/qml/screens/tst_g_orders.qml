@@ -40,13 +40,13 @@ Item {
             Harness.clearFaults()
             Messenger.hide()
         }
-        function top() {
+        function topEntry() {
             return Navigator.stack[Navigator.stack.length - 1]
         }
         function openOrders() {
             Navigator.go("/personal/orders")
             waitRoute("/personal/orders")
-            const orders = top().controller
+            const orders = topEntry().controller
             tryVerify(() => orders.operation !== null && orders.operation.status === 1, 10000, "the orders load")
             return orders
         }
@@ -60,7 +60,7 @@ Item {
             const walk = item => {
                 if (!item || !item.visible)
                     return
-                if (item.objectName === "orderCard")
+                if (item.objectName === "orderCard" && !found.includes(item))
                     found.push(item)
                 for (let i = 0; i < item.children.length; ++i)
                     walk(item.children[i])
@@ -96,7 +96,7 @@ Item {
             const name = card.name
             mouseClick(findChild(card, "payOrder"))
             waitRoute("/pay", 10000)
-            const pay = top().controller
+            const pay = topEntry().controller
             compare(waitFor("payName").text, name)
             compare(find("payAmount").text, card.amount)
             compare(find("payInstruction").text, pay.instruction)
