@@ -31,7 +31,7 @@ AppPage {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: page.controller.amount
-            font: Typography.headlineMedium
+            font: Typography.headlineSmall
             color: Theme.primary
         }
 

@@ -96,6 +96,15 @@ Item {
             Navigator.stack[Navigator.stack.length - 1].payload.ok()
             tryCompare(Navigator, "currentName", "/personal/orders", 5000)
             Navigator.back()
+            // A payment page ("h5"): the app's button above the browser's.
+            Harness.openRoute("/pay", { name: "PRO 月付", amount: 1990, paymentChannel: "alipay", paymentType: "h5",
+                                        outTradeNo: "RV-TOUR", data: "https://pay.ravo.test/RV-TOUR" })
+            tryCompare(Navigator, "currentName", "/pay", 5000)
+            shot(theme + "_o6_pay_h5")
+            Navigator.back()
+            tryCompare(Navigator, "currentName", "退出支付嗎?", 5000)
+            Navigator.stack[Navigator.stack.length - 1].payload.ok()
+            tryCompare(Navigator, "currentName", "/home", 5000)
         }
 
         // The personal centre as the seeded PRO account; each theme redeems a code of its own
