@@ -352,10 +352,15 @@ TEST_F(Demo, NewUserBuysAPlanPaysInTheBrowserAndSeesItsPlan)
     ASSERT_NE(pay, nullptr);
     EXPECT_TRUE(pay->property("polling").toBool());
 
-    // The window hidden (its close button hides it) pauses the app: no polling until it shows.
+    // The window hidden (its close button hides it) or minimised pauses the app: no polling
+    // until it shows again, then one check and the timer again.
     host->window().hide();
     EXPECT_FALSE(pay->property("polling").toBool());
     host->window().show();
+    ASSERT_TRUE(Screen::waitUntil([&] { return pay->property("polling").toBool(); }, kScreenTimeout));
+    host->window().showMinimized();
+    ASSERT_TRUE(Screen::waitUntil([&] { return !pay->property("polling").toBool(); }, kScreenTimeout));
+    host->window().showNormal();
     ASSERT_TRUE(Screen::waitUntil([&] { return pay->property("polling").toBool(); }, kScreenTimeout));
 
     // Paid in the browser on the payment page the service gave (the QR code's address).
@@ -367,7 +372,10 @@ TEST_F(Demo, NewUserBuysAPlanPaysInTheBrowserAndSeesItsPlan)
     QElapsedTimer noticed;
     noticed.start();
     ASSERT_TRUE(waitFor({}, QStringLiteral("支付成功"), 5'000)) << "no 支付成功; on top: " << route();
-    EXPECT_LE(noticed.elapsed(), 2 * kPoll.count() + 1'000) << "more than one poll";
+    const qint64 noticedMs = noticed.elapsed();
+    EXPECT_LE(noticedMs, 2 * kPoll.count() + 1'000) << "more than one poll";
+    std::printf("[ e2e ] 支付成功 shown %lld ms after the browser that paid closed (polling every %lld ms)\n",
+                static_cast<long long>(noticedMs), static_cast<long long>(kPoll.count()));
     EXPECT_FALSE(pay->property("polling").toBool());
 
     // "查看套餐": the user's plans, the new PRO plan among them; back from there is home.
