@@ -28,7 +28,6 @@
 #include "util/messenger.h"
 #include "util/spawn.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
 
@@ -122,13 +121,10 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     auto *firstScreen = registry.put(
         std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, startupDelay));
     auto *app = registry.put(std::make_unique<RavoApp>(settings));
-    registry.put(std::make_unique<AppLifecycle>());
+    auto *lifecycle = registry.put(std::make_unique<AppLifecycle>());
     setUpScreens(registry, engine, *navigator, *app, *links);
 
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, firstScreen, [firstScreen](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            firstScreen->resumed();
-    });
+    QObject::connect(lifecycle, &AppLifecycle::resumed, firstScreen, &FirstScreen::resumed);
 
     navigator->replaceAll(routes::startup);
     registry.get<EarlyMessages>().screenShown();

@@ -36,7 +36,6 @@
 #include "core/route_names.h"
 #include "services/app_lifecycle.h"
 
-
 namespace ravo {
 
 namespace {
