@@ -122,6 +122,15 @@ protected:
 
     QHash<QString, QString> systemProxy() const { return standins.systemProxy(); }
 
+    // With RAVO_SHOTS set (under Xvfb, QT_QPA_PLATFORM=xcb), the window as it is now.
+    void shot(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("RAVO_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(400);
+        host->window().grabWindow().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
     // A new coupon offer may come a moment after the home frame: close it when it does.
     void closeCouponOffer()
     {
@@ -378,11 +387,17 @@ TEST_F(Demo, NewUserBuysAPlanPaysInTheBrowserAndSeesItsPlan)
                 static_cast<long long>(noticedMs), static_cast<long long>(kPoll.count()));
     EXPECT_FALSE(pay->property("polling").toBool());
 
+    shot(QStringLiteral("pay-paid"));
+
     // "查看套餐": the user's plans, the new PRO plan among them; back from there is home.
     click({}, QStringLiteral("查看套餐"));
     ASSERT_TRUE(waitFor(QStringLiteral("validity"))) << "no user plans; on top: " << route();
+    shot(QStringLiteral("pay-user-plans"));
     EXPECT_EQ(route(), "/personal/plans");
     EXPECT_TRUE(shows({}, QStringLiteral("PRO")));
+    // Back is Esc, a shortcut of the active window.
+    host->window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host->window()));
     QTest::keyClick(&host->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor(QStringLiteral("connectButton"))) << "on top: " << route();
     EXPECT_EQ(host->registry().get<Navigator>().stack().size(), 1u);
