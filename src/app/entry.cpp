@@ -12,6 +12,7 @@
 #include "platform/method_channel.h"
 #include "rpc/cache.h"
 #include "rpc/ravo.h"
+#include "services/app_lifecycle.h"
 #include "services/links.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
@@ -27,7 +28,6 @@
 #include "util/messenger.h"
 #include "util/spawn.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
 
@@ -122,12 +122,10 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     auto *firstScreen = registry.put(
         std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, startupDelay));
     auto *app = registry.put(std::make_unique<RavoApp>(settings));
+    auto *lifecycle = registry.put(std::make_unique<AppLifecycle>());
     setUpScreens(registry, engine, *navigator, *app, *links);
 
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, firstScreen, [firstScreen](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            firstScreen->resumed();
-    });
+    QObject::connect(lifecycle, &AppLifecycle::resumed, firstScreen, &FirstScreen::resumed);
 
     navigator->replaceAll(routes::startup);
 }
@@ -137,6 +135,12 @@ QCoro::Task<> appMain(AppContext context)
     installLogFilter();
     co_await startApp(context.registry, context.messenger, *context.view.engine(), context.startupDelay);
     context.view.setResizeMode(QQuickView::SizeRootObjectToView);
+    // The one source of pause and resume: the window hidden (its close button hides it) or
+    // minimised pauses the app, shown again resumes it.
+    auto &lifecycle = context.registry.get<AppLifecycle>();
+    QObject::connect(&context.view, &QWindow::visibilityChanged, &lifecycle, [&lifecycle](QWindow::Visibility visibility) {
+        lifecycle.setForeground(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
+    });
     context.view.setSource(QUrl(QStringLiteral("qrc:/Ravo/qml/RavoApp.qml")));
     QObject::connect(&context.view, &QQuickWindow::frameSwapped, &context.registry.get<EarlyMessages>(),
                      &EarlyMessages::screenShown, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));

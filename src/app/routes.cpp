@@ -31,9 +31,10 @@
 #include "controllers/devices_controller.h"
 #include "controllers/share_controller.h"
 #include "controllers/redeem_form.h"
+#include "controllers/pay_controller.h"
+#include "controllers/orders_controller.h"
 #include "core/route_names.h"
-
-#include <QGuiApplication>
+#include "services/app_lifecycle.h"
 
 namespace ravo {
 
@@ -65,13 +66,10 @@ std::unique_ptr<HomeController> makeHome(Registry &registry, const RouteEntry &)
                          [settings, home = home.get()] { settings->setServerWebsiteEnabled(home->websiteEnabled()); });
     }
     // The plan watch sleeps while the app is in the background.
-    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, home.get(),
-                     [home = home.get()](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
-                             home->resumed();
-                         else if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden)
-                             home->paused();
-                     });
+    if (auto *lifecycle = registry.find<AppLifecycle>()) {
+        QObject::connect(lifecycle, &AppLifecycle::resumed, home.get(), &HomeController::resumed);
+        QObject::connect(lifecycle, &AppLifecycle::paused, home.get(), &HomeController::paused);
+    }
     return home;
 }
 
@@ -115,7 +113,7 @@ std::vector<RouteDef> routeTable()
              {bindController<CouponsController>(bound), bindController<PlansController>(bound, PlansController::forRoute)}),
         page(plansCoupons, "SelectCouponPage",
              {bindController<CouponsController>(bound), bindController<PlansController>(bound, PlansController::forRoute)}),
-        page(pay, "PayPage"),
+        page(pay, "PayPage", {bindController<PayController>(bound, PayController::forRoute)}),
         page(web, "WebPage"),
         page(share, "SharePage", {bindController<ShareController>(bound)}),
         page(personal, "PersonalPage", {bindController<PersonalController>(bound)}),
@@ -124,7 +122,7 @@ std::vector<RouteDef> routeTable()
         page(personalPlans, "UserPlansPage", {bindController<UserPlansController>(bound)}),
         page(personalCoupons, "CouponsPage", {bindController<CouponsController>(bound)}),
         page(personalRedeem, "RedeemPage", {bindController<RedeemForm>(bound)}),
-        page(personalOrders, "OrdersPage"),
+        page(personalOrders, "OrdersPage", {bindController<OrdersController>(bound)}),
         page(personalDevices, "DevicesPage", {bindController<DevicesController>(bound)}),
         page(personalInviterCode, "InviterCodePage", {bindController<InviterCodeForm>(bound, makeInviterCodeForm)}),
         // The settings routes hand their pages the controllers /home (or the rule list) bound.

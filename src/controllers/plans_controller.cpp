@@ -2,7 +2,9 @@
 
 #include "controllers/coupons_controller.h"
 #include "controllers/home_controller.h"
+#include "controllers/pay_face.h"
 #include "controllers/plan_card_face.h"
+#include "controllers/purchase_gate.h"
 #include "controllers/purchase_sheet.h"
 #include "controllers/screen_load.h"
 #include "core/navigator.h"
@@ -14,7 +16,6 @@
 #include "rpc/plan.h"
 #include "services/loading_dialog.h"
 #include "services/setting_service.h"
-#include "services/vpn_service.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -35,21 +36,6 @@ QCoro::Task<std::optional<models::Payment>> createOrder(qint64 planId, qint64 co
             throw;
     }
     co_return std::nullopt;
-}
-
-// What the payment screen is opened with: the order's payment, named after the plan, the
-// plan's price standing in for an amount the service left out.
-QVariantMap paymentArguments(const models::Payment &payment, const models::Plan &plan)
-{
-    QVariantMap arguments{{QStringLiteral("name"), plan.name()},
-                          {QStringLiteral("amount"), payment.amount.value_or(plan.price())},
-                          {QStringLiteral("paymentChannel"), payment.paymentChannel},
-                          {QStringLiteral("paymentType"), payment.paymentType},
-                          {QStringLiteral("outTradeNo"), payment.outTradeNo},
-                          {QStringLiteral("data"), payment.data}};
-    if (payment.qrData)
-        arguments.insert(QStringLiteral("qrData"), *payment.qrData);
-    return arguments;
 }
 
 // Where a level's mark sits in a comparison row: LITE 1, PRO 2, PREMIUM 3.
@@ -306,17 +292,9 @@ QCoro::Task<> PlansController::buy(models::Plan plan, qint64 couponId)
 {
     const QPointer<PlansController> self(this);
     Registry &registry = m_registry;
-    auto &vpn = registry.get<VpnService>();
-    if (!vpn.isStopped()) {
-        AppAlertDialog::Options question;
-        question.title = QStringLiteral("斷開VPN連線?");
-        question.okLabel = QStringLiteral("斷開並繼續");
-        const auto answer =
-            co_await AppAlertDialog::show(QStringLiteral("為獲得更好的購買體驗，需要斷開VPN連線"), std::move(question));
-        if (answer != true)
-            co_return;
-        co_await vpn.disconnect();
-    }
+    const bool goOn = co_await disconnectBeforePurchase(registry);
+    if (!goOn)
+        co_return;
     const auto created = co_await LoadingDialog::show(createOrder(plan.id(), couponId), QStringLiteral("正在創建訂單"));
     if (!created)
         co_return; // the loading dialog told the user
@@ -326,7 +304,7 @@ QCoro::Task<> PlansController::buy(models::Plan plan, qint64 couponId)
             self->reloadData();
         co_return;
     }
-    spawn(registry.get<Navigator>().open(routes::pay, {}, paymentArguments(**created, plan)), QStringLiteral("payment"));
+    spawn(registry.get<Navigator>().open(routes::pay, {}, PayFace::arguments(**created, plan.name(), plan.price())), QStringLiteral("payment"));
 }
 
 } // namespace ravo

@@ -6,6 +6,9 @@
 
 namespace ravo::models {
 
+// Order states as the service numbers them.
+enum class OrderState { none = 0, paying = 1, paid = 2, cancelled = 3, refunded = 4 };
+
 class Order {
 public:
     static Order fromJson(const QJsonValue &value, const QString &path = QStringLiteral("Order"));
@@ -18,6 +21,7 @@ public:
     const QDateTime &createdAt() const { return m_createdAt; }
     // 1 paying, 2 paid, 3 cancelled, 4 refunded
     int state() const { return m_state; }
+    bool hasState(OrderState state) const { return m_state == int(state); }
     // "", "支付中", "已支付", "已取消", "已退款"
     QString stateString() const;
 

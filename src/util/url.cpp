@@ -1,5 +1,7 @@
 #include "util/url.h"
 
+#include <QStringList>
+
 namespace ravo {
 
 std::optional<QUrl> parseUri(const QString &text)
@@ -26,6 +28,17 @@ bool isSecureUrl(const QString &text)
 {
     const auto url = parseUri(text);
     return url && !url->authority().isEmpty() && url->path().startsWith(u'/');
+}
+
+bool isPaymentUrl(const QString &text)
+{
+    // WeChat, Alipay (both spellings its pages use) and UnionPay's wallet.
+    static const QStringList appSchemes{QStringLiteral("weixin"), QStringLiteral("alipay"), QStringLiteral("alipays"),
+                                        QStringLiteral("upwallet")};
+    if (isHttpUrl(text))
+        return true;
+    const auto url = parseUri(text);
+    return url && appSchemes.contains(url->scheme().toLower());
 }
 
 } // namespace ravo

@@ -15,5 +15,8 @@ bool isRouteUrl(const QString &text);
 bool isHttpUrl(const QString &text);
 // Any URI with an authority and an absolute path ("/" at least).
 bool isSecureUrl(const QString &text);
+// An address a payment may be finished at: a web page (http/https with a host) or one of
+// the payment apps' own schemes. Never a local file, script or inline data.
+bool isPaymentUrl(const QString &text);
 
 } // namespace ravo

@@ -7,6 +7,7 @@
 #include "road.h"
 #include "screen.h"
 
+#include "controllers/pay_controller.h"
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "host_app.h"
@@ -121,6 +122,15 @@ protected:
 
     QHash<QString, QString> systemProxy() const { return standins.systemProxy(); }
 
+    // With RAVO_SHOTS set (under Xvfb, QT_QPA_PLATFORM=xcb), the window as it is now.
+    void shot(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("RAVO_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(400);
+        host->window().grabWindow().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
     // A new coupon offer may come a moment after the home frame: close it when it does.
     void closeCouponOffer()
     {
@@ -285,6 +295,112 @@ TEST_F(Demo, ReturningUserSignsOutSignsInAgainWithTheAccountNumberAndConnects)
     EXPECT_EQ(systemProxy().value("web_enabled"), "1");
     click(QStringLiteral("connectButton"));
     ASSERT_TRUE(Screen::waitUntil([&] { return connectState() == u"點擊連線"; }, kConnectTimeout));
+}
+
+// Pays on the emulator's payment page the way a user's browser does: headless Chromium loads
+// it and presses its button. The script's output (the page after paying) or its complaint.
+bool payInBrowser(const QString &pageUrl, QString *said)
+{
+    QProcess browser;
+    browser.start(QStringLiteral("python3"), {QStringLiteral(RAVO_TEST_SOURCE_DIR "/tests/support/chromium_press.py"),
+                                              pageUrl, QStringLiteral("form button"), QStringLiteral("付款成功")});
+    // The app keeps polling meanwhile: wait with the loop running.
+    Screen::waitUntil([&] { return browser.state() == QProcess::NotRunning; }, 90'000);
+    if (browser.state() != QProcess::NotRunning) {
+        browser.kill();
+        browser.waitForFinished();
+    }
+    *said = QString::fromUtf8(browser.readAllStandardOutput() + browser.readAllStandardError());
+    return browser.exitStatus() == QProcess::NormalExit && browser.exitCode() == 0;
+}
+
+TEST_F(Demo, NewUserBuysAPlanPaysInTheBrowserAndSeesItsPlan)
+{
+    constexpr auto kPoll = std::chrono::milliseconds(500);
+    launch();
+    const std::optional<QString> notRegistered = road->registerNewUser();
+    ASSERT_FALSE(notRegistered) << notRegistered->toStdString() << "; on top: " << route();
+    host->registry().put(std::make_unique<PaymentPolling>(kPoll));
+
+    // Home → the menu's "購買套餐" → the shop; the comparison opens by itself the first time.
+    click(QStringLiteral("menuButton"));
+    ASSERT_TRUE(waitFor({}, QStringLiteral("購買套餐")));
+    ASSERT_TRUE(Screen::waitUntil(
+        [&] {
+            const QQuickItem *menu = screen->find(QStringLiteral("menu"));
+            return menu && menu->isEnabled();
+        },
+        kScreenTimeout));
+    click({}, QStringLiteral("購買套餐"));
+    ASSERT_TRUE(waitFor(QStringLiteral("closeCompare"))) << "on top: " << route();
+    click(QStringLiteral("closeCompare"));
+
+    // "立即購買" on the quarterly PRO plan (paid by a code to scan), then "支付" in the sheet.
+    QQuickItem *buy = nullptr;
+    ASSERT_TRUE(Screen::waitUntil(
+        [&] {
+            for (QQuickItem *button : screen->findAll(QStringLiteral("buyPlan"))) {
+                for (QQuickItem *up = button; up; up = up->parentItem()) {
+                    if (up->property("card").toMap().value("title").toString().startsWith(u"PRO 季付"))
+                        buy = button;
+                }
+            }
+            return buy != nullptr && !screen->find(QStringLiteral("comparePage"));
+        },
+        kScreenTimeout))
+        << "no PRO 季付 card; on top: " << route();
+    screen->click(buy);
+    ASSERT_TRUE(waitFor(QStringLiteral("pay"), QStringLiteral("支付")));
+    click(QStringLiteral("pay"), QStringLiteral("支付"));
+
+    // The payment screen, polling.
+    ASSERT_TRUE(waitFor(QStringLiteral("payQrCode"))) << "no payment screen; on top: " << route();
+    EXPECT_EQ(screen->text(QStringLiteral("payName")), u"PRO 季付");
+    EXPECT_EQ(screen->text(QStringLiteral("payInstruction")), u"請使用微信掃碼支付");
+    QObject *pay = host->registry().get<Navigator>().current()->controller();
+    ASSERT_NE(pay, nullptr);
+    EXPECT_TRUE(pay->property("polling").toBool());
+
+    // The window hidden (its close button hides it) or minimised pauses the app: no polling
+    // until it shows again, then one check and the timer again.
+    host->window().hide();
+    EXPECT_FALSE(pay->property("polling").toBool());
+    host->window().show();
+    ASSERT_TRUE(Screen::waitUntil([&] { return pay->property("polling").toBool(); }, kScreenTimeout));
+    host->window().showMinimized();
+    ASSERT_TRUE(Screen::waitUntil([&] { return !pay->property("polling").toBool(); }, kScreenTimeout));
+    host->window().showNormal();
+    ASSERT_TRUE(Screen::waitUntil([&] { return pay->property("polling").toBool(); }, kScreenTimeout));
+
+    // Paid in the browser on the payment page the service gave (the QR code's address).
+    const QVariantMap arguments = host->registry().get<Navigator>().current()->arguments();
+    const QString page = arguments.value(QStringLiteral("data")).toString();
+    ASSERT_TRUE(page.startsWith(service.adminUrl() + QStringLiteral("/pay?out_trade_no="))) << page.toStdString();
+    QString said;
+    ASSERT_TRUE(payInBrowser(page, &said)) << said.toStdString();
+    QElapsedTimer noticed;
+    noticed.start();
+    ASSERT_TRUE(waitFor({}, QStringLiteral("支付成功"), 5'000)) << "no 支付成功; on top: " << route();
+    const qint64 noticedMs = noticed.elapsed();
+    EXPECT_LE(noticedMs, 2 * kPoll.count() + 1'000) << "more than one poll";
+    std::printf("[ e2e ] 支付成功 shown %lld ms after the browser that paid closed (polling every %lld ms)\n",
+                static_cast<long long>(noticedMs), static_cast<long long>(kPoll.count()));
+    EXPECT_FALSE(pay->property("polling").toBool());
+
+    shot(QStringLiteral("pay-paid"));
+
+    // "查看套餐": the user's plans, the new PRO plan among them; back from there is home.
+    click({}, QStringLiteral("查看套餐"));
+    ASSERT_TRUE(waitFor(QStringLiteral("validity"))) << "no user plans; on top: " << route();
+    shot(QStringLiteral("pay-user-plans"));
+    EXPECT_EQ(route(), "/personal/plans");
+    EXPECT_TRUE(shows({}, QStringLiteral("PRO")));
+    // Back is Esc, a shortcut of the active window.
+    host->window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host->window()));
+    QTest::keyClick(&host->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor(QStringLiteral("connectButton"))) << "on top: " << route();
+    EXPECT_EQ(host->registry().get<Navigator>().stack().size(), 1u);
 }
 
 } // namespace

@@ -78,7 +78,20 @@ TestCase {
         backHome()
     }
     function backHome() {
-        while (Navigator.currentName !== "/home" && Navigator.back()) {}
+        // The payment screen asks before it goes ("退出支付嗎?"): confirmed here.
+        for (let step = 0; step < 100 && Navigator.currentName !== "/home"; ++step) {
+            const top = Navigator.stack[Navigator.stack.length - 1]
+            if (top.name === "退出支付嗎?") {
+                const below = Navigator.stack.length - 2
+                top.payload.ok()
+                tryVerify(() => Navigator.stack.length <= below, 5000, "the payment screen stayed")
+            } else if (top.name === "/pay") {
+                Navigator.back()
+                tryCompare(Navigator, "currentName", "退出支付嗎?", 5000)
+            } else if (!Navigator.back()) {
+                break
+            }
+        }
         compare(Navigator.currentName, "/home")
     }
     function waitRoute(route, timeout) {

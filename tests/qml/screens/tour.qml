@@ -66,6 +66,45 @@ Item {
             settingsTour(theme)
             accountScreens(theme)
             personalTour(theme)
+            paymentTour(theme)
+        }
+
+        // The orders of the seeded PRO account (signed in by the personal tour), "去支付" onto
+        // the payment screen, its full-screen code and its two questions.
+        function paymentTour(theme) {
+            Messenger.hide()
+            Navigator.go("/personal/orders")
+            wait(1000)
+            shot(theme + "_o1_orders")
+            const orders = Navigator.stack[Navigator.stack.length - 1].controller
+            const paying = orders.paying
+            orders.repayOrder(paying.data(paying.index(0, 0), 257))
+            tryCompare(Navigator, "currentName", "/pay", 10000)
+            wait(500)
+            shot(theme + "_o2_pay")
+            const pay = Navigator.stack[Navigator.stack.length - 1].controller
+            pay.showQrCode()
+            shot(theme + "_o3_qr_full")
+            Navigator.back()
+            pay.checkPaid()
+            tryCompare(Navigator, "currentName", "訂單支付遇到問題？", 10000)
+            shot(theme + "_o4_pending")
+            Navigator.back()
+            Navigator.back()
+            tryCompare(Navigator, "currentName", "退出支付嗎?", 5000)
+            shot(theme + "_o5_leave")
+            Navigator.stack[Navigator.stack.length - 1].payload.ok()
+            tryCompare(Navigator, "currentName", "/personal/orders", 5000)
+            Navigator.back()
+            // A payment page ("h5"): the app's button above the browser's.
+            Harness.openRoute("/pay", { name: "PRO 月付", amount: 1990, paymentChannel: "alipay", paymentType: "h5",
+                                        outTradeNo: "RV-TOUR", data: "https://pay.ravo.test/RV-TOUR" })
+            tryCompare(Navigator, "currentName", "/pay", 5000)
+            shot(theme + "_o6_pay_h5")
+            Navigator.back()
+            tryCompare(Navigator, "currentName", "退出支付嗎?", 5000)
+            Navigator.stack[Navigator.stack.length - 1].payload.ok()
+            tryCompare(Navigator, "currentName", "/home", 5000)
         }
 
         // The personal centre as the seeded PRO account; each theme redeems a code of its own
