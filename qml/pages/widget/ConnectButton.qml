@@ -20,15 +20,19 @@ Item {
     implicitWidth: 2 * (92 + 4)
     implicitHeight: implicitWidth
 
-    // Breathing glow: radius 4 held for 4 s, up to 8 over 1 s, back over 1 s.
-    property real glow
-    SequentialAnimation on glow {
-        loops: Animation.Infinite
-        running: connect.visible
-        PropertyAction { value: 4 }
-        PauseAnimation { duration: 4000 }
-        NumberAnimation { to: 8; duration: 1000; easing.type: Easing.InOutSine }
-        NumberAnimation { to: 4; duration: 1000; easing.type: Easing.InOutSine }
+    // Breathing glow: radius 4 held for 4 s, up to 8 over 1 s, back over 1 s. The hold is a
+    // timer, not a pause in the animation: any running animation redraws the window every
+    // frame, which would keep an idle app busy.
+    property real glow: 4
+    Timer {
+        interval: 4000
+        running: connect.visible && !breath.running
+        onTriggered: breath.start()
+    }
+    SequentialAnimation {
+        id: breath
+        NumberAnimation { target: connect; property: "glow"; to: 8; duration: 1000; easing.type: Easing.InOutSine }
+        NumberAnimation { target: connect; property: "glow"; to: 4; duration: 1000; easing.type: Easing.InOutSine }
     }
 
     Glow {
