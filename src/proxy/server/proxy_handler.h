@@ -2,6 +2,7 @@
 // One accepted client of the proxy listener: picks the protocol from the first chunk, opens the
 // upstream connection, and relays both directions with back-pressure (a side is paused while
 // the other has unsent bytes) and half-close (each side's end is passed on to the other).
+// With zero copy, bytes that pass unchanged move between the sockets inside the kernel.
 #include "proxy/server/protocol_handler.h"
 
 namespace ravo::proxy {
@@ -10,7 +11,8 @@ class ProxyHandler : public QObject
 {
     Q_OBJECT
 public:
-    ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress, quint16 upstreamPort);
+    ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress, quint16 upstreamPort,
+                 bool zeroCopy);
     ~ProxyHandler() override;
 
     // Takes charge of the client. The handler deletes itself when the connection is over.
@@ -25,6 +27,7 @@ private:
     QCoro::Task<> _addHandler(std::unique_ptr<ProtocolHandler> handler, QByteArray firstChunk);
     void _subscribeUpstream();
     void _passClientChunk(const QByteArray &chunk);
+    void _forwardClientWhenUnchanged();
     void _onHandlerData(const QByteArray &chunk);
     void _onHandlerEnd();
     QCoro::Task<> _closeClient();
@@ -33,6 +36,7 @@ private:
     std::unique_ptr<StreamSocket> m_client;
     QHostAddress m_upstreamAddress;
     quint16 m_upstreamPort;
+    bool m_zeroCopy;
     std::unique_ptr<ProtocolHandler> m_handler;
     ProxyStatus m_status = ProxyStatus::init;
     QByteArray m_pending;

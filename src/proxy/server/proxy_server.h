@@ -28,6 +28,11 @@ public:
     // Stops accepting; connections already accepted are left to finish.
     QCoro::Task<> stop();
 
+    // Tunnelled bytes move inside the kernel where it can (kernelPipesAvailable()), else through
+    // a buffer; set before start().
+    void setZeroCopy(bool on) { m_zeroCopy = on; }
+    bool zeroCopy() const { return m_zeroCopy; }
+
     bool isListening() const;
     // The bound port once started, else the configured one.
     quint16 port() const;
@@ -43,6 +48,7 @@ private:
     quint16 m_upstreamPort;
     std::unique_ptr<QTcpServer> m_server;
     int m_connections = 0;
+    bool m_zeroCopy;
 };
 
 } // namespace ravo::proxy

@@ -55,13 +55,15 @@ QStringList curlBase()
     return {"-sS", "--max-time", "30", "--noproxy", ""};
 }
 
-class ProxyServerTest : public ::testing::Test
+// Every case runs on both relay paths: kernel pipes (true) and the buffered one (false).
+class ProxyServerTest : public ::testing::TestWithParam<bool>
 {
 protected:
     // Starts the listener on a free port with the given upstream SOCKS5 port.
     std::unique_ptr<ProxyServer> startProxy(quint16 upstreamPort)
     {
         auto server = std::make_unique<ProxyServer>(0, upstreamPort);
+        server->setZeroCopy(GetParam());
         wait(server->start());
         return server;
     }
@@ -91,7 +93,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(ProxyServerTest, CurlAsHttpProxyGetsTheHeaderRewrittenAndTheBodyIntact)
+TEST_P(ProxyServerTest, CurlAsHttpProxyGetsTheHeaderRewrittenAndTheBodyIntact)
 {
     Peer socks;
     const quint16 socksPort = startMicrosocks(socks);
@@ -130,7 +132,7 @@ TEST_F(ProxyServerTest, CurlAsHttpProxyGetsTheHeaderRewrittenAndTheBodyIntact)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
+TEST_P(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
 {
     ASSERT_TRUE(haveProgram("nginx"));
     Peer socks;
@@ -182,7 +184,7 @@ TEST_F(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
     EXPECT_TRUE(log.lines().first().endsWith("state=init")) << log.lines().first().toStdString();
 }
 
-TEST_F(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
+TEST_P(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
 {
     Peer socks;
     const quint16 socksPort = startMicrosocks(socks);
@@ -202,7 +204,7 @@ TEST_F(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, ThroughShadowsocksLocalAndServer)
+TEST_P(ProxyServerTest, ThroughShadowsocksLocalAndServer)
 {
     ASSERT_TRUE(haveProgram("ss-server") && haveProgram("ss-local"));
     const QString password = QStringLiteral("test-only-password");
@@ -234,7 +236,7 @@ TEST_F(ProxyServerTest, ThroughShadowsocksLocalAndServer)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
+TEST_P(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
 {
     Peer socks, origin;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -257,7 +259,7 @@ TEST_F(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
+TEST_P(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
 {
     Peer socks, bulk;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -284,7 +286,7 @@ TEST_F(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, ConnectAnswersAndSendsNothingUpstreamUntilTheClientSpeaks)
+TEST_P(ProxyServerTest, ConnectAnswersAndSendsNothingUpstreamUntilTheClientSpeaks)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -304,7 +306,7 @@ TEST_F(ProxyServerTest, ConnectAnswersAndSendsNothingUpstreamUntilTheClientSpeak
     ASSERT_TRUE(wait(waitUntil([&] { return origin.rawReceived() == "ping"; })));
 }
 
-TEST_F(ProxyServerTest, ClientDataWhileTheUpstreamOpensFollowsInOrder)
+TEST_P(ProxyServerTest, ClientDataWhileTheUpstreamOpensFollowsInOrder)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5", "--delay-ms", "300"});
@@ -335,7 +337,7 @@ TEST_F(ProxyServerTest, ClientDataWhileTheUpstreamOpensFollowsInOrder)
     EXPECT_TRUE(log.lines().contains("client data. size=3 state=pending")) << log.lines().join('\n').toStdString();
 }
 
-TEST_F(ProxyServerTest, BadInputDropsOnlyThatClient)
+TEST_P(ProxyServerTest, BadInputDropsOnlyThatClient)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -386,7 +388,7 @@ TEST_F(ProxyServerTest, BadInputDropsOnlyThatClient)
     expectAllFinished(*orphan);
 }
 
-TEST_F(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
+TEST_P(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -417,5 +419,8 @@ TEST_F(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
     late.connectToHost(QHostAddress::LocalHost, port);
     EXPECT_FALSE(late.waitForConnected(2000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ZeroCopy" : "Buffered"; });
 
 } // namespace
