@@ -62,7 +62,7 @@ socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage
 
 #ifdef __linux__
 // splice(2) into a socket has no MSG_NOSIGNAL: the signal a vanished peer raises is held back
-// for the call and taken off the thread again, unless it was already waiting before.
+// for the call and then taken off the thread, unless the thread was holding it back already.
 class SigpipeHeld
 {
 public:
@@ -70,14 +70,13 @@ public:
     {
         sigemptyset(&m_set);
         sigaddset(&m_set, SIGPIPE);
-        sigset_t waiting;
-        sigpending(&waiting);
-        m_waitingBefore = sigismember(&waiting, SIGPIPE) == 1;
         pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
     }
     ~SigpipeHeld()
     {
-        if (m_raised && !m_waitingBefore) {
+        if (sigismember(&m_previous, SIGPIPE) == 1)
+            return;
+        if (m_raised) {
             const timespec now{};
             while (sigtimedwait(&m_set, nullptr, &now) < 0 && errno == EINTR) {
             }
@@ -89,7 +88,6 @@ public:
 private:
     sigset_t m_set;
     sigset_t m_previous;
-    bool m_waitingBefore = false;
     bool m_raised = false;
 };
 

@@ -1,6 +1,8 @@
 // The proxy listener with real clients and upstreams: curl as HTTP, CONNECT and SOCKS5 client;
 // microsocks, ss-local with ss-server, and a half-close-aware SOCKS5 server as upstream.
+#include "proxy/server/kernel_pipe.h"
 #include "proxy/server/proxy_server.h"
+#include "proxy/server/raw_socket.h"
 #include "support/proxy_test_support.h"
 
 #include <QCoro/QCoroTimer>
@@ -10,6 +12,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace ravo::proxy;
 using namespace ravo::proxy::test;
@@ -418,6 +425,80 @@ TEST_P(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, port);
     EXPECT_FALSE(late.waitForConnected(2000));
+}
+
+// Descriptors this process holds, as the kernel lists them.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+TEST_P(ProxyServerTest, TunnelsOpenedAndClosedInWavesLeaveNothingBehind)
+{
+    // Each tunnel costs three descriptors here (client, accepted, upstream).
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_GE(limit.rlim_cur, rlim_t(4096));
+
+    Peer socks, bulk;
+    const quint16 socksPort = startMicrosocks(socks);
+    const qint64 size = 200'000;
+    const quint16 bulkPort = startPythonPeer(bulk, {"bulk", QString::number(size)});
+    auto proxy = startProxy(socksPort);
+    const int baseline = openDescriptors() - 2 * KernelPipe::pooled();
+    const QByteArray connect = QStringLiteral("CONNECT 127.0.0.1:%1 HTTP/1.1\r\n\r\n").arg(bulkPort).toLatin1();
+    const QByteArray expected = kEstablished + pattern(size);
+
+    // Every other client reads everything and then hangs up; the rest hang up mid-stream, while
+    // the listener is still moving bytes towards them.
+    constexpr int kWaves = 4, kPerWave = 500;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < kPerWave; ++i) {
+            clients.push_back(std::make_unique<RawClient>(proxy->port()));
+            RawClient &client = *clients.back();
+            const qsizetype hangUpAt = i % 2 ? kEstablished.size() + 1 : expected.size();
+            QObject::connect(&client.socket, &QTcpSocket::readyRead, &client, [&client, hangUpAt] {
+                if (client.received.size() >= hangUpAt && client.socket.state() == QAbstractSocket::ConnectedState)
+                    client.socket.abort();
+            });
+            client.send(connect);
+        }
+        const auto gone = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto &client) {
+                return client->socket.state() == QAbstractSocket::UnconnectedState;
+            });
+        };
+        ASSERT_TRUE(wait(waitUntil(gone, 120'000))) << "wave " << wave;
+        const auto complete = std::count_if(clients.begin(), clients.end(), [&](const auto &client) { return client->received == expected; });
+        EXPECT_EQ(complete, kPerWave / 2) << "wave " << wave;
+        clients.clear();
+        expectAllFinished(*proxy);
+        EXPECT_EQ(openDescriptors() - 2 * KernelPipe::pooled(), baseline) << "wave " << wave;
+    }
+}
+
+// splice(2) into a socket that can no longer send raises SIGPIPE unless it is held back.
+TEST(KernelPipeRelay, MovingIntoAClosedSocketFailsInsteadOfRaisingSigpipe)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    auto socket = wait(RawSocket::connectTo(QHostAddress::LocalHost, server.serverPort()));
+    ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    std::optional<KernelPipe> pipe = KernelPipe::take();
+    ASSERT_TRUE(pipe);
+    ASSERT_EQ(::write(pipe->writeEnd(), "bytes", 5), 5);
+
+    socket->shutdownWrite();
+    EXPECT_EQ(socket->writeFrom(pipe->readEnd(), 5), RawSocket::Failed);
+    EXPECT_EQ(socket->errorString(), QString::fromLocal8Bit(std::strerror(EPIPE)));
+    // Nothing was left waiting on the thread either.
+    sigset_t waiting;
+    sigpending(&waiting);
+    EXPECT_EQ(sigismember(&waiting, SIGPIPE), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false),
