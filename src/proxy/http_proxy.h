@@ -79,6 +79,8 @@ private:
     QCoro::Task<PortSearch> _fetchPorts();
     // The connect steps from parsing to the read-back: none when they all succeeded.
     QCoro::Task<std::optional<ConnectFailure>> bringUp(QString profileText, ProxyMode mode);
+    // Local client, proxy server, connection record and system proxy, in that order.
+    QCoro::Task<std::optional<ConnectFailure>> _startAndApply(ProxyMode mode);
     void startStatusTimer();
     // The watchdog and the record guard a connection from the client's start until it is down.
     void startWatchdog();
@@ -101,6 +103,7 @@ private:
     QStringList helperCommandForCurrentMode() const;
     QCoro::Task<bool> _checkProxyModeStatus(bool repair);
     QCoro::Task<bool> _checkProxyModeMac(bool repair);
+    QCoro::Task<bool> _checkServiceProxy(QString service, bool repair);
     QCoro::Task<QString> _proxyNameMac();
     QCoro::Task<> _statusCheck();
     void _setState(ProxyState state, const QString &message = {});
