@@ -131,6 +131,11 @@ HttpProxy::~HttpProxy()
     m_tools.reset();
 }
 
+TrafficTotals HttpProxy::traffic() const
+{
+    return m_proxyServer ? m_proxyServer->traffic() : TrafficTotals{};
+}
+
 QCoro::Task<> HttpProxy::ensureResourcePath()
 {
     if (!m_resourcePath && m_hooks.resourcePath) {

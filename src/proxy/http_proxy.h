@@ -12,6 +12,7 @@
 #include "proxy/crash_repair.h"
 #include "proxy/profile.h"
 #include "proxy/proxy.h"
+#include "proxy/server/traffic_counters.h"
 #include "proxy/tools.h"
 #include "util/counter.h"
 
@@ -62,6 +63,8 @@ public:
 
     ProxyState state() const { return m_state; }
     int httpPort() const { return m_httpPort; }
+    // What the proxy listener has carried since this connection began (zeros while there is none).
+    TrafficTotals traffic() const;
     int pacPort() const { return m_pacPort; }
     int socksPort() const { return m_socksPort; }
     // The profile text of the last connect attempt, kept after it ends (for a reconnect).

@@ -15,9 +15,9 @@ constexpr qsizetype kMaxPendingBytes = kMaxRequestHeaderSize;
 } // namespace
 
 ProxyHandler::ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress,
-                           quint16 upstreamPort, bool zeroCopy)
+                           quint16 upstreamPort, bool zeroCopy, std::shared_ptr<TrafficCounters> traffic)
     : m_client(std::move(client)), m_upstreamAddress(std::move(upstreamAddress)), m_upstreamPort(upstreamPort),
-      m_zeroCopy(zeroCopy)
+      m_zeroCopy(zeroCopy), m_traffic(std::move(traffic))
 {
 }
 
@@ -151,10 +151,13 @@ void ProxyHandler::_subscribeUpstream()
         qCDebug(lcProxy) << (ok ? "remote socket done." : "remote socket error.");
     });
     connect(upstream, &StreamSocket::received, this, &ProxyHandler::_onHandlerData);
-    connect(upstream, &StreamSocket::forwarded, this,
-            [](qint64 size) { qCDebug(lcProxy).nospace() << "handler data. size=" << size; });
-    connect(m_client.get(), &StreamSocket::forwarded, this, [](qint64 size) {
+    connect(upstream, &StreamSocket::forwarded, this, [this](qint64 size) {
+        qCDebug(lcProxy).nospace() << "handler data. size=" << size;
+        m_traffic->addDown(size);
+    });
+    connect(m_client.get(), &StreamSocket::forwarded, this, [this](qint64 size) {
         qCDebug(lcProxy).nospace() << "client data. size=" << size << " state=running";
+        m_traffic->addUp(size);
     });
     // Everything the upstream sends reaches the client unchanged.
     if (m_zeroCopy)
@@ -176,6 +179,7 @@ void ProxyHandler::_passClientChunk(const QByteArray &chunk)
 {
     if (!m_handler || m_destroyed)
         return;
+    m_traffic->addUp(chunk.size());
     std::optional<QByteArray> response;
     try {
         response = m_handler->processClientChunk(chunk);
@@ -204,6 +208,7 @@ void ProxyHandler::_forwardClientWhenUnchanged()
 void ProxyHandler::_onHandlerData(const QByteArray &chunk)
 {
     qCDebug(lcProxy).nospace() << "handler data. size=" << chunk.size();
+    m_traffic->addDown(chunk.size());
     m_client->write(chunk);
     if (m_client->pendingBytes())
         m_handler->upstream()->pause();

@@ -4,6 +4,7 @@
 // the other has unsent bytes) and half-close (each side's end is passed on to the other).
 // With zero copy, bytes that pass unchanged move between the sockets inside the kernel.
 #include "proxy/server/protocol_handler.h"
+#include "proxy/server/traffic_counters.h"
 
 namespace ravo::proxy {
 
@@ -11,8 +12,9 @@ class ProxyHandler : public QObject
 {
     Q_OBJECT
 public:
+    // The counters are shared with the server: a handler may outlive it (see ProxyServer::stop()).
     ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress, quint16 upstreamPort,
-                 bool zeroCopy);
+                 bool zeroCopy, std::shared_ptr<TrafficCounters> traffic);
     ~ProxyHandler() override;
 
     // Takes charge of the client. The handler deletes itself when the connection is over.
@@ -37,6 +39,7 @@ private:
     QHostAddress m_upstreamAddress;
     quint16 m_upstreamPort;
     bool m_zeroCopy;
+    std::shared_ptr<TrafficCounters> m_traffic;
     std::unique_ptr<ProtocolHandler> m_handler;
     ProxyStatus m_status = ProxyStatus::init;
     QByteArray m_pending;

@@ -75,7 +75,7 @@ quint16 ProxyServer::port() const
 void ProxyServer::accept(qintptr fd)
 {
     auto *handler = new ProxyHandler(std::make_unique<StreamSocket>(std::make_unique<RawSocket>(int(fd))),
-                                     m_upstreamAddress, m_upstreamPort, m_zeroCopy);
+                                     m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_traffic);
     ++m_connections;
     connect(handler, &QObject::destroyed, this, [this] { --m_connections; });
     handler->start();

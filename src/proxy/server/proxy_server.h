@@ -4,6 +4,7 @@
 // It listens on the loopback address only: on every interface it would be an open proxy for
 // anyone on the user's network.
 #include "proxy/server/socket_error.h"
+#include "proxy/server/traffic_counters.h"
 
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
@@ -39,6 +40,8 @@ public:
     quint16 upstreamPort() const { return m_upstreamPort; }
     // Client connections accepted by this server and not finished yet.
     int connectionCount() const { return m_connections; }
+    // What its connections have carried so far; safe to read from any thread.
+    TrafficTotals traffic() const { return m_traffic->read(); }
 
 private:
     void accept(qintptr fd);
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     int m_connections = 0;
     bool m_zeroCopy;
+    std::shared_ptr<TrafficCounters> m_traffic = std::make_shared<TrafficCounters>();
 };
 
 } // namespace ravo::proxy

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace ravo::proxy;
@@ -264,6 +265,30 @@ TEST_P(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
         EXPECT_TRUE(client.out.contains(expected)) << mode.join(' ').toStdString() << "\n" << client.out.toStdString();
     }
     expectAllFinished(*proxy);
+}
+
+TEST_P(ProxyServerTest, CountsWhatEachDirectionCarried)
+{
+    Peer socks, origin;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    const quint16 originPort = startPythonPeer(origin, {"origin"});
+    auto proxy = startProxy(socksPort);
+    EXPECT_EQ(proxy->traffic().up, 0);
+
+    // Client bytes count as sent, the request line included; the origin's answer as received,
+    // not the listener's own "200".
+    RawClient client(proxy->port());
+    const QByteArray request = QStringLiteral("CONNECT count.test:%1 HTTP/1.1\r\n\r\n").arg(originPort).toLatin1();
+    client.send(request);
+    ASSERT_TRUE(client.waitReceived(kEstablished.size()));
+    const QByteArray payload = pattern(700'000);
+    client.send(payload);
+    ASSERT_EQ(::shutdown(int(client.socket.socketDescriptor()), SHUT_WR), 0);
+    ASSERT_TRUE(client.waitClosed());
+    ASSERT_TRUE(client.received.contains("got 700000 " + sha256Hex(payload))) << client.received.toStdString();
+    expectAllFinished(*proxy);
+    EXPECT_EQ(proxy->traffic().up, request.size() + payload.size());
+    EXPECT_EQ(proxy->traffic().down, client.received.size() - kEstablished.size());
 }
 
 TEST_P(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
