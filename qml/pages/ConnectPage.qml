@@ -15,6 +15,13 @@ Rectangle {
 
     // Back from another screen: settings read there may have changed.
     onVisibleChanged: if (visible) page.screen?.refreshSettings()
+    // The traffic figures tick only while this page is the one shown.
+    Binding {
+        target: page.screen
+        property: "trafficActive"
+        value: page.visible
+        when: page.screen !== null
+    }
 
     Item {
         id: appBar
@@ -66,6 +73,33 @@ Rectangle {
             Layout.preferredHeight: width / 2
             Layout.topMargin: 8
             screen: page.screen
+        }
+        // Live speed per direction and the connection's total, only while connected; it keeps
+        // its height otherwise, so nothing below moves when the connection comes up.
+        Row {
+            objectName: "trafficLine"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 4
+            spacing: 16
+            opacity: (page.screen?.trafficShown ?? false) ? 1 : 0
+            Text {
+                objectName: "upSpeed"
+                text: page.screen?.upSpeed ?? ""
+                font: Typography.bodySmall
+                color: Theme.onSurfaceVariant
+            }
+            Text {
+                objectName: "downSpeed"
+                text: page.screen?.downSpeed ?? ""
+                font: Typography.bodySmall
+                color: Theme.onSurfaceVariant
+            }
+            Text {
+                objectName: "sessionTotal"
+                text: page.screen?.sessionTotal ?? ""
+                font: Typography.bodySmall
+                color: Theme.onSurfaceVariant
+            }
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 16 }
 

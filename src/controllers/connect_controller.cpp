@@ -122,23 +122,19 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
         co_return false;
     }
 
-    bool prepared = false;
-    bool prepareThrew = false;
-    try {
-        prepared = co_await m_vpn.prepare();
-    } catch (const std::exception &error) {
-        qCWarning(lcApp) << "preparing the engine failed:" << error.what();
-        prepareThrew = true;
-    }
+    // The port scan and the profile request depend on nothing of each other: both start at
+    // once (tasks run from their call), and their outcomes are taken in the usual order.
+    QCoro::Task<Prepared> preparing = prepareEngine();
+    QCoro::Task<std::optional<QString>> fetching = acquireProfile(current);
+    const Prepared prepared = co_await std::move(preparing);
+    const std::optional<QString> profile = co_await std::move(fetching);
     if (!alive)
         co_return false;
-    if (prepareThrew)
+    if (prepared.threw)
         Messenger::show(proxy::failureText(proxy::ConnectFailure::prepareFailed));
-    if (!prepared)
+    if (!prepared.ok)
         co_return false; // the engine has told the user why
-
-    const std::optional<QString> profile = co_await acquireProfile(current);
-    if (!alive || !profile)
+    if (!profile)
         co_return false;
     if (profile->isEmpty()) {
         Messenger::show(QStringLiteral("無法連線，請稍候再試"));
@@ -147,6 +143,18 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
 
     const auto mode = m_vpn.mode();
     co_return co_await m_vpn.connect(*profile, mode);
+}
+
+QCoro::Task<ConnectController::Prepared> ConnectController::prepareEngine()
+{
+    Prepared prepared;
+    try {
+        prepared.ok = co_await m_vpn.prepare();
+    } catch (const std::exception &error) {
+        qCWarning(lcApp) << "preparing the engine failed:" << error.what();
+        prepared.threw = true;
+    }
+    co_return prepared;
 }
 
 // The node's profile text ("" when the service gave none), or none after a refusal or

@@ -81,6 +81,13 @@ private:
     QCoro::Task<std::optional<models::UserPlan>> _ensurePlan();
     QCoro::Task<models::Node> _ensureNode();
     QCoro::Task<std::optional<QString>> acquireProfile(const models::Node &node);
+    // The engine's port scan; a failure it threw is logged and reported as `threw`.
+    struct Prepared
+    {
+        bool ok = false;
+        bool threw = false;
+    };
+    QCoro::Task<Prepared> prepareEngine();
     void setPending(bool pending);
     QVariantList websiteList() const;
 

@@ -8,6 +8,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
+#include "proxy/http_proxy.h"
 #include "services/links.h"
 #include "services/node_service.h"
 #include "services/system_tray_service.h"
@@ -53,6 +54,8 @@ ConnectScreen::ConnectScreen(Registry &registry, std::chrono::milliseconds clock
     connect(&m_user, &UserService::plansChanged, this, &ConnectScreen::onPlanChanged);
     m_clock.setInterval(clock);
     connect(&m_clock, &QTimer::timeout, this, &ConnectScreen::planChanged);
+    m_trafficTick.setInterval(trafficInterval);
+    connect(&m_trafficTick, &QTimer::timeout, this, &ConnectScreen::sampleTraffic);
     onStateChanged();
     onPlanChanged();
 }
@@ -132,8 +135,46 @@ QVariantMap ConnectScreen::time() const
             {QStringLiteral("ring"), gauge.ring}};
 }
 
+bool ConnectScreen::trafficShown() const
+{
+    return stateIndex() == connectedIndex;
+}
+
+void ConnectScreen::setTrafficActive(bool active)
+{
+    if (active == m_trafficActive)
+        return;
+    m_trafficActive = active;
+    updateTrafficTick();
+    emit trafficChanged();
+}
+
+void ConnectScreen::updateTrafficTick()
+{
+    const bool wanted = m_trafficActive && trafficShown();
+    if (wanted == m_trafficTick.isActive())
+        return;
+    if (!wanted) {
+        m_trafficTick.stop();
+        return;
+    }
+    m_traffic.reset();
+    sampleTraffic();
+    m_trafficTick.start();
+}
+
+// The counters are atomics the relay bumps: reading them takes no lock and never waits.
+void ConnectScreen::sampleTraffic()
+{
+    const proxy::HttpProxy *engine = m_vpn.engine();
+    m_traffic.sample(engine ? engine->traffic() : proxy::TrafficTotals{}, m_sinceSample.restart());
+    emit trafficChanged();
+}
+
 void ConnectScreen::onStateChanged()
 {
+    updateTrafficTick();
+    emit trafficChanged();
     emit stateChanged();
     if (m_tray)
         spawn(m_tray->changeConnectColor(stateIndex() == connectedIndex), QStringLiteral("tray icon colour"));

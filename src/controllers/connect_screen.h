@@ -2,6 +2,9 @@
 // What the connect screen shows and does, read from the connect controller and the
 // services: the button's state and texts, the node, the mode, the two gauges and the
 // website shortcuts. The connection logic itself stays in ConnectController.
+#include "controllers/traffic_meter.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -37,10 +40,17 @@ class ConnectScreen : public QObject
     Q_PROPERTY(QVariantMap quota READ quota NOTIFY planChanged)
     Q_PROPERTY(QVariantMap time READ time NOTIFY planChanged)
     Q_PROPERTY(bool clockRunning READ clockRunning NOTIFY planChanged)
+    // The live traffic line: shown only while connected; ticks only while the page shows it.
+    Q_PROPERTY(bool trafficActive READ trafficActive WRITE setTrafficActive NOTIFY trafficChanged)
+    Q_PROPERTY(bool trafficShown READ trafficShown NOTIFY trafficChanged)
+    Q_PROPERTY(QString upSpeed READ upSpeed NOTIFY trafficChanged)
+    Q_PROPERTY(QString downSpeed READ downSpeed NOTIFY trafficChanged)
+    Q_PROPERTY(QString sessionTotal READ sessionTotal NOTIFY trafficChanged)
 public:
     static inline const QStringList stateTexts = {QStringLiteral("點擊連線"), QStringLiteral("正在連線"),
                                                   QStringLiteral("已連線"), QStringLiteral("正在斷開")};
     static constexpr std::chrono::milliseconds defaultClock = std::chrono::seconds(30);
+    static constexpr std::chrono::milliseconds trafficInterval = std::chrono::seconds(1);
 
     // The remaining-time gauge refreshes every `clock`.
     explicit ConnectScreen(Registry &registry, std::chrono::milliseconds clock = defaultClock,
@@ -63,6 +73,14 @@ public:
     QVariantMap time() const;
     // The remaining-time gauge's refresh timer.
     bool clockRunning() const { return m_clock.isActive(); }
+    bool trafficActive() const { return m_trafficActive; }
+    // The traffic figures' sampling timer.
+    bool trafficTicking() const { return m_trafficTick.isActive(); }
+    void setTrafficActive(bool active);
+    bool trafficShown() const;
+    QString upSpeed() const { return m_traffic.upText(); }
+    QString downSpeed() const { return m_traffic.downText(); }
+    QString sessionTotal() const { return m_traffic.totalText(); }
 
     // The connect button: connects or disconnects; nothing while a connect is under way.
     Q_INVOKABLE void toggle();
@@ -85,12 +103,15 @@ signals:
     void nodeChanged();
     void settingsChanged();
     void planChanged();
+    void trafficChanged();
     void drawerToggleRequested();
 
 private:
     void onStateChanged();
     void onPlanChanged();
     void openLink(const QString &uri);
+    void updateTrafficTick();
+    void sampleTraffic();
 
     Registry &m_registry;
     QPointer<ConnectController> m_controller;
@@ -99,6 +120,10 @@ private:
     VpnService &m_vpn;
     SystemTrayService *m_tray;
     QTimer m_clock;
+    QTimer m_trafficTick;
+    QElapsedTimer m_sinceSample;
+    TrafficMeter m_traffic;
+    bool m_trafficActive = false;
     bool m_serverWebsiteEnabled = false;
 };
 

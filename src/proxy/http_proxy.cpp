@@ -131,6 +131,11 @@ HttpProxy::~HttpProxy()
     m_tools.reset();
 }
 
+TrafficTotals HttpProxy::traffic() const
+{
+    return m_proxyServer ? m_proxyServer->traffic() : TrafficTotals{};
+}
+
 QCoro::Task<> HttpProxy::ensureResourcePath()
 {
     if (!m_resourcePath && m_hooks.resourcePath) {
@@ -210,6 +215,25 @@ QCoro::Task<std::optional<ConnectFailure>> HttpProxy::bringUp(QString profileTex
     if (!m_profile)
         co_return ConnectFailure::badProfile;
     m_profileUri = profileText;
+    // Which network service to read back depends on nothing done here: it is looked up while
+    // the client starts and the helper runs (the task starts at once), and always awaited.
+    QCoro::Task<QString> naming = _proxyNameMac();
+    const std::optional<ConnectFailure> started = co_await _startAndApply(mode);
+    const QString service = co_await std::move(naming);
+    if (started)
+        co_return started;
+    bool readBack = true; // without a service nothing can be checked
+    if (!service.isEmpty())
+        readBack = co_await _checkServiceProxy(service, false);
+    if (!readBack)
+        co_return ConnectFailure::systemProxyNotConfirmed;
+    if (!m_clientShell)
+        co_return ConnectFailure::clientGone;
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ConnectFailure>> HttpProxy::_startAndApply(ProxyMode mode)
+{
     const bool clientStarted = co_await _startSsrLocal();
     if (!clientStarted)
         co_return ConnectFailure::clientNotStarted;
@@ -221,11 +245,6 @@ QCoro::Task<std::optional<ConnectFailure>> HttpProxy::bringUp(QString profileTex
     const ModeChange applied = co_await _setProxyMode(mode);
     if (applied != ModeChange::applied)
         co_return ConnectFailure::modeNotApplied;
-    const bool readBack = co_await _checkProxyModeStatus(false);
-    if (!readBack)
-        co_return ConnectFailure::systemProxyNotConfirmed;
-    if (!m_clientShell)
-        co_return ConnectFailure::clientGone;
     co_return std::nullopt;
 }
 
@@ -478,7 +497,11 @@ QCoro::Task<bool> HttpProxy::_checkProxyModeMac(bool repair)
     const QString service = co_await _proxyNameMac();
     if (service.isEmpty())
         co_return true; // nothing can be checked
+    co_return co_await _checkServiceProxy(service, repair);
+}
 
+QCoro::Task<bool> HttpProxy::_checkServiceProxy(QString service, bool repair)
+{
     const SystemProxyReadBack readBack = co_await SystemProxyReader(*m_tools).read(service);
     if (!readBack.readable())
         co_return false;

@@ -12,6 +12,7 @@
 #include "proxy/crash_repair.h"
 #include "proxy/profile.h"
 #include "proxy/proxy.h"
+#include "proxy/server/traffic_counters.h"
 #include "proxy/tools.h"
 #include "util/counter.h"
 
@@ -62,6 +63,8 @@ public:
 
     ProxyState state() const { return m_state; }
     int httpPort() const { return m_httpPort; }
+    // What the proxy listener has carried since this connection began (zeros while there is none).
+    TrafficTotals traffic() const;
     int pacPort() const { return m_pacPort; }
     int socksPort() const { return m_socksPort; }
     // The profile text of the last connect attempt, kept after it ends (for a reconnect).
@@ -79,6 +82,8 @@ private:
     QCoro::Task<PortSearch> _fetchPorts();
     // The connect steps from parsing to the read-back: none when they all succeeded.
     QCoro::Task<std::optional<ConnectFailure>> bringUp(QString profileText, ProxyMode mode);
+    // Local client, proxy server, connection record and system proxy, in that order.
+    QCoro::Task<std::optional<ConnectFailure>> _startAndApply(ProxyMode mode);
     void startStatusTimer();
     // The watchdog and the record guard a connection from the client's start until it is down.
     void startWatchdog();
@@ -101,6 +106,7 @@ private:
     QStringList helperCommandForCurrentMode() const;
     QCoro::Task<bool> _checkProxyModeStatus(bool repair);
     QCoro::Task<bool> _checkProxyModeMac(bool repair);
+    QCoro::Task<bool> _checkServiceProxy(QString service, bool repair);
     QCoro::Task<QString> _proxyNameMac();
     QCoro::Task<> _statusCheck();
     void _setState(ProxyState state, const QString &message = {});

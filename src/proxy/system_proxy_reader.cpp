@@ -18,11 +18,16 @@ QCoro::Task<QString> SystemProxyReader::primaryService()
 
 QCoro::Task<SystemProxyReadBack> SystemProxyReader::read(QString service)
 {
+    // The four queries run side by side (tasks start at once); each only reads.
+    QCoro::Task<QStringList> socks = setting(QStringLiteral("-getsocksfirewallproxy"), service);
+    QCoro::Task<QStringList> web = setting(QStringLiteral("-getwebproxy"), service);
+    QCoro::Task<QStringList> secureWeb = setting(QStringLiteral("-getsecurewebproxy"), service);
+    QCoro::Task<QStringList> autoProxy = setting(QStringLiteral("-getautoproxyurl"), service);
     SystemProxyReadBack readBack;
-    readBack.socks = co_await setting(QStringLiteral("-getsocksfirewallproxy"), service);
-    readBack.web = co_await setting(QStringLiteral("-getwebproxy"), service);
-    readBack.secureWeb = co_await setting(QStringLiteral("-getsecurewebproxy"), service);
-    readBack.autoProxy = co_await setting(QStringLiteral("-getautoproxyurl"), service);
+    readBack.socks = co_await std::move(socks);
+    readBack.web = co_await std::move(web);
+    readBack.secureWeb = co_await std::move(secureWeb);
+    readBack.autoProxy = co_await std::move(autoProxy);
     co_return readBack;
 }
 

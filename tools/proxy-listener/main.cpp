@@ -1,11 +1,12 @@
 // Runs the app's proxy listener and PAC server without the rest of the app:
 //
 //   ravo-proxy-listener --socks-port 1080 [--http-port 12343] [--pac-port 12344]
-//                       [--rules-dir DIR] [--pac-template FILE] [--verbose]
+//                       [--rules-dir DIR] [--pac-template FILE] [--copy] [--verbose]
 //
 // Port 0 picks a free port. Once listening it prints one line,
 //   listening http=<port> pac=<url> upstream=127.0.0.1:<socks port>
-// and then runs until SIGINT or SIGTERM. --verbose shows the per-connection debug lines.
+// and then runs until SIGINT or SIGTERM. --verbose shows the per-connection debug lines; --copy
+// relays tunnels through a buffer even where the kernel could move the bytes itself.
 #include "proxy/log.h"
 #include "proxy/server/pac_server.h"
 #include "proxy/server/proxy_server.h"
@@ -56,9 +57,11 @@ quint16 portOption(const QCommandLineParser &parser, const QString &name, bool &
 }
 
 QCoro::Task<> run(quint16 httpPort, quint16 pacPort, quint16 socksPort, QString rulesDir, QString pacTemplate,
-                  ProxyServer *&proxyOut, PacServer *&pacOut)
+                  bool copy, ProxyServer *&proxyOut, PacServer *&pacOut)
 {
     auto *proxy = new ProxyServer(httpPort, socksPort);
+    if (copy)
+        proxy->setZeroCopy(false);
     auto *pac = new PacServer(pacPort, socksPort, std::move(rulesDir), std::move(pacTemplate));
     proxyOut = proxy;
     pacOut = pac;
@@ -93,6 +96,7 @@ int main(int argc, char **argv)
         {"pac-port", "Port of the PAC server (0: any free port).", "port", "12344"},
         {"rules-dir", "Directory holding user_gfw_0.txt and user_gfw_1.txt.", "dir", QDir::currentPath()},
         {"pac-template", "The PAC template file.", "file"},
+        {"copy", "Relay tunnels through a buffer instead of kernel pipes."},
         {"verbose", "Show the per-connection debug lines."},
     });
     parser.process(app);
@@ -121,7 +125,7 @@ int main(int argc, char **argv)
 
     ProxyServer *proxy = nullptr;
     PacServer *pac = nullptr;
-    ravo::spawn(run(httpPort, pacPort, socksPort, parser.value("rules-dir"), pacTemplate, proxy, pac),
+    ravo::spawn(run(httpPort, pacPort, socksPort, parser.value("rules-dir"), pacTemplate, parser.isSet("copy"), proxy, pac),
                 QStringLiteral("proxy listener"));
     const int status = app.exec();
     delete pac;

@@ -20,6 +20,8 @@ public:
     // Processes one chunk of client data; gives the bytes to answer the client with, if any.
     // Throws RequestError for client data that cannot be served.
     virtual std::optional<QByteArray> processClientChunk(const QByteArray &chunk) = 0;
+    // Whether client bytes now go upstream unchanged, so they may bypass processClientChunk().
+    virtual bool passesThrough() const = 0;
     // Sends what is queued upstream, then ends the sending side of the upstream connection.
     QCoro::Task<> close();
     void destroy();
@@ -39,6 +41,7 @@ class HttpHandler final : public ProtocolHandler
 {
 public:
     std::optional<QByteArray> processClientChunk(const QByteArray &chunk) override;
+    bool passesThrough() const override { return m_headerSent; }
 
 protected:
     QCoro::Task<std::unique_ptr<StreamSocket>> connect(QHostAddress address, quint16 port,
@@ -55,6 +58,7 @@ public:
     static const QByteArray establishedReply;
 
     std::optional<QByteArray> processClientChunk(const QByteArray &chunk) override;
+    bool passesThrough() const override { return m_established; }
 
 protected:
     QCoro::Task<std::unique_ptr<StreamSocket>> connect(QHostAddress address, quint16 port,
@@ -69,6 +73,7 @@ class SocksHandler final : public ProtocolHandler
 {
 public:
     std::optional<QByteArray> processClientChunk(const QByteArray &chunk) override;
+    bool passesThrough() const override { return true; }
 
 protected:
     QCoro::Task<std::unique_ptr<StreamSocket>> connect(QHostAddress address, quint16 port,

@@ -15,8 +15,9 @@ constexpr qsizetype kMaxPendingBytes = kMaxRequestHeaderSize;
 } // namespace
 
 ProxyHandler::ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress,
-                           quint16 upstreamPort)
-    : m_client(std::move(client)), m_upstreamAddress(std::move(upstreamAddress)), m_upstreamPort(upstreamPort)
+                           quint16 upstreamPort, bool zeroCopy, std::shared_ptr<TrafficCounters> traffic)
+    : m_client(std::move(client)), m_upstreamAddress(std::move(upstreamAddress)), m_upstreamPort(upstreamPort),
+      m_zeroCopy(zeroCopy), m_traffic(std::move(traffic))
 {
 }
 
@@ -135,6 +136,7 @@ QCoro::Task<> ProxyHandler::_addHandler(std::unique_ptr<ProtocolHandler> handler
     if (m_destroyed)
         co_return;
     m_status = ProxyStatus::running;
+    _forwardClientWhenUnchanged();
     m_handler->listen();
     if (!m_handler->upstream()->pendingBytes())
         m_client->resume();
@@ -149,6 +151,17 @@ void ProxyHandler::_subscribeUpstream()
         qCDebug(lcProxy) << (ok ? "remote socket done." : "remote socket error.");
     });
     connect(upstream, &StreamSocket::received, this, &ProxyHandler::_onHandlerData);
+    connect(upstream, &StreamSocket::forwarded, this, [this](qint64 size) {
+        qCDebug(lcProxy).nospace() << "handler data. size=" << size;
+        m_traffic->addDown(size);
+    });
+    connect(m_client.get(), &StreamSocket::forwarded, this, [this](qint64 size) {
+        qCDebug(lcProxy).nospace() << "client data. size=" << size << " state=running";
+        m_traffic->addUp(size);
+    });
+    // Everything the upstream sends reaches the client unchanged.
+    if (m_zeroCopy)
+        upstream->forwardTo(m_client.get());
     connect(upstream, &StreamSocket::failed, this, [this](const QString &error) {
         qCDebug(lcProxy).noquote() << "handler error." << error;
         _destroy();
@@ -166,6 +179,7 @@ void ProxyHandler::_passClientChunk(const QByteArray &chunk)
 {
     if (!m_handler || m_destroyed)
         return;
+    m_traffic->addUp(chunk.size());
     std::optional<QByteArray> response;
     try {
         response = m_handler->processClientChunk(chunk);
@@ -180,11 +194,21 @@ void ProxyHandler::_passClientChunk(const QByteArray &chunk)
     }
     if (m_handler->upstream()->pendingBytes())
         m_client->pause();
+    if (m_status == ProxyStatus::running)
+        _forwardClientWhenUnchanged();
+}
+
+void ProxyHandler::_forwardClientWhenUnchanged()
+{
+    if (!m_zeroCopy || !m_handler->passesThrough())
+        return;
+    m_client->forwardTo(m_handler->upstream());
 }
 
 void ProxyHandler::_onHandlerData(const QByteArray &chunk)
 {
     qCDebug(lcProxy).nospace() << "handler data. size=" << chunk.size();
+    m_traffic->addDown(chunk.size());
     m_client->write(chunk);
     if (m_client->pendingBytes())
         m_handler->upstream()->pause();

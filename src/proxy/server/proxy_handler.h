@@ -2,7 +2,9 @@
 // One accepted client of the proxy listener: picks the protocol from the first chunk, opens the
 // upstream connection, and relays both directions with back-pressure (a side is paused while
 // the other has unsent bytes) and half-close (each side's end is passed on to the other).
+// With zero copy, bytes that pass unchanged move between the sockets inside the kernel.
 #include "proxy/server/protocol_handler.h"
+#include "proxy/server/traffic_counters.h"
 
 namespace ravo::proxy {
 
@@ -10,7 +12,9 @@ class ProxyHandler : public QObject
 {
     Q_OBJECT
 public:
-    ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress, quint16 upstreamPort);
+    // The counters are shared with the server: a handler may outlive it (see ProxyServer::stop()).
+    ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress, quint16 upstreamPort,
+                 bool zeroCopy, std::shared_ptr<TrafficCounters> traffic);
     ~ProxyHandler() override;
 
     // Takes charge of the client. The handler deletes itself when the connection is over.
@@ -25,6 +29,7 @@ private:
     QCoro::Task<> _addHandler(std::unique_ptr<ProtocolHandler> handler, QByteArray firstChunk);
     void _subscribeUpstream();
     void _passClientChunk(const QByteArray &chunk);
+    void _forwardClientWhenUnchanged();
     void _onHandlerData(const QByteArray &chunk);
     void _onHandlerEnd();
     QCoro::Task<> _closeClient();
@@ -33,6 +38,8 @@ private:
     std::unique_ptr<StreamSocket> m_client;
     QHostAddress m_upstreamAddress;
     quint16 m_upstreamPort;
+    bool m_zeroCopy;
+    std::shared_ptr<TrafficCounters> m_traffic;
     std::unique_ptr<ProtocolHandler> m_handler;
     ProxyStatus m_status = ProxyStatus::init;
     QByteArray m_pending;

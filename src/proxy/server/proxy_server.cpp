@@ -1,5 +1,6 @@
 #include "proxy/server/proxy_server.h"
 
+#include "proxy/server/kernel_pipe.h"
 #include "proxy/server/proxy_handler.h"
 
 #include <QTcpServer>
@@ -34,7 +35,8 @@ constexpr int kListenBacklog = 1024;
 } // namespace
 
 ProxyServer::ProxyServer(quint16 port, quint16 upstreamPort, QHostAddress upstreamAddress)
-    : m_port(port), m_upstreamAddress(std::move(upstreamAddress)), m_upstreamPort(upstreamPort)
+    : m_port(port), m_upstreamAddress(std::move(upstreamAddress)), m_upstreamPort(upstreamPort),
+      m_zeroCopy(kernelPipesAvailable())
 {
 }
 
@@ -73,7 +75,7 @@ quint16 ProxyServer::port() const
 void ProxyServer::accept(qintptr fd)
 {
     auto *handler = new ProxyHandler(std::make_unique<StreamSocket>(std::make_unique<RawSocket>(int(fd))),
-                                     m_upstreamAddress, m_upstreamPort);
+                                     m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_traffic);
     ++m_connections;
     connect(handler, &QObject::destroyed, this, [this] { --m_connections; });
     handler->start();

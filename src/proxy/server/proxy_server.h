@@ -4,6 +4,7 @@
 // It listens on the loopback address only: on every interface it would be an open proxy for
 // anyone on the user's network.
 #include "proxy/server/socket_error.h"
+#include "proxy/server/traffic_counters.h"
 
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
@@ -28,12 +29,19 @@ public:
     // Stops accepting; connections already accepted are left to finish.
     QCoro::Task<> stop();
 
+    // Tunnelled bytes move inside the kernel where it can (kernelPipesAvailable()), else through
+    // a buffer; set before start().
+    void setZeroCopy(bool on) { m_zeroCopy = on; }
+    bool zeroCopy() const { return m_zeroCopy; }
+
     bool isListening() const;
     // The bound port once started, else the configured one.
     quint16 port() const;
     quint16 upstreamPort() const { return m_upstreamPort; }
     // Client connections accepted by this server and not finished yet.
     int connectionCount() const { return m_connections; }
+    // What its connections have carried so far; safe to read from any thread.
+    TrafficTotals traffic() const { return m_traffic->read(); }
 
 private:
     void accept(qintptr fd);
@@ -43,6 +51,8 @@ private:
     quint16 m_upstreamPort;
     std::unique_ptr<QTcpServer> m_server;
     int m_connections = 0;
+    bool m_zeroCopy;
+    std::shared_ptr<TrafficCounters> m_traffic = std::make_shared<TrafficCounters>();
 };
 
 } // namespace ravo::proxy

@@ -7,7 +7,9 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -58,18 +60,57 @@ socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage
     return sizeof(sockaddr_in);
 }
 
+#ifdef __linux__
+// splice(2) into a socket has no MSG_NOSIGNAL: the signal a vanished peer raises is held back
+// for the call and then taken off the thread, unless the thread was holding it back already.
+class SigpipeHeld
+{
+public:
+    SigpipeHeld()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+    }
+    ~SigpipeHeld()
+    {
+        if (sigismember(&m_previous, SIGPIPE) == 1)
+            return;
+        if (m_raised) {
+            const timespec now{};
+            while (sigtimedwait(&m_set, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    void raised() { m_raised = true; }
+
+private:
+    sigset_t m_set;
+    sigset_t m_previous;
+    bool m_raised = false;
+};
+
+constexpr unsigned kSpliceFlags = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
+#endif
+
 } // namespace
 
 RawSocket::RawSocket(int fd)
     : m_fd(fd)
 {
     prepareDescriptor(fd);
-    m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
-    m_readNotifier->setEnabled(false);
-    m_writeNotifier->setEnabled(false);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &RawSocket::readable);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &RawSocket::writable);
+}
+
+// Notifiers are made when first wanted: a socket that never waits to write never has one.
+QSocketNotifier *RawSocket::notifier(bool read)
+{
+    QSocketNotifier *&slot = read ? m_readNotifier : m_writeNotifier;
+    if (!slot && m_fd >= 0) {
+        slot = new QSocketNotifier(m_fd, read ? QSocketNotifier::Read : QSocketNotifier::Write, this);
+        connect(slot, &QSocketNotifier::activated, this, read ? &RawSocket::readable : &RawSocket::writable);
+    }
+    return slot;
 }
 
 RawSocket::~RawSocket()
@@ -148,6 +189,59 @@ qint64 RawSocket::write(const char *data, qint64 size)
     }
 }
 
+qint64 RawSocket::readInto(int pipeWriteEnd, qint64 size)
+{
+#ifdef __linux__
+    if (m_fd < 0)
+        return EndOfStream;
+    for (;;) {
+        const ssize_t n = ::splice(m_fd, nullptr, pipeWriteEnd, nullptr, size_t(size), kSpliceFlags);
+        if (n > 0)
+            return n;
+        if (n == 0)
+            return EndOfStream;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return fail();
+    }
+#else
+    Q_UNUSED(pipeWriteEnd);
+    Q_UNUSED(size);
+    errno = ENOSYS;
+    return fail();
+#endif
+}
+
+qint64 RawSocket::writeFrom(int pipeReadEnd, qint64 size)
+{
+#ifdef __linux__
+    if (m_fd < 0) {
+        m_error = QStringLiteral("Socket has been closed");
+        return Failed;
+    }
+    SigpipeHeld held;
+    for (;;) {
+        const ssize_t n = ::splice(pipeReadEnd, nullptr, m_fd, nullptr, size_t(size), kSpliceFlags);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        if (errno == EPIPE)
+            held.raised();
+        return fail();
+    }
+#else
+    Q_UNUSED(pipeReadEnd);
+    Q_UNUSED(size);
+    errno = ENOSYS;
+    return fail();
+#endif
+}
+
 qint64 RawSocket::fail()
 {
     m_error = systemError(errno);
@@ -156,14 +250,14 @@ qint64 RawSocket::fail()
 
 void RawSocket::setReadEvents(bool on)
 {
-    if (m_readNotifier)
-        m_readNotifier->setEnabled(on);
+    if (QSocketNotifier *events = on ? notifier(true) : m_readNotifier)
+        events->setEnabled(on);
 }
 
 void RawSocket::setWriteEvents(bool on)
 {
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(on);
+    if (QSocketNotifier *events = on ? notifier(false) : m_writeNotifier)
+        events->setEnabled(on);
 }
 
 void RawSocket::shutdownWrite()

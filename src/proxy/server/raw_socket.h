@@ -35,6 +35,10 @@ public:
     qint64 read(char *data, qint64 size);
     // Bytes the kernel accepted (0 when its buffer is full), or Failed.
     qint64 write(const char *data, qint64 size);
+    // The same two moves between this socket and a pipe, inside the kernel (splice(2); only
+    // where kernelPipesAvailable()). A peer gone away is a failure, never SIGPIPE.
+    qint64 readInto(int pipeWriteEnd, qint64 size);
+    qint64 writeFrom(int pipeReadEnd, qint64 size);
 
     void setReadEvents(bool on);
     void setWriteEvents(bool on);
@@ -52,6 +56,7 @@ signals:
 
 private:
     qint64 fail();
+    QSocketNotifier *notifier(bool read);
 
     int m_fd;
     QSocketNotifier *m_readNotifier = nullptr;

@@ -81,10 +81,20 @@ void StreamSocket::updateReadEvents()
                              && m_unread.isEmpty());
 }
 
+void StreamSocket::forwardTo(StreamSocket *sink)
+{
+    m_sink = sink;
+    connect(sink, &StreamSocket::drained, this, &StreamSocket::resume, Qt::UniqueConnection);
+}
+
 void StreamSocket::onReadable()
 {
     for (int i = 0; i < kReadsPerEvent && m_listening && !m_paused && isOpen(); ++i) {
-        const qint64 n = m_raw->read(scratch(), kReadSize);
+        if (m_sink && m_sink->pendingBytes() > 0) {
+            pause(); // until the sink has drained
+            return;
+        }
+        const qint64 n = m_sink ? m_sink->takeFrom(*m_raw) : m_raw->read(scratch(), kReadSize);
         if (n == 0)
             return;
         if (n == RawSocket::EndOfStream) {
@@ -100,8 +110,41 @@ void StreamSocket::onReadable()
             emit failed(error);
             return;
         }
-        emit received(QByteArray(scratch(), n));
+        if (m_sink)
+            emit forwarded(n);
+        else
+            emit received(QByteArray(scratch(), n));
     }
+}
+
+qint64 StreamSocket::takeFrom(RawSocket &source)
+{
+    if (!isOpen() || m_closeRequested || m_failed)
+        return copyFrom(source); // read and dropped, as write() would drop it
+    // The source reads only while this socket has nothing pending, so the pipe starts empty.
+    if (!m_pipe)
+        m_pipe = KernelPipe::take();
+    if (!m_pipe)
+        return copyFrom(source);
+    const qint64 n = source.readInto(m_pipe->writeEnd(), m_pipe->capacity());
+    if (n <= 0) {
+        KernelPipe::giveBack(*std::exchange(m_pipe, std::nullopt));
+        return n;
+    }
+    m_pipedBytes += n;
+    m_pendingBytes += n;
+    if (m_queue.isEmpty())
+        startSending();
+    return n;
+}
+
+// Without a pipe (the system has no descriptor to spare) the bytes take the ordinary way.
+qint64 StreamSocket::copyFrom(RawSocket &source)
+{
+    const qint64 n = source.read(scratch(), kReadSize);
+    if (n > 0)
+        write(QByteArray(scratch(), n));
+    return n;
 }
 
 void StreamSocket::write(const QByteArray &data)
@@ -110,8 +153,13 @@ void StreamSocket::write(const QByteArray &data)
         return;
     m_queue.push_back(data);
     m_pendingBytes += data.size();
-    if (m_queue.size() > 1)
+    if (m_queue.size() > 1 || m_pipedBytes > 0)
         return; // already waiting for the socket to become writable
+    startSending();
+}
+
+void StreamSocket::startSending()
+{
     if (!sendQueued() && !m_failed)
         m_raw->setWriteEvents(true);
 }
@@ -119,7 +167,7 @@ void StreamSocket::write(const QByteArray &data)
 // Hands the kernel as much of the queue as it takes; true when the queue is empty.
 bool StreamSocket::sendQueued()
 {
-    while (!m_queue.empty()) {
+    while (!m_queue.isEmpty()) {
         const QByteArray &front = m_queue.front();
         const qint64 n = m_raw->write(front.constData() + m_queueOffset, front.size() - m_queueOffset);
         if (n == RawSocket::Failed) {
@@ -130,9 +178,28 @@ bool StreamSocket::sendQueued()
         m_pendingBytes -= n;
         if (m_queueOffset < front.size())
             return false;
-        m_queue.pop_front();
+        m_queue.removeFirst();
         m_queueOffset = 0;
     }
+    m_queue = {}; // an idle socket keeps no queue storage
+    return sendPiped();
+}
+
+bool StreamSocket::sendPiped()
+{
+    while (m_pipedBytes > 0) {
+        const qint64 n = m_raw->writeFrom(m_pipe->readEnd(), m_pipedBytes);
+        if (n == RawSocket::Failed) {
+            failWrite(m_raw->errorString());
+            return false;
+        }
+        if (n == 0)
+            return false;
+        m_pipedBytes -= n;
+        m_pendingBytes -= n;
+    }
+    if (m_pipe)
+        KernelPipe::giveBack(*std::exchange(m_pipe, std::nullopt));
     return true;
 }
 
@@ -150,9 +217,7 @@ void StreamSocket::onWritable()
 void StreamSocket::failWrite(const QString &error)
 {
     m_failed = true;
-    m_queue.clear();
-    m_queueOffset = 0;
-    m_pendingBytes = 0;
+    dropPending();
     m_raw->setWriteEvents(false);
     updateReadEvents();
     // Reported on the next turn: the writer is in the middle of its own work.
@@ -164,6 +229,16 @@ void StreamSocket::failWrite(const QString &error)
             finishSending(false);
         },
         Qt::QueuedConnection);
+}
+
+// A pipe that still holds bytes is closed, never pooled.
+void StreamSocket::dropPending()
+{
+    m_queue = {};
+    m_queueOffset = 0;
+    m_pipe.reset();
+    m_pipedBytes = 0;
+    m_pendingBytes = 0;
 }
 
 void StreamSocket::finishSending(bool ok)
@@ -182,7 +257,7 @@ QCoro::Task<> StreamSocket::flush()
         throw SocketError("Socket has been closed");
     if (m_failed)
         throw SocketError("Socket has failed");
-    if (m_queue.empty())
+    if (m_pendingBytes == 0)
         co_return;
     const QString error = co_await qCoro(this, &StreamSocket::flushSettled);
     if (!error.isEmpty())
@@ -194,7 +269,7 @@ void StreamSocket::close()
     if (!isOpen() || m_closeRequested)
         return;
     m_closeRequested = true;
-    if (m_queue.empty() && !m_failed)
+    if (m_pendingBytes == 0 && !m_failed)
         finishSending(true);
 }
 
@@ -202,10 +277,8 @@ void StreamSocket::destroy()
 {
     if (!m_raw || !m_raw->isOpen())
         return;
-    const bool flushing = !m_queue.empty();
-    m_queue.clear();
-    m_queueOffset = 0;
-    m_pendingBytes = 0;
+    const bool flushing = m_pendingBytes > 0;
+    dropPending();
     m_raw->close();
     if (flushing)
         emit flushSettled(QStringLiteral("Socket has been closed"));

@@ -3,12 +3,14 @@
 // reader listens, and stop while it is paused. Outgoing bytes are queued: write() never blocks,
 // keeps what the kernel cannot take yet and sends it, in order, when the socket is writable.
 // A writer that respects pendingBytes() and drained() keeps memory bounded.
+// An idle socket holds no buffer: reads go through one scratch buffer per thread, and the write
+// queue exists only while it holds bytes.
+#include "proxy/server/kernel_pipe.h"
 #include "proxy/server/raw_socket.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-
-#include <deque>
+#include <QList>
 
 namespace ravo::proxy {
 
@@ -23,6 +25,11 @@ public:
     void listen();
     void pause();
     void resume();
+    // From now on what arrives is moved straight into `sink` through a kernel pipe instead of
+    // being delivered with received() (see kernelPipesAvailable()); forwarded() tells how much.
+    // The sink counts those bytes in pendingBytes() until they are out and then emits
+    // drained(), as for write(); nothing may be written to the sink after this.
+    void forwardTo(StreamSocket *sink);
 
     // Writing.
     void write(const QByteArray &data);
@@ -42,6 +49,7 @@ public:
 
 signals:
     void received(const QByteArray &chunk);
+    void forwarded(qint64 bytes);
     // The peer ended its sending side.
     void ended();
     void failed(const QString &error);
@@ -64,7 +72,13 @@ private:
     void deliverUnread();
     void updateReadEvents();
     bool sendQueued();
+    bool sendPiped();
+    // Moves what the source has into this socket's pipe and on; a count as RawSocket::read().
+    qint64 takeFrom(RawSocket &source);
+    qint64 copyFrom(RawSocket &source);
+    void startSending();
     void failWrite(const QString &error);
+    void dropPending();
     void finishSending(bool ok);
 
     std::unique_ptr<RawSocket> m_raw;
@@ -73,8 +87,12 @@ private:
     bool m_paused = false;
     bool m_readEnded = false;
     bool m_failed = false;
-    std::deque<QByteArray> m_queue;
+    QList<QByteArray> m_queue;
     qint64 m_queueOffset = 0;
+    StreamSocket *m_sink = nullptr;
+    // Bytes forwarded into this socket wait here, behind the queue; held only while they do.
+    std::optional<KernelPipe> m_pipe;
+    qint64 m_pipedBytes = 0;
     qint64 m_pendingBytes = 0;
     bool m_closeRequested = false;
     bool m_sendingDone = false;

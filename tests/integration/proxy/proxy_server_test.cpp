@@ -1,6 +1,8 @@
 // The proxy listener with real clients and upstreams: curl as HTTP, CONNECT and SOCKS5 client;
 // microsocks, ss-local with ss-server, and a half-close-aware SOCKS5 server as upstream.
+#include "proxy/server/kernel_pipe.h"
 #include "proxy/server/proxy_server.h"
+#include "proxy/server/raw_socket.h"
 #include "support/proxy_test_support.h"
 
 #include <QCoro/QCoroTimer>
@@ -10,6 +12,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace ravo::proxy;
 using namespace ravo::proxy::test;
@@ -55,13 +63,15 @@ QStringList curlBase()
     return {"-sS", "--max-time", "30", "--noproxy", ""};
 }
 
-class ProxyServerTest : public ::testing::Test
+// Every case runs on both relay paths: kernel pipes (true) and the buffered one (false).
+class ProxyServerTest : public ::testing::TestWithParam<bool>
 {
 protected:
     // Starts the listener on a free port with the given upstream SOCKS5 port.
     std::unique_ptr<ProxyServer> startProxy(quint16 upstreamPort)
     {
         auto server = std::make_unique<ProxyServer>(0, upstreamPort);
+        server->setZeroCopy(GetParam());
         wait(server->start());
         return server;
     }
@@ -91,7 +101,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(ProxyServerTest, CurlAsHttpProxyGetsTheHeaderRewrittenAndTheBodyIntact)
+TEST_P(ProxyServerTest, CurlAsHttpProxyGetsTheHeaderRewrittenAndTheBodyIntact)
 {
     Peer socks;
     const quint16 socksPort = startMicrosocks(socks);
@@ -130,7 +140,7 @@ TEST_F(ProxyServerTest, CurlAsHttpProxyGetsTheHeaderRewrittenAndTheBodyIntact)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
+TEST_P(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
 {
     ASSERT_TRUE(haveProgram("nginx"));
     Peer socks;
@@ -182,7 +192,7 @@ TEST_F(ProxyServerTest, CurlThroughAConnectTunnelToATlsOrigin)
     EXPECT_TRUE(log.lines().first().endsWith("state=init")) << log.lines().first().toStdString();
 }
 
-TEST_F(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
+TEST_P(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
 {
     Peer socks;
     const quint16 socksPort = startMicrosocks(socks);
@@ -202,7 +212,7 @@ TEST_F(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, ThroughShadowsocksLocalAndServer)
+TEST_P(ProxyServerTest, ThroughShadowsocksLocalAndServer)
 {
     ASSERT_TRUE(haveProgram("ss-server") && haveProgram("ss-local"));
     const QString password = QStringLiteral("test-only-password");
@@ -234,7 +244,7 @@ TEST_F(ProxyServerTest, ThroughShadowsocksLocalAndServer)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
+TEST_P(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
 {
     Peer socks, origin;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -257,7 +267,31 @@ TEST_F(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
+TEST_P(ProxyServerTest, CountsWhatEachDirectionCarried)
+{
+    Peer socks, origin;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    const quint16 originPort = startPythonPeer(origin, {"origin"});
+    auto proxy = startProxy(socksPort);
+    EXPECT_EQ(proxy->traffic().up, 0);
+
+    // Client bytes count as sent, the request line included; the origin's answer as received,
+    // not the listener's own "200".
+    RawClient client(proxy->port());
+    const QByteArray request = QStringLiteral("CONNECT count.test:%1 HTTP/1.1\r\n\r\n").arg(originPort).toLatin1();
+    client.send(request);
+    ASSERT_TRUE(client.waitReceived(kEstablished.size()));
+    const QByteArray payload = pattern(700'000);
+    client.send(payload);
+    ASSERT_EQ(::shutdown(int(client.socket.socketDescriptor()), SHUT_WR), 0);
+    ASSERT_TRUE(client.waitClosed());
+    ASSERT_TRUE(client.received.contains("got 700000 " + sha256Hex(payload))) << client.received.toStdString();
+    expectAllFinished(*proxy);
+    EXPECT_EQ(proxy->traffic().up, request.size() + payload.size());
+    EXPECT_EQ(proxy->traffic().down, client.received.size() - kEstablished.size());
+}
+
+TEST_P(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
 {
     Peer socks, bulk;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -284,7 +318,7 @@ TEST_F(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
     expectAllFinished(*proxy);
 }
 
-TEST_F(ProxyServerTest, ConnectAnswersAndSendsNothingUpstreamUntilTheClientSpeaks)
+TEST_P(ProxyServerTest, ConnectAnswersAndSendsNothingUpstreamUntilTheClientSpeaks)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -304,7 +338,7 @@ TEST_F(ProxyServerTest, ConnectAnswersAndSendsNothingUpstreamUntilTheClientSpeak
     ASSERT_TRUE(wait(waitUntil([&] { return origin.rawReceived() == "ping"; })));
 }
 
-TEST_F(ProxyServerTest, ClientDataWhileTheUpstreamOpensFollowsInOrder)
+TEST_P(ProxyServerTest, ClientDataWhileTheUpstreamOpensFollowsInOrder)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5", "--delay-ms", "300"});
@@ -335,7 +369,7 @@ TEST_F(ProxyServerTest, ClientDataWhileTheUpstreamOpensFollowsInOrder)
     EXPECT_TRUE(log.lines().contains("client data. size=3 state=pending")) << log.lines().join('\n').toStdString();
 }
 
-TEST_F(ProxyServerTest, BadInputDropsOnlyThatClient)
+TEST_P(ProxyServerTest, BadInputDropsOnlyThatClient)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -386,7 +420,7 @@ TEST_F(ProxyServerTest, BadInputDropsOnlyThatClient)
     expectAllFinished(*orphan);
 }
 
-TEST_F(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
+TEST_P(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
 {
     Peer socks;
     const quint16 socksPort = startPythonPeer(socks, {"socks5"});
@@ -417,5 +451,82 @@ TEST_F(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
     late.connectToHost(QHostAddress::LocalHost, port);
     EXPECT_FALSE(late.waitForConnected(2000));
 }
+
+// Descriptors this process holds, as the kernel lists them.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+TEST_P(ProxyServerTest, TunnelsOpenedAndClosedInWavesLeaveNothingBehind)
+{
+    // Each tunnel costs three descriptors here (client, accepted, upstream).
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_GE(limit.rlim_cur, rlim_t(4096));
+
+    Peer socks, bulk;
+    const quint16 socksPort = startMicrosocks(socks);
+    const qint64 size = 200'000;
+    const quint16 bulkPort = startPythonPeer(bulk, {"bulk", QString::number(size)});
+    auto proxy = startProxy(socksPort);
+    const int baseline = openDescriptors() - 2 * KernelPipe::pooled();
+    const QByteArray connect = QStringLiteral("CONNECT 127.0.0.1:%1 HTTP/1.1\r\n\r\n").arg(bulkPort).toLatin1();
+    const QByteArray expected = kEstablished + pattern(size);
+
+    // Every other client reads everything and then hangs up; the rest hang up mid-stream, while
+    // the listener is still moving bytes towards them.
+    constexpr int kWaves = 4, kPerWave = 500;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < kPerWave; ++i) {
+            clients.push_back(std::make_unique<RawClient>(proxy->port()));
+            RawClient &client = *clients.back();
+            const qsizetype hangUpAt = i % 2 ? kEstablished.size() + 1 : expected.size();
+            QObject::connect(&client.socket, &QTcpSocket::readyRead, &client, [&client, hangUpAt] {
+                if (client.received.size() >= hangUpAt && client.socket.state() == QAbstractSocket::ConnectedState)
+                    client.socket.abort();
+            });
+            client.send(connect);
+        }
+        const auto gone = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto &client) {
+                return client->socket.state() == QAbstractSocket::UnconnectedState;
+            });
+        };
+        ASSERT_TRUE(wait(waitUntil(gone, 120'000))) << "wave " << wave;
+        const auto complete = std::count_if(clients.begin(), clients.end(), [&](const auto &client) { return client->received == expected; });
+        EXPECT_EQ(complete, kPerWave / 2) << "wave " << wave;
+        clients.clear();
+        expectAllFinished(*proxy);
+        EXPECT_EQ(openDescriptors() - 2 * KernelPipe::pooled(), baseline) << "wave " << wave;
+    }
+}
+
+// splice(2) into a socket that can no longer send raises SIGPIPE unless it is held back.
+TEST(KernelPipeRelay, MovingIntoAClosedSocketFailsInsteadOfRaisingSigpipe)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    auto socket = wait(RawSocket::connectTo(QHostAddress::LocalHost, server.serverPort()));
+    ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    std::optional<KernelPipe> pipe = KernelPipe::take();
+    ASSERT_TRUE(pipe);
+    ASSERT_EQ(::write(pipe->writeEnd(), "bytes", 5), 5);
+
+    socket->shutdownWrite();
+    EXPECT_EQ(socket->writeFrom(pipe->readEnd(), 5), RawSocket::Failed);
+    EXPECT_EQ(socket->errorString(), QString::fromLocal8Bit(std::strerror(EPIPE)));
+    // Nothing was left waiting on the thread either.
+    sigset_t waiting;
+    sigpending(&waiting);
+    EXPECT_EQ(sigismember(&waiting, SIGPIPE), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ZeroCopy" : "Buffered"; });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "services/node_service.h"
 #include "services/session_service.h"
 #include "services/user_service.h"
+#include "services/vpn_service.h"
 #include "models/user_profile.h"
 #include "curl_client.h"
 #include "http/client.h"
@@ -132,6 +133,11 @@ void Harness::signOut()
 void Harness::forgetNode()
 {
     test::wait(d->registry.get<NodeService>().setCurrent(std::nullopt));
+}
+
+void Harness::showConnectionState(int state)
+{
+    d->registry.get<VpnService>().onEngineState(proxy::ProxyState(state));
 }
 
 void Harness::setUserField(const QString &key, const QVariant &value)

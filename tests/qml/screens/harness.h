@@ -27,6 +27,8 @@ public:
     // No node chosen, as right after a sign-up before the home frame picks one.
     Q_INVOKABLE void forgetNode();
     Q_INVOKABLE void setUserField(const QString &key, const QVariant &value);
+    // The connection's state as the screens see it (0 to 3), without an engine behind it.
+    Q_INVOKABLE void showConnectionState(int state);
     Q_INVOKABLE void replaceAll(const QString &path);
     // Opens a route with code-only arguments (such as "forceload"); returns its entry.
     Q_INVOKABLE QObject *openRoute(const QString &path, const QVariantMap &arguments);

@@ -49,6 +49,9 @@ Item {
             Harness.replaceAll("/home")
             wait(1500)
             shot(theme + "_5_home")
+            Harness.showConnectionState(2)
+            shot(theme + "_5_home_connected")
+            Harness.showConnectionState(0)
             console.log("resident memory on the home frame:", Harness.residentKiB(), "KiB")
             findChild(root.item, "menu").controller.drawerOpen = true
             shot(theme + "_6_menu")

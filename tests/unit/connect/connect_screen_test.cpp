@@ -127,3 +127,29 @@ TEST_F(ConnectScreenTest, ModeTextAndWebsiteButton)
     EXPECT_EQ(changes, 2) << "the user's switch rebuilds the button";
 }
 
+
+TEST_F(ConnectScreenTest, TheTrafficLineShowsAndTicksOnlyWhileConnectedAndOnScreen)
+{
+    ConnectScreen screen(registry, 1h);
+    const struct {
+        ProxyState state;
+        bool onScreen;
+        bool shown;
+        bool ticking;
+    } cases[] = {
+        {ProxyState::disconnected, true, false, false}, {ProxyState::connecting, true, false, false},
+        {ProxyState::connected, true, true, true},      {ProxyState::connected, false, true, false},
+        {ProxyState::connected, true, true, true},      {ProxyState::disconnecting, true, false, false},
+    };
+    for (const auto &c : cases) {
+        vpn.onEngineState(c.state);
+        screen.setTrafficActive(c.onScreen);
+        settle();
+        EXPECT_EQ(screen.trafficShown(), c.shown) << int(c.state) << c.onScreen;
+        EXPECT_EQ(screen.trafficTicking(), c.ticking) << int(c.state) << c.onScreen;
+    }
+    // No listener carries anything here.
+    EXPECT_EQ(screen.upSpeed(), QStringLiteral("↑ 0 B/s"));
+    EXPECT_EQ(screen.downSpeed(), QStringLiteral("↓ 0 B/s"));
+    EXPECT_EQ(screen.sessionTotal(), QStringLiteral("本次 0 B"));
+}

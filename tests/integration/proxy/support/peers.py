@@ -13,6 +13,9 @@ client ...       a client that goes through the proxy listener (CONNECT or SOCKS
                  <bytes> of the pattern, ends its sending side and prints what comes back, with
                  "<count> <sha256>" of it. With --early the payload and the end follow the request
                  at once, before the proxy has answered. With --read-delay-ms it reads slowly.
+
+Servers keep a long listen queue: a test may open hundreds of connections at once, and a full
+queue silently drops the last step of a handshake the client already thinks is done.
 """
 import argparse
 import asyncio
@@ -79,7 +82,7 @@ async def socks5(args):
         except (asyncio.IncompleteReadError, ConnectionError, OSError):
             writer.close()
 
-    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    server = await asyncio.start_server(handle, "127.0.0.1", 0, backlog=4096)
     announce(server)
     await server.serve_forever()
 
@@ -98,7 +101,7 @@ async def origin(args):
         await writer.drain()
         writer.close()
 
-    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    server = await asyncio.start_server(handle, "127.0.0.1", 0, backlog=4096)
     announce(server)
     await server.serve_forever()
 
@@ -120,7 +123,7 @@ async def bulk(args):
             pass
         writer.close()
 
-    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    server = await asyncio.start_server(handle, "127.0.0.1", 0, backlog=4096)
     announce(server)
     await server.serve_forever()
 
