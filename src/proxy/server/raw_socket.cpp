@@ -42,6 +42,22 @@ void prepareDescriptor(int fd)
 #endif
 }
 
+// One non-blocking transfer, made again when a signal interrupts it: the system's own result.
+template <typename Transfer>
+ssize_t uninterrupted(Transfer transfer)
+{
+    ssize_t n;
+    do
+        n = transfer();
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
 socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
 {
     std::memset(&storage, 0, sizeof storage);
@@ -157,36 +173,14 @@ qint64 RawSocket::read(char *data, qint64 size)
 {
     if (m_fd < 0)
         return EndOfStream;
-    for (;;) {
-        const ssize_t n = ::recv(m_fd, data, size_t(size), 0);
-        if (n > 0)
-            return n;
-        if (n == 0)
-            return EndOfStream;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        return fail();
-    }
+    return readResult(uninterrupted([&] { return ::recv(m_fd, data, size_t(size), 0); }));
 }
 
 qint64 RawSocket::write(const char *data, qint64 size)
 {
-    if (m_fd < 0) {
-        m_error = QStringLiteral("Socket has been closed");
-        return Failed;
-    }
-    for (;;) {
-        const ssize_t n = ::send(m_fd, data, size_t(size), kSendFlags);
-        if (n >= 0)
-            return n;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        return fail();
-    }
+    if (m_fd < 0)
+        return closedForWriting();
+    return writeResult(uninterrupted([&] { return ::send(m_fd, data, size_t(size), kSendFlags); }));
 }
 
 qint64 RawSocket::readInto(int pipeWriteEnd, qint64 size)
@@ -194,18 +188,8 @@ qint64 RawSocket::readInto(int pipeWriteEnd, qint64 size)
 #ifdef __linux__
     if (m_fd < 0)
         return EndOfStream;
-    for (;;) {
-        const ssize_t n = ::splice(m_fd, nullptr, pipeWriteEnd, nullptr, size_t(size), kSpliceFlags);
-        if (n > 0)
-            return n;
-        if (n == 0)
-            return EndOfStream;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        return fail();
-    }
+    return readResult(
+        uninterrupted([&] { return ::splice(m_fd, nullptr, pipeWriteEnd, nullptr, size_t(size), kSpliceFlags); }));
 #else
     Q_UNUSED(pipeWriteEnd);
     Q_UNUSED(size);
@@ -217,29 +201,42 @@ qint64 RawSocket::readInto(int pipeWriteEnd, qint64 size)
 qint64 RawSocket::writeFrom(int pipeReadEnd, qint64 size)
 {
 #ifdef __linux__
-    if (m_fd < 0) {
-        m_error = QStringLiteral("Socket has been closed");
-        return Failed;
-    }
+    if (m_fd < 0)
+        return closedForWriting();
     SigpipeHeld held;
-    for (;;) {
-        const ssize_t n = ::splice(pipeReadEnd, nullptr, m_fd, nullptr, size_t(size), kSpliceFlags);
-        if (n >= 0)
-            return n;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        if (errno == EPIPE)
-            held.raised();
-        return fail();
-    }
+    const ssize_t n =
+        uninterrupted([&] { return ::splice(pipeReadEnd, nullptr, m_fd, nullptr, size_t(size), kSpliceFlags); });
+    if (n < 0 && errno == EPIPE)
+        held.raised();
+    return writeResult(n);
 #else
     Q_UNUSED(pipeReadEnd);
     Q_UNUSED(size);
     errno = ENOSYS;
     return fail();
 #endif
+}
+
+qint64 RawSocket::readResult(ssize_t n)
+{
+    if (n > 0)
+        return n;
+    if (n == 0)
+        return EndOfStream;
+    return wouldBlock() ? 0 : fail();
+}
+
+qint64 RawSocket::writeResult(ssize_t n)
+{
+    if (n >= 0)
+        return n;
+    return wouldBlock() ? 0 : fail();
+}
+
+qint64 RawSocket::closedForWriting()
+{
+    m_error = QStringLiteral("Socket has been closed");
+    return Failed;
 }
 
 qint64 RawSocket::fail()

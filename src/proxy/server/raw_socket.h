@@ -10,6 +10,7 @@
 #include "proxy/server/socket_error.h"
 
 #include <memory>
+#include <sys/types.h>
 
 class QSocketNotifier;
 
@@ -55,6 +56,10 @@ signals:
     void writable();
 
 private:
+    // A read's or a write's system result as this class reports it (see read() and write()).
+    qint64 readResult(ssize_t n);
+    qint64 writeResult(ssize_t n);
+    qint64 closedForWriting();
     qint64 fail();
     QSocketNotifier *notifier(bool read);
 
