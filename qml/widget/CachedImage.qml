@@ -32,11 +32,6 @@ Item {
         source: source.status === CachedImageSource.Ready ? source.source : ""
         fillMode: cached.fit
         asynchronous: true
-        // Decoded at the size shown: a service picture is often several times larger, and
-        // the full-size copy would stay in memory twice (decoded and as a texture).
-        sourceSize: width > 0 && height > 0 ? Qt.size(Math.ceil(width * Screen.devicePixelRatio),
-                                                      Math.ceil(height * Screen.devicePixelRatio))
-                                            : undefined
         opacity: status === Image.Ready ? 1 : 0
         Behavior on opacity {
             NumberAnimation { duration: image.opacity > 0 ? cached.fadeOutDuration : cached.fadeInDuration }
