@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
+#include "models/in_state.h"
 #include "models/jrpc_error.h"
 #include "rpc/order.h"
 #include "services/loading_dialog.h"
@@ -17,16 +18,6 @@
 namespace ravo {
 
 namespace {
-
-QList<models::Order> inState(const QList<models::Order> &orders, models::OrderState state)
-{
-    QList<models::Order> matching;
-    for (const models::Order &order : orders) {
-        if (order.hasState(state))
-            matching << order;
-    }
-    return matching;
-}
 
 // The payment issued again, or the message for the two refusals a user can meet: the order
 // is gone (-404) or can no longer be paid (-403).
@@ -58,9 +49,9 @@ QCoro::Task<bool> OrdersController::load(bool forceRefresh)
 void OrdersController::publish(QList<models::Order> orders)
 {
     m_all.setOrders(orders);
-    m_paid.setOrders(inState(orders, models::OrderState::paid));
-    m_paying.setOrders(inState(orders, models::OrderState::paying));
-    m_cancelled.setOrders(inState(orders, models::OrderState::cancelled));
+    m_paid.setOrders(models::inState(orders, models::OrderState::paid));
+    m_paying.setOrders(models::inState(orders, models::OrderState::paying));
+    m_cancelled.setOrders(models::inState(orders, models::OrderState::cancelled));
 }
 
 LoadOperation *OrdersController::startLoad(bool forceRefresh)

@@ -5,22 +5,11 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
+#include "models/in_state.h"
 #include "rpc/ticket.h"
 #include "util/spawn.h"
 
 namespace ravo {
-
-namespace {
-QList<models::Ticket> inState(const QList<models::Ticket> &tickets, models::TicketState state)
-{
-    QList<models::Ticket> matching;
-    for (const models::Ticket &ticket : tickets) {
-        if (ticket.hasState(state))
-            matching << ticket;
-    }
-    return matching;
-}
-} // namespace
 
 TicketsController::TicketsController(Registry &registry, QObject *parent) : QObject(parent), m_registry(registry) {}
 
@@ -33,9 +22,9 @@ QCoro::Task<bool> TicketsController::load(bool forceRefresh)
 void TicketsController::publish(QList<models::Ticket> tickets)
 {
     m_all.setTickets(tickets);
-    m_awaiting.setTickets(inState(tickets, models::TicketState::awaiting));
-    m_replied.setTickets(inState(tickets, models::TicketState::replied));
-    m_closed.setTickets(inState(tickets, models::TicketState::closed));
+    m_awaiting.setTickets(models::inState(tickets, models::TicketState::awaiting));
+    m_replied.setTickets(models::inState(tickets, models::TicketState::replied));
+    m_closed.setTickets(models::inState(tickets, models::TicketState::closed));
 }
 
 LoadOperation *TicketsController::startLoad(bool forceRefresh)
