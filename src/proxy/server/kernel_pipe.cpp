@@ -1,5 +1,6 @@
 #include "proxy/server/kernel_pipe.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -19,10 +20,20 @@ constexpr std::size_t kPoolSize = 8;
 // budget of an unprivileged process even with dozens of busy tunnels.
 constexpr int kPipeSize = 256 * 1024;
 
+// Pipes kept in every thread's pool, so a process can tell what it holds on purpose.
+std::atomic<int> pooledPipes{0};
+
+// One per thread that moves tunnel bytes; its pipes close with the thread.
+struct PipePool
+{
+    std::vector<KernelPipe> pipes;
+    ~PipePool() { pooledPipes -= int(pipes.size()); }
+};
+
 std::vector<KernelPipe> &pool()
 {
-    thread_local std::vector<KernelPipe> pipes;
-    return pipes;
+    thread_local PipePool pool;
+    return pool.pipes;
 }
 
 } // namespace
@@ -71,6 +82,7 @@ std::optional<KernelPipe> KernelPipe::take()
     if (!pipes.empty()) {
         KernelPipe pipe = std::move(pipes.back());
         pipes.pop_back();
+        --pooledPipes;
         return pipe;
     }
 #ifdef __linux__
@@ -87,13 +99,15 @@ std::optional<KernelPipe> KernelPipe::take()
 void KernelPipe::giveBack(KernelPipe pipe)
 {
     auto &pipes = pool();
-    if (pipes.size() < kPoolSize)
+    if (pipes.size() < kPoolSize) {
         pipes.push_back(std::move(pipe));
+        ++pooledPipes;
+    }
 }
 
 int KernelPipe::pooled()
 {
-    return int(pool().size());
+    return pooledPipes.load(std::memory_order_relaxed);
 }
 
 } // namespace ravo::proxy

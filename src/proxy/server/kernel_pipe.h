@@ -21,7 +21,7 @@ public:
     static std::optional<KernelPipe> take();
     // Hands an empty pipe back; one still holding bytes must be dropped instead.
     static void giveBack(KernelPipe pipe);
-    // Pipes waiting in this thread's pool (each holds two descriptors).
+    // Pipes waiting in the pools of all threads (each holds two descriptors).
     static int pooled();
 
     int readEnd() const { return m_read; }

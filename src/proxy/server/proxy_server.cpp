@@ -1,9 +1,11 @@
 #include "proxy/server/proxy_server.h"
 
 #include "proxy/server/kernel_pipe.h"
+#include "proxy/server/listener_threads.h"
 #include "proxy/server/proxy_handler.h"
 
 #include <QTcpServer>
+#include <QThread>
 
 #include <functional>
 
@@ -11,26 +13,58 @@ namespace ravo::proxy {
 
 namespace {
 
-// Hands each accepted descriptor over as it is: the connections are served by RawSocket, not
-// by QTcpSocket.
+// What a connection needs from its server; copied to the thread that accepts.
+struct Upstream
+{
+    QHostAddress address;
+    quint16 port;
+    bool zeroCopy;
+    std::shared_ptr<TrafficCounters> traffic;
+    std::shared_ptr<std::atomic<int>> open;
+};
+
+// Serves one accepted client on the calling thread.
+void serve(const Upstream &upstream, qintptr fd)
+{
+    auto *handler = new ProxyHandler(std::make_unique<StreamSocket>(std::make_unique<RawSocket>(int(fd))),
+                                     upstream.address, upstream.port, upstream.zeroCopy, upstream.traffic);
+    upstream.open->fetch_add(1, std::memory_order_relaxed);
+    QObject::connect(handler, &QObject::destroyed, [open = upstream.open] {
+        open->fetch_sub(1, std::memory_order_relaxed);
+    });
+    handler->start();
+}
+
+// Hands each accepted descriptor to the next listener thread as it is: the connections are served
+// by RawSocket, not by QTcpSocket.
 class DescriptorServer final : public QTcpServer
 {
 public:
-    explicit DescriptorServer(std::function<void(qintptr)> onAccepted)
-        : m_onAccepted(std::move(onAccepted))
-    {
-    }
+    explicit DescriptorServer(Upstream upstream) : m_upstream(std::move(upstream)) {}
 
 protected:
-    void incomingConnection(qintptr fd) override { m_onAccepted(fd); }
+    void incomingConnection(qintptr fd) override
+    {
+        QObject *loop = ListenerThreads::next();
+        if (loop->thread() == thread())
+            serve(m_upstream, fd);
+        else
+            QMetaObject::invokeMethod(loop, [upstream = m_upstream, fd] { serve(upstream, fd); });
+    }
 
 private:
-    std::function<void(qintptr)> m_onAccepted;
+    Upstream m_upstream;
 };
 
 // Browsers open dozens of connections at once; the default backlog of 50 would make some of
 // them wait for a SYN retry.
 constexpr int kListenBacklog = 1024;
+
+void closeServer(QTcpServer *server)
+{
+    server->close();
+    delete server;
+}
 
 } // namespace
 
@@ -40,45 +74,50 @@ ProxyServer::ProxyServer(quint16 port, quint16 upstreamPort, QHostAddress upstre
 {
 }
 
-ProxyServer::~ProxyServer() = default;
+ProxyServer::~ProxyServer()
+{
+    if (m_server)
+        QMetaObject::invokeMethod(ListenerThreads::acceptor(), [server = m_server] { closeServer(server); });
+}
 
 QCoro::Task<> ProxyServer::start()
 {
     if (m_server)
         co_return;
-    auto server = std::make_unique<DescriptorServer>([this](qintptr fd) { accept(fd); });
-    server->setListenBacklogSize(kListenBacklog);
-    if (!server->listen(QHostAddress::LocalHost, m_port))
-        throw SocketError(server->errorString().toStdString());
-    m_server = std::move(server);
+    struct Bound
+    {
+        QTcpServer *server = nullptr;
+        quint16 port = 0;
+    };
+    auto bound = std::make_shared<Bound>();
+    std::function<QString()> listen = [bound, port = m_port,
+                                       upstream = Upstream{m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_traffic, m_open}] {
+        auto server = std::make_unique<DescriptorServer>(upstream);
+        server->setListenBacklogSize(kListenBacklog);
+        if (!server->listen(QHostAddress::LocalHost, port))
+            return server->errorString();
+        bound->port = server->serverPort();
+        bound->server = server.release();
+        return QString();
+    };
+    const QString error = co_await ListenerThreads::runOn(ListenerThreads::acceptor(), std::move(listen));
+    if (!error.isEmpty())
+        throw SocketError(error.toStdString());
+    m_server = bound->server;
+    m_boundPort = bound->port;
 }
 
 QCoro::Task<> ProxyServer::stop()
 {
-    // The reference goes even if closing fails.
-    auto server = std::move(m_server);
-    if (server)
-        server->close();
-    co_return;
-}
-
-bool ProxyServer::isListening() const
-{
-    return m_server && m_server->isListening();
-}
-
-quint16 ProxyServer::port() const
-{
-    return isListening() ? m_server->serverPort() : m_port;
-}
-
-void ProxyServer::accept(qintptr fd)
-{
-    auto *handler = new ProxyHandler(std::make_unique<StreamSocket>(std::make_unique<RawSocket>(int(fd))),
-                                     m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_traffic);
-    ++m_connections;
-    connect(handler, &QObject::destroyed, this, [this] { --m_connections; });
-    handler->start();
+    // Forgotten at once: from here on this server is not listening, whatever closing takes.
+    QTcpServer *server = std::exchange(m_server, nullptr);
+    if (!server)
+        co_return;
+    std::function<QString()> close = [server] {
+        closeServer(server);
+        return QString();
+    };
+    co_await ListenerThreads::runOn(ListenerThreads::acceptor(), std::move(close));
 }
 
 } // namespace ravo::proxy

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -264,6 +265,24 @@ TEST_P(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
         EXPECT_EQ(client.exitCode, 0) << mode.join(' ').toStdString() << client.err.toStdString();
         EXPECT_TRUE(client.out.contains(expected)) << mode.join(' ').toStdString() << "\n" << client.out.toStdString();
     }
+    expectAllFinished(*proxy);
+}
+
+TEST_P(ProxyServerTest, RelaysWhileTheThreadThatStartedItIsBusy)
+{
+    Peer socks, origin;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5"});
+    const quint16 originPort = startPythonPeer(origin, {"origin"});
+    auto proxy = startProxy(socksPort);
+
+    // This thread stays in waitForFinished(), handling no events, until the client is done: the
+    // listener has to accept and relay without it, as it must while the screens are busy.
+    QProcess client;
+    client.start("python3", {peersScript(), "client", "--proxy", QString::number(proxy->port()), "--mode", "connect",
+                             "--target", QStringLiteral("origin.test:%1").arg(originPort), "--bytes", "1000000"});
+    ASSERT_TRUE(client.waitForFinished(20'000)) << "the client got no answer while this thread was busy";
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    EXPECT_TRUE(client.readAllStandardOutput().contains("BODY got 1000000 " + sha256Hex(pattern(1'000'000))));
     expectAllFinished(*proxy);
 }
 

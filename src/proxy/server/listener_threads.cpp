@@ -1,0 +1,100 @@
+#include "proxy/server/listener_threads.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QPromise>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace ravo::proxy::ListenerThreads {
+
+namespace {
+
+// More loops than cores only add hand-overs; past a few, loopback relaying is bound by the
+// kernel, not by the loops.
+constexpr int kMaxLoops = 4;
+
+class Loops
+{
+public:
+    Loops()
+    {
+        const int count = std::clamp(QThread::idealThreadCount(), 1, kMaxLoops);
+        for (int i = 0; i < count; ++i) {
+            auto *thread = new QThread;
+            thread->setObjectName(QStringLiteral("proxy loop %1").arg(i));
+            auto *context = new QObject;
+            context->moveToThread(thread);
+            thread->start();
+            m_loops.push_back({thread, context});
+        }
+    }
+
+    QObject *first() const { return m_loops.front().context; }
+
+    QObject *next()
+    {
+        const std::size_t turn = m_turn.fetch_add(1, std::memory_order_relaxed);
+        return m_loops[turn % m_loops.size()].context;
+    }
+
+    // Connections still open are left where they are: the process is ending.
+    void stop()
+    {
+        for (const Loop &loop : m_loops) {
+            loop.thread->quit();
+            loop.thread->wait();
+        }
+    }
+
+private:
+    struct Loop
+    {
+        QThread *thread;
+        QObject *context;
+    };
+    std::vector<Loop> m_loops;
+    std::atomic<std::size_t> m_turn{0};
+};
+
+Loops &loops()
+{
+    static Loops *running = [] {
+        Q_ASSERT(QCoreApplication::instance());
+        qAddPostRoutine([] { running->stop(); });
+        return new Loops;
+    }();
+    return *running;
+}
+
+} // namespace
+
+QObject *acceptor()
+{
+    return loops().first();
+}
+
+QObject *next()
+{
+    return loops().next();
+}
+
+QCoro::Task<QString> runOn(QObject *context, std::function<QString()> work)
+{
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> future = promise->future();
+    QMetaObject::invokeMethod(context, [promise, work = std::move(work)] {
+        promise->addResult(work());
+        promise->finish();
+    });
+    co_await qCoro(future).waitForFinished();
+    // Without a result the work never ran: the loops were stopped with the application.
+    co_return future.resultCount() ? future.result() : QStringLiteral("the proxy's event loops have stopped");
+}
+
+} // namespace ravo::proxy::ListenerThreads
