@@ -173,7 +173,7 @@ for _ in $(seq "$rounds"); do
   cpu_privoxy=$(awk -v t="$cpu_privoxy" -v a="$a" -v b="$(cpu_seconds "$privoxy_pid")" 'BEGIN { print t + b - a }')
 done
 rate_ravo=$(median <"$work/rate_ravo"); rate_privoxy=$(median <"$work/rate_privoxy")
-printf '  ravo listener %10s req/s  (listener CPU %s us/request, one thread)\n' "$rate_ravo" "$(per_request "$cpu_ravo")"
+printf '  ravo listener %10s req/s  (listener CPU %s us/request, one loop per core)\n' "$rate_ravo" "$(per_request "$cpu_ravo")"
 printf '  privoxy       %10s req/s  (privoxy CPU %s us/request, a thread per client)\n' "$rate_privoxy" "$(per_request "$cpu_privoxy")"
 
 echo "scale: $tunnels tunnels held open at once, then one request each"
