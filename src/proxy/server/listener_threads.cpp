@@ -1,5 +1,7 @@
 #include "proxy/server/listener_threads.h"
 
+#include "proxy/server/raw_socket.h"
+
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QPromise>
@@ -30,6 +32,7 @@ public:
             auto *context = new QObject;
             context->moveToThread(thread);
             thread->start();
+            QMetaObject::invokeMethod(context, &holdSigpipeOnThisThread);
             m_loops.push_back({thread, context});
         }
     }

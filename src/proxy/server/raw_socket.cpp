@@ -77,8 +77,12 @@ socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage
 }
 
 #ifdef __linux__
+// Set on threads that hold SIGPIPE back for their whole life (see holdSigpipeOnThisThread()).
+thread_local bool t_sigpipeHeldForGood = false;
+
 // splice(2) into a socket has no MSG_NOSIGNAL: the signal a vanished peer raises is held back
-// for the call and then taken off the thread, unless the thread was holding it back already.
+// for the call and then taken off the thread, unless something else on the thread was holding it
+// back already and may want it.
 class SigpipeHeld
 {
 public:
@@ -86,24 +90,29 @@ public:
     {
         sigemptyset(&m_set);
         sigaddset(&m_set, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+        if (t_sigpipeHeldForGood)
+            return;
+        sigset_t previous;
+        pthread_sigmask(SIG_BLOCK, &m_set, &previous);
+        m_restore = sigismember(&previous, SIGPIPE) != 1;
     }
     ~SigpipeHeld()
     {
-        if (sigismember(&m_previous, SIGPIPE) == 1)
+        if (!t_sigpipeHeldForGood && !m_restore)
             return;
         if (m_raised) {
             const timespec now{};
             while (sigtimedwait(&m_set, nullptr, &now) < 0 && errno == EINTR) {
             }
         }
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+        if (m_restore)
+            pthread_sigmask(SIG_UNBLOCK, &m_set, nullptr);
     }
     void raised() { m_raised = true; }
 
 private:
     sigset_t m_set;
-    sigset_t m_previous;
+    bool m_restore = false;
     bool m_raised = false;
 };
 
@@ -111,6 +120,17 @@ constexpr unsigned kSpliceFlags = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
 #endif
 
 } // namespace
+
+void holdSigpipeOnThisThread()
+{
+#ifdef __linux__
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    t_sigpipeHeldForGood = true;
+#endif
+}
 
 RawSocket::RawSocket(int fd)
     : m_fd(fd)

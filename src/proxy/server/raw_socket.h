@@ -16,6 +16,10 @@ class QSocketNotifier;
 
 namespace ravo::proxy {
 
+// For a thread that serves only sockets: SIGPIPE stays held back for the thread's life, so a move
+// into a socket costs no change of the signal mask (a raised one is still taken off at once).
+void holdSigpipeOnThisThread();
+
 class RawSocket : public QObject
 {
     Q_OBJECT

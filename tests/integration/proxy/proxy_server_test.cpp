@@ -18,6 +18,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace ravo::proxy;
@@ -524,8 +525,13 @@ TEST_P(ProxyServerTest, TunnelsOpenedAndClosedInWavesLeaveNothingBehind)
     }
 }
 
-// splice(2) into a socket that can no longer send raises SIGPIPE unless it is held back.
-TEST(KernelPipeRelay, MovingIntoAClosedSocketFailsInsteadOfRaisingSigpipe)
+// splice(2) into a socket that can no longer send raises SIGPIPE unless it is held back: for the
+// one call on any thread, or for good on the listener's threads.
+class KernelPipeRelay : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(KernelPipeRelay, MovingIntoAClosedSocketFailsInsteadOfRaisingSigpipe)
 {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
@@ -535,15 +541,30 @@ TEST(KernelPipeRelay, MovingIntoAClosedSocketFailsInsteadOfRaisingSigpipe)
     std::optional<KernelPipe> pipe = KernelPipe::take();
     ASSERT_TRUE(pipe);
     ASSERT_EQ(::write(pipe->writeEnd(), "bytes", 5), 5);
-
     socket->shutdownWrite();
-    EXPECT_EQ(socket->writeFrom(pipe->readEnd(), 5), RawSocket::Failed);
+
+    const bool heldForGood = GetParam();
+    qint64 result = 0;
+    bool leftWaiting = true;
+    bool stillHeld = false;
+    std::thread([&] {
+        if (heldForGood)
+            holdSigpipeOnThisThread();
+        result = socket->writeFrom(pipe->readEnd(), 5);
+        sigset_t set;
+        sigpending(&set);
+        leftWaiting = sigismember(&set, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, nullptr, &set);
+        stillHeld = sigismember(&set, SIGPIPE) == 1;
+    }).join();
+    EXPECT_EQ(result, RawSocket::Failed);
     EXPECT_EQ(socket->errorString(), QString::fromLocal8Bit(std::strerror(EPIPE)));
-    // Nothing was left waiting on the thread either.
-    sigset_t waiting;
-    sigpending(&waiting);
-    EXPECT_EQ(sigismember(&waiting, SIGPIPE), 0);
+    EXPECT_FALSE(leftWaiting) << "a SIGPIPE was left waiting on the thread";
+    EXPECT_EQ(stillHeld, heldForGood);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sigpipe, KernelPipeRelay, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "HeldForTheThread" : "HeldForTheCall"; });
 
 INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ZeroCopy" : "Buffered"; });
