@@ -32,7 +32,9 @@ public:
             auto *context = new QObject;
             context->moveToThread(thread);
             thread->start();
-            QMetaObject::invokeMethod(context, &holdSigpipeOnThisThread);
+            // Waits for the loop to run, so that a started server finds every loop ready with
+            // what it holds (its wake-up descriptors) already there.
+            QMetaObject::invokeMethod(context, &holdSigpipeOnThisThread, Qt::BlockingQueuedConnection);
             m_loops.push_back({thread, context});
         }
     }
@@ -86,18 +88,17 @@ QObject *next()
     return loops().next();
 }
 
-QCoro::Task<QString> runOn(QObject *context, std::function<QString()> work)
+QCoro::Task<> runOn(QObject *context, std::function<void()> work)
 {
-    auto promise = std::make_shared<QPromise<QString>>();
+    auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    QFuture<QString> future = promise->future();
+    QFuture<void> future = promise->future();
     QMetaObject::invokeMethod(context, [promise, work = std::move(work)] {
-        promise->addResult(work());
+        work();
         promise->finish();
     });
+    // A promise dropped unrun finishes the future too.
     co_await qCoro(future).waitForFinished();
-    // Without a result the work never ran: the loops were stopped with the application.
-    co_return future.resultCount() ? future.result() : QStringLiteral("the proxy's event loops have stopped");
 }
 
 } // namespace ravo::proxy::ListenerThreads

@@ -4,7 +4,6 @@
 // The loops start on first use and run until the application ends, since accepted connections
 // may outlive the server that accepted them.
 #include <QCoro/QCoroTask>
-#include <QString>
 
 #include <functional>
 
@@ -20,9 +19,9 @@ namespace ListenerThreads {
 QObject *acceptor();
 QObject *next();
 
-// Runs `work` on `context`'s thread and gives back the error it returned (empty when it went well)
-// once it has run.
-QCoro::Task<QString> runOn(QObject *context, std::function<QString()> work);
+// Runs `work` on `context`'s thread; completes once it has run (or never will: the loops have
+// stopped with the application).
+QCoro::Task<> runOn(QObject *context, std::function<void()> work);
 
 } // namespace ListenerThreads
 

@@ -4,10 +4,12 @@
 #include "proxy/server/listener_threads.h"
 #include "proxy/server/proxy_handler.h"
 
+#include "proxy/log.h"
+
 #include <QTcpServer>
 #include <QThread>
 
-#include <functional>
+#include <unistd.h>
 
 namespace ravo::proxy {
 
@@ -84,27 +86,20 @@ QCoro::Task<> ProxyServer::start()
 {
     if (m_server)
         co_return;
-    struct Bound
-    {
-        QTcpServer *server = nullptr;
-        quint16 port = 0;
-    };
-    auto bound = std::make_shared<Bound>();
-    std::function<QString()> listen = [bound, port = m_port,
-                                       upstream = Upstream{m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_traffic, m_open}] {
-        auto server = std::make_unique<DescriptorServer>(upstream);
-        server->setListenBacklogSize(kListenBacklog);
-        if (!server->listen(QHostAddress::LocalHost, port))
-            return server->errorString();
-        bound->port = server->serverPort();
-        bound->server = server.release();
-        return QString();
-    };
-    const QString error = co_await ListenerThreads::runOn(ListenerThreads::acceptor(), std::move(listen));
-    if (!error.isEmpty())
-        throw SocketError(error.toStdString());
-    m_server = bound->server;
-    m_boundPort = bound->port;
+    // Bound here, so that the caller learns at once whether the port was free; the listener
+    // thread takes the socket over, and connections wait in the backlog until it has.
+    const RawSocket::Listening listening = RawSocket::listenOn(QHostAddress::LocalHost, m_port, kListenBacklog);
+    auto *server = new DescriptorServer({m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_traffic, m_open});
+    QObject *acceptor = ListenerThreads::acceptor();
+    server->moveToThread(acceptor->thread());
+    QMetaObject::invokeMethod(server, [server, fd = listening.fd] {
+        if (!server->setSocketDescriptor(fd)) {
+            qCWarning(lcProxy).noquote() << "proxy server cannot accept:" << server->errorString();
+            ::close(fd);
+        }
+    });
+    m_server = server;
+    m_boundPort = listening.port;
 }
 
 QCoro::Task<> ProxyServer::stop()
@@ -113,10 +108,9 @@ QCoro::Task<> ProxyServer::stop()
     QTcpServer *server = std::exchange(m_server, nullptr);
     if (!server)
         co_return;
-    std::function<QString()> close = [server] {
-        closeServer(server);
-        return QString();
-    };
+    // A named function: GCC 12 frees what a lambda captured too early when the lambda is made
+    // inside the co_await expression.
+    std::function<void()> close = [server] { closeServer(server); };
     co_await ListenerThreads::runOn(ListenerThreads::acceptor(), std::move(close));
 }
 

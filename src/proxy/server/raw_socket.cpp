@@ -76,6 +76,20 @@ socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage
     return sizeof(sockaddr_in);
 }
 
+// A TCP socket for `family`; throws SocketError with the system's reason. RawSocket makes it
+// non-blocking and close-on-exec where the system has no flags for that.
+int newSocket(int family)
+{
+#ifdef SOCK_NONBLOCK
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+#else
+    const int fd = ::socket(family, SOCK_STREAM, 0);
+#endif
+    if (fd < 0)
+        throw SocketError(systemError(errno).toStdString());
+    return fd;
+}
+
 #ifdef __linux__
 // Set on threads that hold SIGPIPE back for their whole life (see holdSigpipeOnThisThread()).
 thread_local bool t_sigpipeHeldForGood = false;
@@ -161,14 +175,8 @@ QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress addres
         throw SocketError("Invalid address");
     sockaddr_storage target;
     const socklen_t length = toSockaddr(address, port, target);
-#ifdef SOCK_NONBLOCK
-    const int fd = ::socket(target.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-#else
-    const int fd = ::socket(target.ss_family, SOCK_STREAM, 0);
-#endif
-    if (fd < 0)
-        throw SocketError(systemError(errno).toStdString());
-    auto socket = std::make_unique<RawSocket>(fd);
+    auto socket = std::make_unique<RawSocket>(newSocket(target.ss_family));
+    const int fd = socket->m_fd;
     int result;
     do {
         result = ::connect(fd, reinterpret_cast<sockaddr *>(&target), length);
@@ -187,6 +195,26 @@ QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress addres
             throw SocketError(systemError(error).toStdString());
     }
     co_return socket;
+}
+
+RawSocket::Listening RawSocket::listenOn(const QHostAddress &address, quint16 port, int backlog)
+{
+    sockaddr_storage local;
+    socklen_t length = toSockaddr(address, port, local);
+    const int fd = newSocket(local.ss_family);
+    prepareDescriptor(fd);
+    // As Qt's own servers do: a port just left by an earlier listener can be taken again at once.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&local), length) < 0 || ::listen(fd, backlog) < 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw SocketError(systemError(error).toStdString());
+    }
+    const quint16 bound = local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 *>(&local)->sin6_port)
+                                                      : ntohs(reinterpret_cast<sockaddr_in *>(&local)->sin_port);
+    return {fd, bound};
 }
 
 qint64 RawSocket::read(char *data, qint64 size)

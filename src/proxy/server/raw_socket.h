@@ -32,6 +32,15 @@ public:
     explicit RawSocket(int fd);
     ~RawSocket() override;
 
+    // A listening TCP descriptor bound to `address` (port 0: any free one), non-blocking and
+    // close-on-exec, and the port it got; throws SocketError with the bind error.
+    struct Listening
+    {
+        int fd;
+        quint16 port;
+    };
+    static Listening listenOn(const QHostAddress &address, quint16 port, int backlog);
+
     // Opens a TCP connection; throws SocketError with the system's reason.
     static QCoro::Task<std::unique_ptr<RawSocket>> connectTo(QHostAddress address, quint16 port);
 
