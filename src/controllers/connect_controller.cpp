@@ -101,6 +101,10 @@ QCoro::Task<bool> ConnectController::_connect()
 QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
 {
     Alive alive(this);
+    // The engine's port scan depends on nothing the service says: it runs while the plan, the
+    // node and the profile are asked for, and its outcome is taken after theirs as before. A
+    // press that ends earlier leaves only a scan behind.
+    QCoro::Task<Prepared> preparing = prepareEngine();
     co_await requestGuard(sessionGuard(m_registry, _ensurePlan()));
     if (!alive)
         co_return false;
@@ -122,9 +126,6 @@ QCoro::Task<bool> ConnectController::connectSteps(qint64 savedNode)
         co_return false;
     }
 
-    // The port scan and the profile request depend on nothing of each other: both start at
-    // once (tasks run from their call), and their outcomes are taken in the usual order.
-    QCoro::Task<Prepared> preparing = prepareEngine();
     QCoro::Task<std::optional<QString>> fetching = acquireProfile(current);
     const Prepared prepared = co_await std::move(preparing);
     const std::optional<QString> profile = co_await std::move(fetching);
