@@ -209,7 +209,11 @@ void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
 
 void RawSocket::Wait::await_resume()
 {
-    m_read ? m_socket.setReadEvents(false) : m_socket.setWriteEvents(false);
+    // An idle socket needs no write notifier (see untilWritable()).
+    if (m_read)
+        m_socket.setReadEvents(false);
+    else
+        m_socket.m_writeNotifier.reset();
     m_socket.m_events = m_owner;
 }
 

@@ -60,7 +60,8 @@ public:
     void setWriteEvents(bool on);
     // co_await socket.untilReadable() (or untilWritable()) suspends a coroutine until the next
     // such event, which it takes in place of the owner; for the steps that run before the
-    // owner reads (connecting, a handshake). The coroutine resumes inside the event.
+    // owner reads (connecting, a handshake). The coroutine resumes inside the event. The write
+    // notifier goes afterwards: only a connect waits to write like this, once.
     class Wait;
     Wait untilReadable();
     Wait untilWritable();

@@ -82,7 +82,7 @@ protected:
     RawSocket *raw() const { return m_raw.get(); }
     // Bytes that arrived before a reader listened (with a handshake reply, for instance); they
     // are delivered first.
-    void setUnread(QByteArray bytes) { m_unread = std::move(bytes); }
+    void setUnread(QByteArray bytes) { m_unread = bytes.isEmpty() ? QByteArray() : std::move(bytes); }
 
 private:
     class FlushWait;
