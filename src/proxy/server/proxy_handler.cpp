@@ -38,17 +38,61 @@ const char *ProxyHandler::statusName(ProxyStatus status)
 
 void ProxyHandler::start()
 {
-    StreamSocket *client = m_client.get();
-    connect(client, &StreamSocket::done, this, [](bool ok) {
+    m_client->setEvents(this);
+    m_client->listen();
+}
+
+void ProxyHandler::received(StreamSocket &socket, const QByteArray &chunk)
+{
+    if (isClient(socket))
+        _onData(chunk);
+    else
+        _onHandlerData(chunk);
+}
+
+// Bytes that moved inside the kernel, past processClientChunk() and _onHandlerData().
+void ProxyHandler::forwarded(StreamSocket &socket, qint64 bytes)
+{
+    if (isClient(socket)) {
+        qCDebug(lcProxy).nospace() << "client data. size=" << bytes << " state=running";
+        m_traffic->addUp(bytes);
+    } else {
+        qCDebug(lcProxy).nospace() << "handler data. size=" << bytes;
+        m_traffic->addDown(bytes);
+    }
+}
+
+void ProxyHandler::ended(StreamSocket &socket)
+{
+    if (isClient(socket))
+        _onClientEnd();
+    else
+        _onHandlerEnd();
+}
+
+void ProxyHandler::failed(StreamSocket &socket, const QString &error)
+{
+    qCDebug(lcProxy).noquote() << (isClient(socket) ? "client error." : "handler error.") << error;
+    _destroy();
+}
+
+// Back-pressure: each side reads only while the other has taken everything so far.
+void ProxyHandler::drained(StreamSocket &socket)
+{
+    if (!isClient(socket)) {
+        if (m_status == ProxyStatus::running)
+            m_client->resume();
+    } else if (m_handler) {
+        m_handler->upstream()->resume();
+    }
+}
+
+void ProxyHandler::done(StreamSocket &socket, bool ok)
+{
+    if (isClient(socket))
         qCDebug(lcProxy) << (ok ? "client socket done." : "client socket error.");
-    });
-    connect(client, &StreamSocket::received, this, &ProxyHandler::_onData);
-    connect(client, &StreamSocket::failed, this, [this](const QString &error) {
-        qCDebug(lcProxy).noquote() << "client error." << error;
-        _destroy();
-    });
-    connect(client, &StreamSocket::ended, this, &ProxyHandler::_onClientEnd);
-    client->listen();
+    else
+        qCDebug(lcProxy) << (ok ? "remote socket done." : "remote socket error.");
 }
 
 void ProxyHandler::_onData(const QByteArray &chunk)
@@ -147,32 +191,10 @@ QCoro::Task<> ProxyHandler::_addHandler(std::unique_ptr<ProtocolHandler> handler
 void ProxyHandler::_subscribeUpstream()
 {
     StreamSocket *upstream = m_handler->upstream();
-    connect(upstream, &StreamSocket::done, this, [](bool ok) {
-        qCDebug(lcProxy) << (ok ? "remote socket done." : "remote socket error.");
-    });
-    connect(upstream, &StreamSocket::received, this, &ProxyHandler::_onHandlerData);
-    connect(upstream, &StreamSocket::forwarded, this, [this](qint64 size) {
-        qCDebug(lcProxy).nospace() << "handler data. size=" << size;
-        m_traffic->addDown(size);
-    });
-    connect(m_client.get(), &StreamSocket::forwarded, this, [this](qint64 size) {
-        qCDebug(lcProxy).nospace() << "client data. size=" << size << " state=running";
-        m_traffic->addUp(size);
-    });
+    upstream->setEvents(this);
     // Everything the upstream sends reaches the client unchanged.
     if (m_zeroCopy)
         upstream->forwardTo(m_client.get());
-    connect(upstream, &StreamSocket::failed, this, [this](const QString &error) {
-        qCDebug(lcProxy).noquote() << "handler error." << error;
-        _destroy();
-    });
-    connect(upstream, &StreamSocket::ended, this, &ProxyHandler::_onHandlerEnd);
-    // Back-pressure: each side reads only while the other has taken everything so far.
-    connect(upstream, &StreamSocket::drained, m_client.get(), [this] {
-        if (m_status == ProxyStatus::running)
-            m_client->resume();
-    });
-    connect(m_client.get(), &StreamSocket::drained, upstream, &StreamSocket::resume);
 }
 
 void ProxyHandler::_passClientChunk(const QByteArray &chunk)

@@ -8,9 +8,10 @@
 
 namespace ravo::proxy {
 
-class ProxyHandler : public QObject
+// A QObject only for its end: it deletes itself later, and QObject::destroyed tells the server.
+// Its sockets call it directly (StreamSocket::Events).
+class ProxyHandler : public QObject, private StreamSocket::Events
 {
-    Q_OBJECT
 public:
     // The counters are shared with the server: a handler may outlive it (see ProxyServer::stop()).
     ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress, quint16 upstreamPort,
@@ -23,6 +24,14 @@ public:
 private:
     enum class ProxyStatus { init, pending, running };
     static const char *statusName(ProxyStatus status);
+
+    bool isClient(const StreamSocket &socket) const { return &socket == m_client.get(); }
+    void received(StreamSocket &socket, const QByteArray &chunk) override;
+    void forwarded(StreamSocket &socket, qint64 bytes) override;
+    void ended(StreamSocket &socket) override;
+    void failed(StreamSocket &socket, const QString &error) override;
+    void drained(StreamSocket &socket) override;
+    void done(StreamSocket &socket, bool ok) override;
 
     void _onData(const QByteArray &chunk);
     void _onClientEnd();

@@ -2,7 +2,7 @@
 
 #include "proxy/send_flags.h"
 
-#include <QCoro/QCoroSignal>
+#include <QEvent>
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
@@ -146,6 +146,31 @@ void holdSigpipeOnThisThread()
 #endif
 }
 
+// Calls its socket's owner straight from the event, without the activated() signal: a
+// connection per socket would cost more than the notifier itself.
+class RawSocket::Notifier final : public QSocketNotifier
+{
+public:
+    Notifier(RawSocket &socket, bool read)
+        : QSocketNotifier(socket.m_fd, read ? Read : Write), m_socket(socket)
+    {
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose)
+            return QSocketNotifier::event(e);
+        // The owner may close the socket, and so delete this notifier, before returning.
+        if (Events *events = m_socket.m_events)
+            type() == Read ? events->readable() : events->writable();
+        return true;
+    }
+
+private:
+    RawSocket &m_socket;
+};
+
 RawSocket::RawSocket(int fd)
     : m_fd(fd)
 {
@@ -153,14 +178,12 @@ RawSocket::RawSocket(int fd)
 }
 
 // Notifiers are made when first wanted: a socket that never waits to write never has one.
-QSocketNotifier *RawSocket::notifier(bool read)
+RawSocket::Notifier *RawSocket::notifier(bool read)
 {
-    QSocketNotifier *&slot = read ? m_readNotifier : m_writeNotifier;
-    if (!slot && m_fd >= 0) {
-        slot = new QSocketNotifier(m_fd, read ? QSocketNotifier::Read : QSocketNotifier::Write, this);
-        connect(slot, &QSocketNotifier::activated, this, read ? &RawSocket::readable : &RawSocket::writable);
-    }
-    return slot;
+    std::unique_ptr<Notifier> &slot = read ? m_readNotifier : m_writeNotifier;
+    if (!slot && m_fd >= 0)
+        slot = std::make_unique<Notifier>(*this, read);
+    return slot.get();
 }
 
 RawSocket::~RawSocket()
@@ -184,9 +207,7 @@ QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress addres
     if (result < 0 && errno != EINPROGRESS)
         throw SocketError(systemError(errno).toStdString());
     if (result < 0) {
-        socket->setWriteEvents(true);
-        co_await qCoro(socket.get(), &RawSocket::writable);
-        socket->setWriteEvents(false);
+        co_await socket->untilWritable();
         int error = 0;
         socklen_t size = sizeof error;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
@@ -215,6 +236,56 @@ RawSocket::Listening RawSocket::listenOn(const QHostAddress &address, quint16 po
     const quint16 bound = local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 *>(&local)->sin6_port)
                                                       : ntohs(reinterpret_cast<sockaddr_in *>(&local)->sin_port);
     return {fd, bound};
+}
+
+RawSocket::Wait RawSocket::untilReadable()
+{
+    return Wait(*this, true);
+}
+
+RawSocket::Wait RawSocket::untilWritable()
+{
+    return Wait(*this, false);
+}
+
+void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
+{
+    m_waiter = waiter;
+    m_owner = std::exchange(m_socket.m_events, this);
+    m_read ? m_socket.setReadEvents(true) : m_socket.setWriteEvents(true);
+}
+
+void RawSocket::Wait::await_resume()
+{
+    // An idle socket needs no write notifier (see untilWritable()).
+    if (m_read)
+        m_socket.setReadEvents(false);
+    else
+        m_socket.m_writeNotifier.reset();
+    m_socket.m_events = m_owner;
+}
+
+// The other kind of event still belongs to the owner.
+void RawSocket::Wait::readable()
+{
+    if (m_read)
+        ready();
+    else if (m_owner)
+        m_owner->readable();
+}
+
+void RawSocket::Wait::writable()
+{
+    if (!m_read)
+        ready();
+    else if (m_owner)
+        m_owner->writable();
+}
+
+// The coroutine may finish and free this object before resume() returns.
+void RawSocket::Wait::ready()
+{
+    m_waiter.resume();
 }
 
 qint64 RawSocket::read(char *data, qint64 size)
@@ -295,13 +366,13 @@ qint64 RawSocket::fail()
 
 void RawSocket::setReadEvents(bool on)
 {
-    if (QSocketNotifier *events = on ? notifier(true) : m_readNotifier)
+    if (Notifier *events = on ? notifier(true) : m_readNotifier.get())
         events->setEnabled(on);
 }
 
 void RawSocket::setWriteEvents(bool on)
 {
-    if (QSocketNotifier *events = on ? notifier(false) : m_writeNotifier)
+    if (Notifier *events = on ? notifier(false) : m_writeNotifier.get())
         events->setEnabled(on);
 }
 
@@ -317,9 +388,8 @@ void RawSocket::close()
     if (m_fd < 0)
         return;
     // Notifiers go first: the descriptor number may be reused as soon as it is closed.
-    delete m_readNotifier;
-    delete m_writeNotifier;
-    m_readNotifier = m_writeNotifier = nullptr;
+    m_readNotifier.reset();
+    m_writeNotifier.reset();
     ::close(m_fd);
     m_fd = -1;
 }

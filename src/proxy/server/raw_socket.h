@@ -3,16 +3,16 @@
 // leaves every byte and both directions to its owner: Qt's own sockets close both directions
 // as soon as the peer ends its sending side, which a proxy cannot afford, since the other
 // direction may still be carrying the response.
+// Not a QObject: an idle proxy tunnel holds two of these, and readiness reaches the owner as a
+// plain call, without a signal connection per socket.
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
-#include <QObject>
 
 #include "proxy/server/socket_error.h"
 
+#include <coroutine>
 #include <memory>
 #include <sys/types.h>
-
-class QSocketNotifier;
 
 namespace ravo::proxy {
 
@@ -20,17 +20,29 @@ namespace ravo::proxy {
 // into a socket costs no change of the signal mask (a raised one is still taken off at once).
 void holdSigpipeOnThisThread();
 
-class RawSocket : public QObject
+class RawSocket
 {
-    Q_OBJECT
 public:
+    // What the socket tells its owner while the matching events are on.
+    class Events
+    {
+    public:
+        virtual void readable() = 0;
+        virtual void writable() = 0;
+
+    protected:
+        ~Events() = default;
+    };
+
     // read() results that are not a byte count.
     static constexpr qint64 EndOfStream = -1;
     static constexpr qint64 Failed = -2;
 
     // Takes ownership of a connected descriptor (an accepted one, for instance).
     explicit RawSocket(int fd);
-    ~RawSocket() override;
+    ~RawSocket();
+    RawSocket(const RawSocket &) = delete;
+    RawSocket &operator=(const RawSocket &) = delete;
 
     // A listening TCP descriptor bound to `address` (port 0: any free one), non-blocking and
     // close-on-exec, and the port it got; throws SocketError with the bind error.
@@ -44,6 +56,9 @@ public:
     // Opens a TCP connection; throws SocketError with the system's reason.
     static QCoro::Task<std::unique_ptr<RawSocket>> connectTo(QHostAddress address, quint16 port);
 
+    // The one told about readiness; may be changed at any time.
+    void setEvents(Events *events) { m_events = events; }
+
     // Bytes read (> 0), 0 when nothing is available now, EndOfStream once the peer has ended
     // its sending side, or Failed (see errorString()).
     qint64 read(char *data, qint64 size);
@@ -56,6 +71,14 @@ public:
 
     void setReadEvents(bool on);
     void setWriteEvents(bool on);
+    // co_await socket.untilReadable() (or untilWritable()) suspends a coroutine until the next
+    // such event, which it takes in place of the owner; for the steps that run before the
+    // owner reads (connecting, a handshake). The coroutine resumes inside the event. The write
+    // notifier goes afterwards: only a connect waits to write like this, once.
+    class Wait;
+    Wait untilReadable();
+    Wait untilWritable();
+
     void shutdownWrite();
     void close();
 
@@ -64,22 +87,44 @@ public:
     QHostAddress localAddress() const;
     void setNoDelay(bool on);
 
-signals:
-    void readable();
-    void writable();
-
 private:
+    class Notifier;
+
     // A read's or a write's system result as this class reports it (see read() and write()).
     qint64 readResult(ssize_t n);
     qint64 writeResult(ssize_t n);
     qint64 closedForWriting();
     qint64 fail();
-    QSocketNotifier *notifier(bool read);
+    Notifier *notifier(bool read);
 
     int m_fd;
-    QSocketNotifier *m_readNotifier = nullptr;
-    QSocketNotifier *m_writeNotifier = nullptr;
+    Events *m_events = nullptr;
+    std::unique_ptr<Notifier> m_readNotifier;
+    std::unique_ptr<Notifier> m_writeNotifier;
     QString m_error;
+};
+
+class RawSocket::Wait final : public RawSocket::Events
+{
+public:
+    Wait(RawSocket &socket, bool read)
+        : m_socket(socket), m_read(read)
+    {
+    }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter);
+    void await_resume();
+
+private:
+    void readable() override;
+    void writable() override;
+    void ready();
+
+    RawSocket &m_socket;
+    bool m_read;
+    Events *m_owner = nullptr;
+    std::coroutine_handle<> m_waiter;
 };
 
 } // namespace ravo::proxy

@@ -2,38 +2,31 @@
 
 #include "proxy/server/socks_protocol.h"
 
-#include <QCoro/QCoroSignal>
-
 namespace ravo::proxy {
 
 namespace {
 constexpr qint64 kHandshakeReadSize = 4096;
 } // namespace
 
-SocksSocket::SocksSocket(std::unique_ptr<RawSocket> raw, QString host, quint16 port)
-    : StreamSocket(std::move(raw)), m_host(std::move(host)), m_port(port)
-{
-}
-
 QCoro::Task<std::unique_ptr<SocksSocket>> SocksSocket::connect(QHostAddress proxyAddress, quint16 proxyPort,
                                                                QString host, quint16 port)
 {
-    // Checked before anything is opened: a name longer than 255 bytes has no SOCKS5 form.
-    if (socks::connectRequest(host.toUtf8(), port).isEmpty())
+    // Made before anything is opened: a name longer than 255 bytes has no SOCKS5 form.
+    const QByteArray request = socks::connectRequest(host.toUtf8(), port);
+    if (request.isEmpty())
         throw SocketError(host.isEmpty() ? "Invalid host" : "Host name too long");
     auto raw = co_await RawSocket::connectTo(proxyAddress, proxyPort);
-    std::unique_ptr<SocksSocket> socket(new SocksSocket(std::move(raw), std::move(host), port));
-    co_await socket->handshake();
+    std::unique_ptr<SocksSocket> socket(new SocksSocket(std::move(raw)));
+    co_await socket->handshake(request);
     co_return socket;
 }
 
-QCoro::Task<> SocksSocket::handshake()
+QCoro::Task<> SocksSocket::handshake(QByteArray request)
 {
     socks::ReplyReader reader;
     write(socks::greeting());
     m_state = SocksState::auth;
     RawSocket *socket = raw();
-    socket->setReadEvents(true);
     QByteArray received(kHandshakeReadSize, Qt::Uninitialized);
     for (;;) {
         const qint64 n = socket->read(received.data(), received.size());
@@ -42,24 +35,22 @@ QCoro::Task<> SocksSocket::handshake()
         if (n == RawSocket::Failed)
             throw SocketError(socket->errorString().toStdString());
         if (n == 0) {
-            co_await qCoro(socket, &RawSocket::readable);
+            co_await socket->untilReadable();
             continue;
         }
         switch (reader.feed(received.left(n))) {
         case socks::ReplyReader::Event::needMore:
             break;
         case socks::ReplyReader::Event::methodAccepted:
-            write(socks::connectRequest(m_host.toUtf8(), m_port));
+            write(request);
             m_state = SocksState::requestReady;
             break;
         case socks::ReplyReader::Event::connected:
             m_state = SocksState::connected;
             // Reading resumes when a reader listens; what came with the reply goes first.
-            socket->setReadEvents(false);
             setUnread(reader.takeLeftover());
             co_return;
         case socks::ReplyReader::Event::failed:
-            socket->setReadEvents(false);
             throw SocketError(reader.error().toStdString());
         }
     }

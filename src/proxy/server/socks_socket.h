@@ -8,7 +8,6 @@ namespace ravo::proxy {
 
 class SocksSocket : public StreamSocket
 {
-    Q_OBJECT
 public:
     enum class SocksState { starting, auth, requestReady, connected };
 
@@ -18,16 +17,15 @@ public:
     static QCoro::Task<std::unique_ptr<SocksSocket>> connect(QHostAddress proxyAddress, quint16 proxyPort,
                                                              QString host, quint16 port);
 
-    const QString &host() const { return m_host; }
-    quint16 port() const { return m_port; }
     SocksState state() const { return m_state; }
 
 private:
-    SocksSocket(std::unique_ptr<RawSocket> raw, QString host, quint16 port);
-    QCoro::Task<> handshake();
+    explicit SocksSocket(std::unique_ptr<RawSocket> raw)
+        : StreamSocket(std::move(raw))
+    {
+    }
+    QCoro::Task<> handshake(QByteArray request);
 
-    QString m_host;
-    quint16 m_port;
     SocksState m_state = SocksState::starting;
 };
 

@@ -1,7 +1,7 @@
 #include "proxy/server/stream_socket.h"
 
-#include <QCoro/QCoroSignal>
 #include <QMetaObject>
+#include <QObject>
 
 #include <vector>
 
@@ -23,18 +23,52 @@ char *scratch()
 
 } // namespace
 
+// A flush() waiting for the queue to empty; it lives in the waiting coroutine's frame.
+class StreamSocket::FlushWait
+{
+public:
+    explicit FlushWait(StreamSocket &socket)
+        : m_socket(socket)
+    {
+    }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        m_waiter = waiter;
+        m_next = std::exchange(m_socket.m_flushWaits, this);
+    }
+    QString await_resume() { return m_error; }
+
+private:
+    friend class StreamSocket;
+
+    StreamSocket &m_socket;
+    std::coroutine_handle<> m_waiter;
+    FlushWait *m_next = nullptr;
+    QString m_error;
+};
+
 StreamSocket::StreamSocket(std::unique_ptr<RawSocket> raw)
     : m_raw(std::move(raw))
 {
-    connect(m_raw.get(), &RawSocket::readable, this, &StreamSocket::onReadable);
-    connect(m_raw.get(), &RawSocket::writable, this, &StreamSocket::onWritable);
+    m_raw->setEvents(this);
 }
 
 StreamSocket::~StreamSocket()
 {
-    // Owners destroy() before deleting; here nobody may be told anything any more.
-    blockSignals(true);
+    // Owners destroy() before deleting; here nobody may be told anything any more, and a
+    // flush() still waiting never resumes.
+    m_events = nullptr;
+    m_flushWaits = nullptr;
     destroy();
+}
+
+void StreamSocket::later(std::function<void()> step)
+{
+    if (!m_laterContext)
+        m_laterContext = std::make_unique<QObject>();
+    QMetaObject::invokeMethod(m_laterContext.get(), std::move(step), Qt::QueuedConnection);
 }
 
 void StreamSocket::listen()
@@ -48,15 +82,15 @@ void StreamSocket::listen()
     }
     // Delivered on the next turn of the event loop, so that whatever the reader does right
     // after subscribing (answering its own client first, say) comes before these bytes.
-    QMetaObject::invokeMethod(this, &StreamSocket::deliverUnread, Qt::QueuedConnection);
+    later([this] { deliverUnread(); });
 }
 
 void StreamSocket::deliverUnread()
 {
     if (m_paused || !isOpen())
         return; // resume() schedules it again
-    if (!m_unread.isEmpty())
-        emit received(std::exchange(m_unread, {}));
+    if (!m_unread.isEmpty() && m_events)
+        m_events->received(*this, std::exchange(m_unread, {}));
     updateReadEvents();
 }
 
@@ -70,7 +104,7 @@ void StreamSocket::resume()
 {
     m_paused = false;
     if (m_listening && !m_unread.isEmpty())
-        QMetaObject::invokeMethod(this, &StreamSocket::deliverUnread, Qt::QueuedConnection);
+        later([this] { deliverUnread(); });
     updateReadEvents();
 }
 
@@ -81,13 +115,7 @@ void StreamSocket::updateReadEvents()
                              && m_unread.isEmpty());
 }
 
-void StreamSocket::forwardTo(StreamSocket *sink)
-{
-    m_sink = sink;
-    connect(sink, &StreamSocket::drained, this, &StreamSocket::resume, Qt::UniqueConnection);
-}
-
-void StreamSocket::onReadable()
+void StreamSocket::readable()
 {
     for (int i = 0; i < kReadsPerEvent && m_listening && !m_paused && isOpen(); ++i) {
         if (m_sink && m_sink->pendingBytes() > 0) {
@@ -100,20 +128,24 @@ void StreamSocket::onReadable()
         if (n == RawSocket::EndOfStream) {
             m_readEnded = true;
             updateReadEvents();
-            emit ended();
+            if (m_events)
+                m_events->ended(*this);
             return;
         }
         if (n == RawSocket::Failed) {
             const QString error = m_raw->errorString();
             m_failed = true;
             updateReadEvents();
-            emit failed(error);
+            if (m_events)
+                m_events->failed(*this, error);
             return;
         }
+        if (!m_events)
+            continue;
         if (m_sink)
-            emit forwarded(n);
+            m_events->forwarded(*this, n);
         else
-            emit received(QByteArray(scratch(), n));
+            m_events->received(*this, QByteArray(scratch(), n));
     }
 }
 
@@ -203,15 +235,24 @@ bool StreamSocket::sendPiped()
     return true;
 }
 
-void StreamSocket::onWritable()
+void StreamSocket::writable()
 {
     if (!isOpen() || !sendQueued())
         return;
     m_raw->setWriteEvents(false);
     if (m_closeRequested)
         finishSending(true);
-    emit drained();
-    emit flushSettled(QString());
+    if (m_events)
+        m_events->drained(*this);
+    settleFlushes(QString());
+}
+
+void StreamSocket::settleFlushes(const QString &error)
+{
+    for (FlushWait *wait = std::exchange(m_flushWaits, nullptr); wait; wait = wait->m_next) {
+        wait->m_error = error;
+        later([waiter = wait->m_waiter] { waiter.resume(); });
+    }
 }
 
 void StreamSocket::failWrite(const QString &error)
@@ -221,14 +262,12 @@ void StreamSocket::failWrite(const QString &error)
     m_raw->setWriteEvents(false);
     updateReadEvents();
     // Reported on the next turn: the writer is in the middle of its own work.
-    QMetaObject::invokeMethod(
-        this,
-        [this, error] {
-            emit flushSettled(error);
-            emit failed(error);
-            finishSending(false);
-        },
-        Qt::QueuedConnection);
+    later([this, error] {
+        settleFlushes(error);
+        if (m_events)
+            m_events->failed(*this, error);
+        finishSending(false);
+    });
 }
 
 // A pipe that still holds bytes is closed, never pooled.
@@ -248,7 +287,8 @@ void StreamSocket::finishSending(bool ok)
     m_sendingDone = true;
     if (ok && m_raw)
         m_raw->shutdownWrite();
-    emit done(ok);
+    if (m_events)
+        m_events->done(*this, ok);
 }
 
 QCoro::Task<> StreamSocket::flush()
@@ -259,7 +299,7 @@ QCoro::Task<> StreamSocket::flush()
         throw SocketError("Socket has failed");
     if (m_pendingBytes == 0)
         co_return;
-    const QString error = co_await qCoro(this, &StreamSocket::flushSettled);
+    const QString error = co_await FlushWait(*this);
     if (!error.isEmpty())
         throw SocketError(error.toStdString());
 }
@@ -281,10 +321,11 @@ void StreamSocket::destroy()
     dropPending();
     m_raw->close();
     if (flushing)
-        emit flushSettled(QStringLiteral("Socket has been closed"));
+        settleFlushes(QStringLiteral("Socket has been closed"));
     if (!m_sendingDone && !m_failed) {
         m_sendingDone = true;
-        emit done(true);
+        if (m_events)
+            m_events->done(*this, true);
     }
 }
 

@@ -525,6 +525,42 @@ TEST_P(ProxyServerTest, TunnelsOpenedAndClosedInWavesLeaveNothingBehind)
     }
 }
 
+TEST_P(ProxyServerTest, ClientsGoneWhileTheUpstreamOpensLeaveNothingBehind)
+{
+    Peer socks;
+    const quint16 socksPort = startPythonPeer(socks, {"socks5", "--delay-ms", "300"});
+    HttpOrigin origin;
+    const quint16 originPort = origin.start();
+    auto proxy = startProxy(socksPort);
+    const int baseline = openDescriptors() - 2 * KernelPipe::pooled();
+    const QByteArray connect = QStringLiteral("CONNECT gone.test:%1 HTTP/1.1\r\n\r\n").arg(originPort).toLatin1();
+
+    // Each client hangs up once its request has reached the upstream, which then takes a while
+    // to answer: with a reset the handler goes at once, with an end it waits for the upstream.
+    constexpr int kClients = 10;
+    for (const bool reset : {true, false}) {
+        const int asked = int(socks.lines().size());
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < kClients; ++i) {
+            clients.push_back(std::make_unique<RawClient>(proxy->port()));
+            clients.back()->send(connect);
+        }
+        ASSERT_TRUE(wait(waitUntil([&] { return socks.lines().size() >= asked + kClients; })));
+        for (const auto &client : clients) {
+            if (reset) {
+                const linger abort{1, 0};
+                ::setsockopt(int(client->socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            }
+            client->socket.abort();
+        }
+        clients.clear();
+        expectAllFinished(*proxy);
+        EXPECT_TRUE(wait(waitUntil([&] { return openDescriptors() - 2 * KernelPipe::pooled() == baseline; })))
+            << (reset ? "reset: " : "end: ") << openDescriptors() - 2 * KernelPipe::pooled() - baseline
+            << " descriptors left";
+    }
+}
+
 // splice(2) into a socket that can no longer send raises SIGPIPE unless it is held back: for the
 // one call on any thread, or for good on the listener's threads.
 class KernelPipeRelay : public ::testing::TestWithParam<bool>

@@ -102,6 +102,20 @@ std::string failureOf(quint16 proxyPort, QString host = "www.test.com")
     return "connected";
 }
 
+// What a socket tells its owner, recorded.
+struct Recorder final : StreamSocket::Events
+{
+    void received(StreamSocket &, const QByteArray &chunk) override { bytes += chunk; }
+    void forwarded(StreamSocket &, qint64) override {}
+    void ended(StreamSocket &) override {}
+    void failed(StreamSocket &, const QString &) override {}
+    void drained(StreamSocket &) override { ++drains; }
+    void done(StreamSocket &, bool) override {}
+
+    QByteArray bytes;
+    int drains = 0;
+};
+
 // The request the peer got after the 3-byte greeting.
 qsizetype requestSize(const QByteArray &host)
 {
@@ -173,12 +187,12 @@ TEST(SocksSocket, DeliversDataThatCameWithTheReply)
     // A destination that speaks first: its greeting may share a read with the reply.
     ScriptedPeer peer({{3, {kAccept}}, {requestSize("www.test.com"), {kReply + "220 mail ready\r\n"}}});
     auto socket = wait(connectThrough(peer.serverPort()));
-    QByteArray received;
-    QObject::connect(socket.get(), &StreamSocket::received, [&](const QByteArray &chunk) { received += chunk; });
+    Recorder reader;
+    socket->setEvents(&reader);
     socket->listen();
     peer.socket()->write("250 next\r\n");
-    ASSERT_TRUE(wait(waitUntil([&] { return received.size() >= 26; })));
-    EXPECT_EQ(received, "220 mail ready\r\n250 next\r\n");
+    ASSERT_TRUE(wait(waitUntil([&] { return reader.bytes.size() >= 26; })));
+    EXPECT_EQ(reader.bytes, "220 mail ready\r\n250 next\r\n");
 }
 
 TEST(SocksSocket, LargeWriteWaitsForTheReaderAndArrivesWhole)
@@ -189,23 +203,24 @@ TEST(SocksSocket, LargeWriteWaitsForTheReaderAndArrivesWhole)
     peer.stall();
 
     const QByteArray payload = pattern(32 * 1024 * 1024);
-    int drained = 0;
-    QObject::connect(socket.get(), &StreamSocket::drained, [&] { ++drained; });
+    Recorder owner;
+    socket->setEvents(&owner);
     socket->write(payload);
     // Far more than the kernel buffers hold: the rest waits in the socket.
     EXPECT_GT(socket->pendingBytes(), 0);
     wait(QCoro::sleepFor(std::chrono::milliseconds(200)));
     EXPECT_GT(socket->pendingBytes(), 0);
-    EXPECT_EQ(drained, 0);
+    EXPECT_EQ(owner.drains, 0);
 
+    // Two flushes waiting at once: both are woken when the queue is out.
     peer.unstall();
+    QCoro::Task<> first = socket->flush();
     wait(socket->flush());
+    wait(std::move(first), std::chrono::seconds(10));
     EXPECT_EQ(socket->pendingBytes(), 0);
-    EXPECT_EQ(drained, 1);
+    EXPECT_EQ(owner.drains, 1);
     // Half-close: the peer sees the end once the last byte is through, and can still answer.
     socket->close();
-    QByteArray answer;
-    QObject::connect(socket.get(), &StreamSocket::received, [&](const QByteArray &chunk) { answer += chunk; });
     socket->listen();
     ASSERT_TRUE(wait(waitUntil([&] {
         peer.socket()->waitForReadyRead(0);
@@ -219,7 +234,18 @@ TEST(SocksSocket, OperationsAfterDestroyReportAClosedSocket)
     ScriptedPeer peer({{3, {kAccept}}, {requestSize("www.test.com"), {kReply}}});
     auto socket = wait(connectThrough(peer.serverPort()));
     EXPECT_EQ(socket->localAddress(), QHostAddress(QHostAddress::LocalHost));
+    // A flush still waiting for a reader that takes nothing fails instead of waiting for ever.
+    peer.stall();
+    socket->write(pattern(32 * 1024 * 1024));
+    QCoro::Task<> flushing = socket->flush();
     socket->destroy();
+    try {
+        wait(std::move(flushing), std::chrono::seconds(10));
+        ADD_FAILURE() << "the flush completed";
+    } catch (const SocketError &e) {
+        EXPECT_STREQ(e.what(), "Socket has been closed");
+    }
+    peer.unstall();
     EXPECT_FALSE(socket->isOpen());
     EXPECT_THROW(socket->localAddress(), SocketError);
     EXPECT_THROW(socket->setNoDelay(true), SocketError);
