@@ -5,24 +5,9 @@
 
 namespace ravo {
 
-void OrderListModel::setOrders(QList<models::Order> orders)
-{
-    const bool countChanges = orders.size() != m_orders.size();
-    beginResetModel();
-    m_orders = std::move(orders);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
-}
-
-int OrderListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_orders.size());
-}
-
 QVariant OrderListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_orders.size())
+    if (!holds(index))
         return {};
     const models::Order &order = m_orders[index.row()];
     switch (role) {

@@ -1,35 +1,30 @@
 #pragma once
 // One tab of the orders screen: orders in the service's order, as the rows an order card
 // shows (name, amount as money, creation time, state and its text, whether it can be paid).
+#include "controllers/record_list_model.h"
 #include "models/order.h"
-
-#include <QAbstractListModel>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 namespace ravo {
 
-class OrderListModel : public QAbstractListModel
+class OrderListModel : public RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("held by OrdersController")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role { OrderIdRole = Qt::UserRole + 1, NameRole, AmountRole, CreatedAtRole, StateTextRole, PayableRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordListModel::RecordListModel;
 
     const QList<models::Order> &orders() const { return m_orders; }
-    void setOrders(QList<models::Order> orders);
+    void setOrders(QList<models::Order> orders) { replace(m_orders, std::move(orders)); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void countChanged();
-
 private:
+    qsizetype recordCount() const override { return m_orders.size(); }
+
     QList<models::Order> m_orders;
 };
 

@@ -2,24 +2,9 @@
 
 namespace ravo {
 
-void TicketListModel::setTickets(QList<models::Ticket> tickets)
-{
-    const bool countChanges = tickets.size() != m_tickets.size();
-    beginResetModel();
-    m_tickets = std::move(tickets);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
-}
-
-int TicketListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_tickets.size());
-}
-
 QVariant TicketListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_tickets.size())
+    if (!holds(index))
         return {};
     const models::Ticket &ticket = m_tickets[index.row()];
     switch (role) {

@@ -92,6 +92,15 @@ protected:
         return port;
     }
 
+    // The Python client sending 1,000,000 bytes to the origin peer through the proxy, the way
+    // `mode` says, and printing the origin's answer.
+    static QStringList clientArguments(const ProxyServer &proxy, quint16 originPort, const QStringList &mode)
+    {
+        return QStringList{peersScript(), "client", "--proxy", QString::number(proxy.port()), "--target",
+                           QStringLiteral("origin.test:%1").arg(originPort), "--bytes", "1000000"}
+               + mode;
+    }
+
     // Every connection finished and its handler gone.
     void expectAllFinished(ProxyServer &server)
     {
@@ -259,10 +268,7 @@ TEST_P(ProxyServerTest, HalfCloseIsPassedOnInBothDirections)
     // it has seen that end. With --early it ends before the upstream connection is even open.
     for (const QStringList &mode : {QStringList{"--mode", "connect"}, QStringList{"--mode", "socks"},
                                     QStringList{"--mode", "connect", "--early"}}) {
-        const ProcessResult client = wait(run("python3", QStringList{peersScript(), "client", "--proxy", QString::number(proxy->port()),
-                                                                     "--target", QStringLiteral("origin.test:%1").arg(originPort),
-                                                                     "--bytes", "1000000"}
-                                                             + mode));
+        const ProcessResult client = wait(run("python3", clientArguments(*proxy, originPort, mode)));
         EXPECT_EQ(client.exitCode, 0) << mode.join(' ').toStdString() << client.err.toStdString();
         EXPECT_TRUE(client.out.contains(expected)) << mode.join(' ').toStdString() << "\n" << client.out.toStdString();
     }
@@ -279,8 +285,7 @@ TEST_P(ProxyServerTest, RelaysWhileTheThreadThatStartedItIsBusy)
     // This thread stays in waitForFinished(), handling no events, until the client is done: the
     // listener has to accept and relay without it, as it must while the screens are busy.
     QProcess client;
-    client.start("python3", {peersScript(), "client", "--proxy", QString::number(proxy->port()), "--mode", "connect",
-                             "--target", QStringLiteral("origin.test:%1").arg(originPort), "--bytes", "1000000"});
+    client.start("python3", clientArguments(*proxy, originPort, {"--mode", "connect"}));
     ASSERT_TRUE(client.waitForFinished(20'000)) << "the client got no answer while this thread was busy";
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     EXPECT_TRUE(client.readAllStandardOutput().contains("BODY got 1000000 " + sha256Hex(pattern(1'000'000))));
