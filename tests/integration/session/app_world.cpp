@@ -13,6 +13,7 @@
 #include "rpc/cache.h"
 #include "rpc/ravo.h"
 #include "rpc/user.h"
+#include "services/connection_service.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
 #include "services/session_service.h"
@@ -134,6 +135,7 @@ void AppWorld::startServices()
     };
     auto &vpn = *registry.put(std::make_unique<VpnService>(registry, settings, engine));
     QObject::connect(&vpn, &VpnService::stateChanged, [this, &vpn] { vpnStates << vpn.stateNumber(); });
+    registry.put(std::make_unique<ConnectionService>(registry));
     registry.put(std::make_unique<PingService>());
 
     auto *navigator = registry.put(std::make_unique<Navigator>(registry, test::bareRouteTable(), routes::startup));

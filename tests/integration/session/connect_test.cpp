@@ -7,6 +7,7 @@
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "proxy/http_proxy.h"
+#include "services/connection_service.h"
 #include "services/node_service.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
@@ -278,9 +279,11 @@ TEST_F(ConnectTest, ATrialUserKeepsTheUnsavedNodeTheyPicked)
 TEST_F(ConnectTest, TunModeLeavesNoEngineAndConnectsNothingQuietly)
 {
     signIn(QStringLiteral("10000001"));
+    registry.remove<ConnectionService>();
     registry.remove<VpnService>();
     test::wait(settings().setInt(QStringLiteral("wintun_mode"), 1));
     auto &tunVpn = *registry.put(std::make_unique<VpnService>(registry, settings()));
+    registry.put(std::make_unique<ConnectionService>(registry));
     EXPECT_EQ(tunVpn.engine(), nullptr);
     ConnectController &controller = connectController();
     messages.clear();
