@@ -40,7 +40,7 @@ QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay)
     registerPlugins(m_registry, m_window);
     // The close button hides the window only while something brings it back.
 #ifdef Q_OS_MACOS
-    m_window.setWayBack([] { return true; }); // the Dock icon (reopen, Part 1.4)
+    m_window.setWayBack([] { return true; }); // the Dock icon reopens the window
 #else
     if (auto *tray = qobject_cast<QtSystemTray *>(m_registry.find<SystemTray>()))
         m_window.setWayBack([tray] { return tray->iconShown(); });

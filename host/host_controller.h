@@ -42,7 +42,7 @@ public:
     // icon; the Dock on macOS).
     enum class CloseOutcome {
         close, // App asked to close the application (the tray's close entry): let it close
-        hide,  // only hide: the tray icon (the Dock) brings the window back (Part 1.4 flow 5)
+        hide,  // only hide: the tray icon (the Dock) brings the window back
         keep,  // no tray: it was a quit request; the window stays while App decides
     };
     CloseOutcome windowCloseRequested(bool wayBack);

@@ -105,7 +105,7 @@ TEST_F(CloseButton, AfterTheTraysCloseEntryItCloses)
     EXPECT_TRUE(host.closeApp());
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(asked, 0); // the quit request comes from the last window closing (Part 1.4 flow 4)
+    EXPECT_EQ(asked, 0); // the quit request comes from the last window closing
 }
 
 int main(int argc, char **argv)
