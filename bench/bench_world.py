@@ -60,6 +60,7 @@ class World:
     # port is where the builds' DNS-over-HTTPS providers point).
     def __init__(self, build, root, service_ports=("0", "0")):
         self.build = build
+        self.root = root
         self.processes = []
         self.env = dict(os.environ, QT_QPA_PLATFORM="xcb", RAVO_STANDIN_DESKTOP="off",
                         XDG_CONFIG_HOME=f"{root}/config", XDG_DATA_HOME=f"{root}/data",
