@@ -15,9 +15,9 @@ frame) and, through the end-to-end driver preloaded into it, after RAVO_BENCH_ID
 (default 3, a user finding the button) presses the button: the first connect after a start. Then,
 connected, two node changes from the nodes screen (tap -> "已連線"), then RAVO_BENCH_PRESSES
 (default 4) disconnect / connect pairs RAVO_BENCH_GAP seconds apart (default 1): the warm presses.
-With RAVO_BENCH_DIRTY=<MB> each start first leaves that much freshly written data in the page
-cache, not yet flushed (the disk right after a build, where the demo starts): whatever waits for a
-flush to disk on the way waits for that data too. There is no peer to compare with: the figures are medians over all rounds next to their goals
+With RAVO_BENCH_DISK_BUSY=<MB> a writer puts that much data on the app's disk from each start on
+(dd, no sync: the kernel flushes it as it comes, the way a build beside the app keeps the disk
+busy): whatever waits on the way for a flush to disk then waits behind it. There is no peer to compare with: the figures are medians over all rounds next to their goals
 (warm <= 150 ms, first after a start <= 1 s, node change <= 400 ms). Exits non-zero when a run
 fails, not when a goal is missed."""
 import glob
@@ -109,19 +109,17 @@ class DrivenApp:
         stop(self.process)
 
 
-def leave_unflushed(folder, megabytes):
-    """Writes that much to a file in the folder and leaves it to the kernel's write-back."""
+def disk_writer(folder, megabytes):
+    """A process writing that much into the folder, or None."""
     if megabytes <= 0:
-        return
-    block = b"\0" * (1 << 20)
-    with open(os.path.join(folder, "unflushed"), "wb") as file:
-        for _ in range(megabytes):
-            file.write(block)
+        return None
+    return subprocess.Popen(["dd", "if=/dev/zero", f"of={folder}/busy-disk", "bs=1M", f"count={megabytes}",
+                             "status=none"])
 
 
-def one_round(world, idle, presses, gap, dirty):
+def one_round(world, idle, presses, gap, busy):
     """(first connect, [node changes], [warm connects]) in ms of one start of the app."""
-    leave_unflushed(world.root, dirty)
+    writer = disk_writer(world.root, busy)
     app = DrivenApp(world)
     try:
         time.sleep(idle)
@@ -136,6 +134,8 @@ def one_round(world, idle, presses, gap, dirty):
         app.timed("disconnect")
     finally:
         app.close()
+        if writer:
+            stop(writer)
     return first, nodes, warm
 
 
@@ -153,7 +153,7 @@ def main():
     idle = setting("RAVO_BENCH_IDLE", 3.0)
     presses = setting("RAVO_BENCH_PRESSES", 4)
     gap = setting("RAVO_BENCH_GAP", 1.0)
-    dirty = setting("RAVO_BENCH_DIRTY", 0)
+    busy = setting("RAVO_BENCH_DISK_BUSY", 0)
     namespace = bool(os.environ.get(INSIDE))
     idlers = idle_processes(setting("RAVO_BENCH_PROCESSES", 300))
     shown = process_count()
@@ -165,7 +165,7 @@ def main():
             try:
                 world.sign_in()
                 for _ in range(rounds):
-                    took_first, took_nodes, took_warm = one_round(world, idle, presses, gap, dirty)
+                    took_first, took_nodes, took_warm = one_round(world, idle, presses, gap, busy)
                     first.append(took_first)
                     nodes += took_nodes
                     warm += took_warm
@@ -178,8 +178,8 @@ def main():
 
     where = "a private network namespace" if namespace else "the machine's network"
     print(f"Press to 已連線, {rounds} starts of the app ({where}, Xvfb, {build})")
-    if dirty:
-        print(f"  each start after {dirty} MB written and not yet flushed")
+    if busy:
+        print(f"  the disk busy: {busy} MB written from each start on")
     print(f"  {shown} processes shown; the engine's port listing (lsof) takes {listing:.0f} ms (median of 5)")
     report(f"first after a start ({idle:g} s)", first, GOALS["first"])
     report("node change", nodes, GOALS["node"])
