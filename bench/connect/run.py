@@ -17,7 +17,9 @@ connected, two node changes from the nodes screen (tap -> "已連線"), then RAV
 (default 4) disconnect / connect pairs RAVO_BENCH_GAP seconds apart (default 1): the warm presses.
 With RAVO_BENCH_DISK_BUSY=<MB> a writer puts that much data on the app's disk from each start on
 (dd, no sync: the kernel flushes it as it comes, the way a build beside the app keeps the disk
-busy): whatever waits on the way for a flush to disk then waits behind it. There is no peer to compare with: the figures are medians over all rounds next to their goals
+busy): whatever waits on the way for a flush to disk then waits behind it.
+
+There is no peer to compare with: the figures are medians over all rounds next to their goals
 (warm <= 150 ms, first after a start <= 1 s, node change <= 400 ms). Exits non-zero when a run
 fails, not when a goal is missed."""
 import glob
