@@ -16,6 +16,11 @@
 //   hide          hides the window -> "hidden"
 //   window        -> "window <1 when the window shows, else 0>"
 //   tray          -> "tray <1 when the desktop shows tray icons, else 0>"
+//   connect       presses the connect button, waits for "已連線" -> "connect <ms from the press>" (-1: it
+//                 did not come)
+//   disconnect    the same for "點擊連線" -> "disconnect <ms>"
+//   pick <name>   while connected, that node from the nodes screen -> "pick <ms from the tap to
+//                 已連線> <the button's texts in turn>"
 #include "road.h"
 #include "screen.h"
 
@@ -174,8 +179,18 @@ void runCommand(const QString &line)
             screen.click(item);
         return report(QStringLiteral("clicked %1").arg(item ? 1 : 0));
     }
+    Road road(screen);
     if (verb == u"state")
-        return report(QStringLiteral("state ") + Road(screen).connectState());
+        return report(QStringLiteral("state ") + road.connectState());
+    if (verb == u"connect")
+        return report(QStringLiteral("connect %1").arg(road.pressToConnect()));
+    if (verb == u"disconnect")
+        return report(QStringLiteral("disconnect %1").arg(road.pressToDisconnect()));
+    if (verb == u"pick") {
+        QStringList seen;
+        const qint64 took = road.changeNode(text, seen);
+        return report(QStringLiteral("pick %1 %2").arg(took).arg(seen.join(u'>')));
+    }
     report(QStringLiteral("unknown ") + verb);
 }
 
