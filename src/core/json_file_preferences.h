@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace ravo {
 
@@ -20,6 +21,10 @@ public:
     static std::unique_ptr<JsonFilePreferences> open(const QString &path);
 
     QString path() const { return m_path; }
+
+    // The values of a preferences document; one that does not decode is dropped (logged by
+    // key, never by value). Throws PreferencesOpenError when it is no preferences document.
+    static QHash<QString, Value> parse(const QByteArray &document);
 
 protected:
     QCoro::Task<bool> persist() override;

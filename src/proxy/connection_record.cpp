@@ -1,14 +1,12 @@
 #include "proxy/connection_record.h"
 
-#include "proxy/log.h"
-#include "util/private_files.h"
+#include "util/checked_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ravo::proxy {
@@ -38,20 +36,10 @@ QString ConnectionRecord::defaultPath()
 
 bool ConnectionRecord::write(const ConnectionPorts &ports) const
 {
-    QSaveFile file(m_path);
-    if (!openPrivate(file)) {
-        qCWarning(lcProxy) << "connection record not written:" << file.errorString();
-        return false;
-    }
     const QJsonObject object{{QStringLiteral("http"), ports.http},
                              {QStringLiteral("pac"), ports.pac},
                              {QStringLiteral("socks"), ports.socks}};
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        qCWarning(lcProxy) << "connection record not written:" << file.errorString();
-        return false;
-    }
-    return true;
+    return CheckedFile::writeWhole(m_path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 std::optional<ConnectionPorts> ConnectionRecord::read() const

@@ -25,9 +25,6 @@ public:
     // Completes once every write asked for so far is done.
     QCoro::Task<> idle();
 
-    // The write itself, on the calling thread.
-    static bool writeWhole(const QString &path, const QByteArray &content);
-
 private:
     QThreadPool m_pool;
     QFuture<bool> m_last;
