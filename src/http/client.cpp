@@ -84,8 +84,11 @@ QCoro::Task<Response> receive(const Request &request, ResponseHead head)
         response.stream = std::move(head.body);
         co_return response;
     }
-    response.data = co_await BodyStream::readAll(head.body, request.onReceiveProgress,
-                                                 contentLength(head.headers));
+    // A reply announced larger than the limit is refused before a byte of it is read.
+    const qint64 total = contentLength(head.headers);
+    if (total > request.maxReplyBytes)
+        throw TransportError::tooLarge(request.maxReplyBytes);
+    response.data = co_await BodyStream::readAll(head.body, request.onReceiveProgress, total, request.maxReplyBytes);
     if (request.responseType == ResponseType::Json || !success)
         response.json = parseJson(response.data);
     if (!success)
@@ -211,6 +214,7 @@ Request Client::buildRequest(const QString &path, const RequestOptions &options)
     request.sendTimeout = options.sendTimeout ? options.sendTimeout : m_options.sendTimeout;
     request.receiveTimeout = options.receiveTimeout ? options.receiveTimeout : m_options.receiveTimeout;
     request.responseType = options.responseType.value_or(m_options.responseType);
+    request.maxReplyBytes = m_options.maxReplyBytes;
     request.extra = m_options.extra;
     request.extra.insert(options.extra);
     request.cancelToken = options.cancelToken;
