@@ -30,6 +30,8 @@ public:
     bool write(const ConnectionPorts &ports) const;
     // None when there is no record or it does not read as one.
     std::optional<ConnectionPorts> read() const;
+    // The ports a record's content names; none when it is no record.
+    static std::optional<ConnectionPorts> parse(const QByteArray &content);
     bool exists() const;
     void remove() const;
 
