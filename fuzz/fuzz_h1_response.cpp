@@ -1,29 +1,17 @@
 // Arbitrary server bytes on the HTTP/1.1 fallback with one request in flight, delivered over
 // a real loopback socket in the chunks the first byte chooses: whatever arrives must end as
 // a response or a transport error, never a crash.
+#include "fuzz_qt.h"
 #include "fuzz_split.h"
 
 #include "http/body_stream.h"
 #include "http/transport_error.h"
 #include "superio/h1_connection.h"
 
-#include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
-
 using namespace ravo;
 using namespace std::chrono_literals;
 
 namespace {
-
-QCoreApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_h1_response";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
 
 QCoro::Task<> exchange(std::shared_ptr<superio::H1Connection> connection, bool &done)
 {
@@ -42,15 +30,10 @@ QCoro::Task<> exchange(std::shared_ptr<superio::H1Connection> connection, bool &
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    app();
+    fuzzApp();
     static QTcpServer server;
-    if (!server.isListening())
-        server.listen(QHostAddress::LocalHost, 0);
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(QHostAddress::LocalHost, server.serverPort());
-    socket->waitForConnected(1000);
-    server.waitForNewConnection(1000);
-    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    std::unique_ptr<QTcpSocket> peer;
+    auto socket = connectedSocket(server, peer);
     if (!peer)
         return 0;
     auto connection = superio::H1Connection::start(std::move(socket));

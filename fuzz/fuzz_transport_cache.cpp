@@ -1,12 +1,13 @@
 // The transport's persisted state as found in the settings file: "__cache__:" values that may
 // be anything (another key's ciphertext, hand edits, another version), read plain and
 // encrypted, then loaded as the DNS cache. Each reads as a value or as nothing.
+#include "fuzz_qt.h"
+
 #include "core/preferences.h"
 #include "superio/cache.h"
 #include "superio/dns.h"
 #include "superio/doh_resolver.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 
 using namespace ravo;
@@ -20,15 +21,6 @@ protected:
     QCoro::Task<bool> persist() override { co_return true; }
 };
 
-QCoreApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_transport_cache";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
-    return instance;
-}
 
 QCoro::Task<> load(DNS &dns)
 {
@@ -39,7 +31,9 @@ QCoro::Task<> load(DNS &dns)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    app();
+    fuzzApp();
+    static const bool quiet = (QLoggingCategory::setFilterRules(QStringLiteral("*=false")), true);
+    (void)quiet; // the rejected values' lines would drown libFuzzer's own
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (bool encrypted : {false, true}) {
         FuzzPreferences store;
