@@ -40,8 +40,10 @@ TEST(Links, DeepLinksOpenRoutesWithTheirParameters)
     navigator.back();
     test::wait(std::move(opened)); // completes once the route is popped
 
-    links.open(QStringLiteral("ravo:///not/a/route"));
+    auto unknown = links.openUrl(QStringLiteral("ravo:///not/a/route"));
     EXPECT_EQ(navigator.currentName(), routes::startup);
+    navigator.back();
+    test::wait(std::move(unknown));
 }
 
 TEST(Links, OutsideAddressesGoToTheSystemWhenItCan)

@@ -353,7 +353,7 @@ TEST_F(HttpClientTest, RepliesInMemoryAreBoundedAndDownloadsAreNot)
     server.route("/announced", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
         // Announces 400 MB and sends a few bytes only: it is refused without waiting for more.
         socket.write("HTTP/1.1 200 OK\r\nContent-Length: 400000000\r\n\r\nthe first bytes");
-        co_await HttpTestServer::pause(socket, 5s);
+        co_await HttpTestServer::pause(socket, 200ms); // over before the test ends
     });
     server.route("/unannounced", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
         socket.write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
@@ -384,6 +384,8 @@ TEST_F(HttpClientTest, RepliesInMemoryAreBoundedAndDownloadsAreNot)
     EXPECT_EQ(QFileInfo(dir.filePath("big.bin")).size(), big.size());
     Response streamed = wait(bounded.get("/big", {.responseType = ResponseType::Stream}));
     EXPECT_EQ(wait(BodyStream::readAll(streamed.stream)).size(), big.size());
+    // The refused transfers' handlers see their clients gone and end before the server does.
+    wait(QCoro::sleepFor(300ms));
 }
 
 } // namespace
