@@ -18,10 +18,7 @@ namespace {
 // What a connection needs from its server; copied to the thread that accepts.
 struct Upstream
 {
-    QHostAddress address;
-    quint16 port;
-    bool zeroCopy;
-    std::shared_ptr<TrafficCounters> traffic;
+    std::shared_ptr<const ConnectionSettings> settings;
     std::shared_ptr<std::atomic<int>> open;
 };
 
@@ -29,7 +26,7 @@ struct Upstream
 void serve(const Upstream &upstream, qintptr fd)
 {
     auto *handler = new ProxyHandler(std::make_unique<StreamSocket>(std::make_unique<RawSocket>(int(fd))),
-                                     upstream.address, upstream.port, upstream.zeroCopy, upstream.traffic);
+                                     upstream.settings);
     upstream.open->fetch_add(1, std::memory_order_relaxed);
     QObject::connect(handler, &QObject::destroyed, [open = upstream.open] {
         open->fetch_sub(1, std::memory_order_relaxed);
@@ -89,7 +86,9 @@ QCoro::Task<> ProxyServer::start()
     // Bound here, so that the caller learns at once whether the port was free; the listener
     // thread takes the socket over, and connections wait in the backlog until it has.
     const RawSocket::Listening listening = RawSocket::listenOn(QHostAddress::LocalHost, m_port, kListenBacklog);
-    auto *server = new DescriptorServer({m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_traffic, m_open});
+    auto settings = std::make_shared<const ConnectionSettings>(
+        ConnectionSettings{m_upstreamAddress, m_upstreamPort, m_zeroCopy, m_timeouts, m_traffic});
+    auto *server = new DescriptorServer({std::move(settings), m_open});
     QObject *acceptor = ListenerThreads::acceptor();
     server->moveToThread(acceptor->thread());
     QMetaObject::invokeMethod(server, [server, fd = listening.fd] {

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -191,7 +192,8 @@ RawSocket::~RawSocket()
     close();
 }
 
-QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress address, quint16 port)
+QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress address, quint16 port,
+                                                             QDeadlineTimer deadline)
 {
     if (address.protocol() != QAbstractSocket::IPv4Protocol
         && address.protocol() != QAbstractSocket::IPv6Protocol)
@@ -207,7 +209,7 @@ QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress addres
     if (result < 0 && errno != EINPROGRESS)
         throw SocketError(systemError(errno).toStdString());
     if (result < 0) {
-        co_await socket->untilWritable();
+        co_await socket->untilWritable(deadline);
         int error = 0;
         socklen_t size = sizeof error;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
@@ -238,14 +240,24 @@ RawSocket::Listening RawSocket::listenOn(const QHostAddress &address, quint16 po
     return {fd, bound};
 }
 
-RawSocket::Wait RawSocket::untilReadable()
+RawSocket::Wait RawSocket::untilReadable(QDeadlineTimer deadline)
 {
-    return Wait(*this, true);
+    return Wait(*this, true, deadline);
 }
 
-RawSocket::Wait RawSocket::untilWritable()
+RawSocket::Wait RawSocket::untilWritable(QDeadlineTimer deadline)
 {
-    return Wait(*this, false);
+    return Wait(*this, false, deadline);
+}
+
+RawSocket::Wait::~Wait()
+{
+    // The timer may be the one whose signal resumed the waiter, so it goes once that is over.
+    if (m_timer) {
+        m_timer->disconnect();
+        m_timer->stop();
+        m_timer->deleteLater();
+    }
 }
 
 void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
@@ -253,6 +265,15 @@ void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
     m_waiter = waiter;
     m_owner = std::exchange(m_socket.m_events, this);
     m_read ? m_socket.setReadEvents(true) : m_socket.setWriteEvents(true);
+    if (m_deadline.isForever())
+        return;
+    m_timer = new QTimer;
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        m_timedOut = true;
+        ready();
+    });
+    m_timer->start(std::chrono::milliseconds(std::max<qint64>(0, m_deadline.remainingTime())));
 }
 
 void RawSocket::Wait::await_resume()
@@ -263,6 +284,8 @@ void RawSocket::Wait::await_resume()
     else
         m_socket.m_writeNotifier.reset();
     m_socket.m_events = m_owner;
+    if (m_timedOut)
+        throw TimeoutError();
 }
 
 // The other kind of event still belongs to the owner.

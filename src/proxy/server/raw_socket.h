@@ -6,6 +6,7 @@
 // Not a QObject: an idle proxy tunnel holds two of these, and readiness reaches the owner as a
 // plain call, without a signal connection per socket.
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 
 #include "proxy/server/socket_error.h"
@@ -13,6 +14,8 @@
 #include <coroutine>
 #include <memory>
 #include <sys/types.h>
+
+class QTimer;
 
 namespace ravo::proxy {
 
@@ -53,8 +56,10 @@ public:
     };
     static Listening listenOn(const QHostAddress &address, quint16 port, int backlog);
 
-    // Opens a TCP connection; throws SocketError with the system's reason.
-    static QCoro::Task<std::unique_ptr<RawSocket>> connectTo(QHostAddress address, quint16 port);
+    // Opens a TCP connection; throws SocketError with the system's reason, TimeoutError once
+    // the deadline has passed.
+    static QCoro::Task<std::unique_ptr<RawSocket>> connectTo(QHostAddress address, quint16 port,
+                                                             QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
     // The one told about readiness; may be changed at any time.
     void setEvents(Events *events) { m_events = events; }
@@ -74,10 +79,11 @@ public:
     // co_await socket.untilReadable() (or untilWritable()) suspends a coroutine until the next
     // such event, which it takes in place of the owner; for the steps that run before the
     // owner reads (connecting, a handshake). The coroutine resumes inside the event. The write
-    // notifier goes afterwards: only a connect waits to write like this, once.
+    // notifier goes afterwards: only a connect waits to write like this, once. Past the
+    // deadline the wait ends with TimeoutError.
     class Wait;
-    Wait untilReadable();
-    Wait untilWritable();
+    Wait untilReadable(QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    Wait untilWritable(QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
     void shutdownWrite();
     void close();
@@ -107,10 +113,11 @@ private:
 class RawSocket::Wait final : public RawSocket::Events
 {
 public:
-    Wait(RawSocket &socket, bool read)
-        : m_socket(socket), m_read(read)
+    Wait(RawSocket &socket, bool read, QDeadlineTimer deadline)
+        : m_socket(socket), m_read(read), m_deadline(deadline)
     {
     }
+    ~Wait();
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter);
@@ -123,8 +130,12 @@ private:
 
     RawSocket &m_socket;
     bool m_read;
+    QDeadlineTimer m_deadline;
     Events *m_owner = nullptr;
     std::coroutine_handle<> m_waiter;
+    // Only while waiting with a deadline.
+    QTimer *m_timer = nullptr;
+    bool m_timedOut = false;
 };
 
 } // namespace ravo::proxy
