@@ -258,8 +258,6 @@ QCoro::Task<> ProxyHandler::_addHandler(std::unique_ptr<ProtocolHandler> handler
     }
     qCDebug(lcProxy) << "prepared.";
     m_handler = std::move(handler);
-    if (m_handler->waitsForResponse())
-        _startTimer(m_answerTimer, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     _subscribeUpstream();
     _passClientChunk(firstChunk);
     if (!m_pending.isEmpty())
@@ -267,6 +265,7 @@ QCoro::Task<> ProxyHandler::_addHandler(std::unique_ptr<ProtocolHandler> handler
     if (m_destroyed)
         co_return;
     m_status = ProxyStatus::running;
+    _onClientBytesUp();
     _forwardClientWhenUnchanged();
     m_handler->listen();
     if (!m_handler->upstream()->pendingBytes())
@@ -331,11 +330,11 @@ void ProxyHandler::_onUpstreamAnswer()
     _stopTimer(m_answerTimer);
 }
 
-// A client still sending its request body keeps the origin from answering: the wait for the
-// answer starts again.
+// The origin's answer is due once it has the request header; a client still sending its body
+// keeps it from answering, so the wait starts again with every chunk.
 void ProxyHandler::_onClientBytesUp()
 {
-    if (m_answerTimer != 0)
+    if (_waitsForAnswer() && m_handler->passesThrough())
         _startTimer(m_answerTimer, m_settings->timeouts.upstreamAnswer);
 }
 
