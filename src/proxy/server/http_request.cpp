@@ -259,7 +259,7 @@ Destination parseConnectTarget(const QByteArray &firstChunk)
         host = host.sliced(1).chopped(1);
         if (!isIpv6Literal(host))
             invalidRequest();
-    } else if (host.contains(':')) {
+    } else if (host.contains(':') || host.contains('[') || host.contains(']')) {
         invalidRequest();
     }
     return {QString::fromUtf8(host), quint16(port)};

@@ -16,8 +16,6 @@
 #include <atomic>
 #include <memory>
 
-class QTcpServer;
-
 namespace ravo::proxy {
 
 class ProxyServer : public QObject
@@ -60,7 +58,7 @@ private:
     // Shared with the connections, which may outlive the server (see stop()).
     std::shared_ptr<std::atomic<int>> m_open = std::make_shared<std::atomic<int>>(0);
     // Lives on the accepting thread.
-    QTcpServer *m_server = nullptr;
+    QObject *m_server = nullptr;
     quint16 m_boundPort = 0;
 };
 

@@ -11,6 +11,10 @@
 
 #include "proxy/server/socket_error.h"
 
+#ifdef __linux__
+#include "proxy/server/event_poller.h"
+#endif
+
 #include <coroutine>
 #include <memory>
 #include <sys/types.h>
@@ -22,8 +26,14 @@ namespace ravo::proxy {
 // For a thread that serves only sockets: SIGPIPE stays held back for the thread's life, so a move
 // into a socket costs no change of the signal mask (a raised one is still taken off at once).
 void holdSigpipeOnThisThread();
+// The same, and the thread's poller made at once rather than with its first socket.
+void prepareSocketThread();
 
+#ifdef __linux__
+class RawSocket : private EventPoller::Client
+#else
 class RawSocket
+#endif
 {
 public:
     // What the socket tells its owner while the matching events are on.
@@ -43,6 +53,12 @@ public:
 
     // Takes ownership of a connected descriptor (an accepted one, for instance).
     explicit RawSocket(int fd);
+    // The same for a descriptor known to be non-blocking and close-on-exec already (see
+    // accept()): nothing to ask the system.
+    struct Prepared
+    {
+    };
+    RawSocket(int fd, Prepared);
     ~RawSocket();
     RawSocket(const RawSocket &) = delete;
     RawSocket &operator=(const RawSocket &) = delete;
@@ -55,6 +71,10 @@ public:
         quint16 port;
     };
     static Listening listenOn(const QHostAddress &address, quint16 port, int backlog);
+
+    // On a listening socket: the next connection's descriptor, non-blocking and close-on-exec,
+    // or -1 when none is waiting (errno tells why).
+    int accept();
 
     // Opens a TCP connection; throws SocketError with the system's reason, TimeoutError once
     // the deadline has passed.
@@ -94,20 +114,30 @@ public:
     void setNoDelay(bool on);
 
 private:
-    class Notifier;
-
     // A read's or a write's system result as this class reports it (see read() and write()).
     qint64 readResult(ssize_t n);
     qint64 writeResult(ssize_t n);
     qint64 closedForWriting();
     qint64 fail();
-    Notifier *notifier(bool read);
+    void watch();
+    void unwatch();
 
     int m_fd;
     Events *m_events = nullptr;
+    QString m_error;
+#ifdef __linux__
+    void pollReadable() override;
+    void pollWritable() override;
+
+    EventPoller *m_poller = nullptr;
+    std::uint64_t m_pollKey = 0;
+#else
+    class Notifier;
+    Notifier *notifier(bool read);
+
     std::unique_ptr<Notifier> m_readNotifier;
     std::unique_ptr<Notifier> m_writeNotifier;
-    QString m_error;
+#endif
 };
 
 class RawSocket::Wait final : public RawSocket::Events
