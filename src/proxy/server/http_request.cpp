@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <vector>
 
 namespace ravo::proxy {
@@ -61,6 +62,11 @@ int portNumber(QByteArrayView text)
 
 bool isIpv6Literal(QByteArrayView text)
 {
+    // Hex digits, colons and the dots of an embedded IPv4 address only: inet_pton() would stop
+    // at a NUL and take what comes before it.
+    for (char c : text)
+        if (!std::isxdigit(quint8(c)) && c != ':' && c != '.')
+            return false;
     in6_addr address;
     return !text.isEmpty() && ::inet_pton(AF_INET6, text.toByteArray().constData(), &address) == 1;
 }

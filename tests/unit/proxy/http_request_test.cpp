@@ -121,6 +121,8 @@ TEST(ParseConnectTarget, AuthorityForm)
         "CONNECT ::1]:443 HTTP/1.1\r\n\r\n",
         "CONNECT []:443 HTTP/1.1\r\n\r\n",
         "CONNECT [example.com]:443 HTTP/1.1\r\n\r\n",
+        QByteArray("CONNECT [::\0[x]:443 HTTP/1.1\r\n\r\n", 32), // what the system's parser would stop short of
+        "CONNECT ex[am]ple.com:443 HTTP/1.1\r\n\r\n",
         "CONNECT www.example.com:443\r\n\r\n",
         "CONNECTwww.example.com:443 HTTP/1.1\r\n\r\n",
     };
