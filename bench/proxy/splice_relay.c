@@ -120,6 +120,14 @@ static int dial(const char *host, const char *port)
     return fd;
 }
 
+static void *drop(int client, int upstream)
+{
+    if (upstream >= 0)
+        close(upstream);
+    close(client);
+    return NULL;
+}
+
 static void *serve_socks(void *arg)
 {
     int client = (int)(long)arg, upstream = -1;
@@ -149,10 +157,7 @@ static void *serve_socks(void *arg)
     relay(client, upstream);
     return NULL;
 fail:
-    if (upstream >= 0)
-        close(upstream);
-    close(client);
-    return NULL;
+    return drop(client, upstream);
 }
 
 static void *serve_connect(void *arg)
@@ -197,10 +202,7 @@ static void *serve_connect(void *arg)
     relay(client, upstream);
     return NULL;
 fail:
-    if (upstream >= 0)
-        close(upstream);
-    close(client);
-    return NULL;
+    return drop(client, upstream);
 }
 
 int main(int argc, char **argv)

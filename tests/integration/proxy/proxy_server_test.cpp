@@ -4,6 +4,7 @@
 #include "proxy/server/proxy_server.h"
 #include "proxy/server/raw_socket.h"
 #include "support/proxy_test_support.h"
+#include "support/relay_test.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -28,33 +29,9 @@ namespace {
 
 const QByteArray kEstablished = "HTTP/1.1 200 Connection Established\r\nConnection: close\r\n\r\n";
 
-// Every case runs on both relay paths: kernel pipes (true) and the buffered one (false).
-class ProxyServerTest : public ::testing::TestWithParam<bool>
+class ProxyServerTest : public RelayTest
 {
 protected:
-    // Starts the listener on a free port with the given upstream SOCKS5 port.
-    std::unique_ptr<ProxyServer> startProxy(quint16 upstreamPort)
-    {
-        auto server = std::make_unique<ProxyServer>(0, upstreamPort);
-        server->setZeroCopy(GetParam());
-        wait(server->start());
-        return server;
-    }
-
-    quint16 startMicrosocks(Peer &peer)
-    {
-        const quint16 port = freePort();
-        EXPECT_TRUE(wait(peer.startListening("microsocks", {"-i", "127.0.0.1", "-p", QString::number(port)}, port)));
-        return port;
-    }
-
-    quint16 startPythonPeer(Peer &peer, QStringList arguments)
-    {
-        const quint16 port = wait(peer.startAnnounced("python3", QStringList{peersScript()} + arguments));
-        EXPECT_NE(port, 0) << peer.errors().toStdString();
-        return port;
-    }
-
     // The Python client sending 1,000,000 bytes to the origin peer through the proxy, the way
     // `mode` says, and printing the origin's answer.
     static QStringList clientArguments(const ProxyServer &proxy, quint16 originPort, const QStringList &mode)
@@ -64,14 +41,6 @@ protected:
                + mode;
     }
 
-    // Every connection finished and its handler gone.
-    void expectAllFinished(ProxyServer &server)
-    {
-        EXPECT_TRUE(wait(waitUntil([&] { return server.connectionCount() == 0; })))
-            << server.connectionCount() << " connections still open";
-    }
-
-    LogCapture log;
     QTemporaryDir dir;
 };
 
@@ -551,7 +520,6 @@ TEST_P(KernelPipeRelay, MovingIntoAClosedSocketFailsInsteadOfRaisingSigpipe)
 INSTANTIATE_TEST_SUITE_P(Sigpipe, KernelPipeRelay, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "HeldForTheThread" : "HeldForTheCall"; });
 
-INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ZeroCopy" : "Buffered"; });
+INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false), relayName);
 
 } // namespace

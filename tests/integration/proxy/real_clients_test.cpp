@@ -2,6 +2,7 @@
 // clients in Python), one case per row: what each must get back, and what reaches the origin.
 #include "proxy/server/proxy_server.h"
 #include "support/proxy_test_support.h"
+#include "support/relay_test.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,31 +33,14 @@ struct Row
     QByteArray expected; // in the client's output
 };
 
-// Every case runs on both relay paths: kernel pipes (true) and the buffered one (false).
-class RealClientTest : public ::testing::TestWithParam<bool>
+class RealClientTest : public RelayTest
 {
 protected:
-    std::unique_ptr<ProxyServer> startProxy(quint16 upstreamPort, ProxyTimeouts timeouts = {})
-    {
-        auto server = std::make_unique<ProxyServer>(0, upstreamPort);
-        server->setZeroCopy(GetParam());
-        server->setTimeouts(timeouts);
-        wait(server->start());
-        return server;
-    }
+    quint16 startMicrosocks() { return RelayTest::startMicrosocks(m_microsocks); }
 
-    quint16 startMicrosocks()
+    quint16 startClientsPeer(Peer &peer, const QStringList &arguments)
     {
-        const quint16 port = freePort();
-        EXPECT_TRUE(wait(m_microsocks.startListening("microsocks", {"-i", "127.0.0.1", "-p", QString::number(port)}, port)));
-        return port;
-    }
-
-    quint16 startAnnounced(Peer &peer, const QString &script, QStringList arguments)
-    {
-        const quint16 port = wait(peer.startAnnounced(systemPython(), QStringList{script} + arguments));
-        EXPECT_NE(port, 0) << peer.errors().toStdString();
-        return port;
+        return startAnnounced(peer, systemPython(), QStringList{clientsScript()} + arguments);
     }
 
     static QString url(quint16 port) { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
@@ -79,14 +63,7 @@ protected:
         return nullptr;
     }
 
-    void expectAllFinished(ProxyServer &server)
-    {
-        EXPECT_TRUE(wait(waitUntil([&] { return server.connectionCount() == 0; })))
-            << server.connectionCount() << " connections still open";
-    }
-
     Peer m_microsocks;
-    LogCapture log;
 };
 
 TEST_P(RealClientTest, EveryClientIsServed)
@@ -97,7 +74,7 @@ TEST_P(RealClientTest, EveryClientIsServed)
     const quint16 origin6Port = origin6.start(QHostAddress::LocalHostIPv6);
     ASSERT_NE(origin6Port, 0) << "no IPv6 loopback here";
     Peer wsOrigin;
-    const quint16 wsPort = startAnnounced(wsOrigin, clientsScript(), {"wsorigin"});
+    const quint16 wsPort = startClientsPeer(wsOrigin, {"wsorigin"});
     auto proxy = startProxy(socksPort);
     const QString proxyUrl = url(proxy->port());
     const QString proxyPort = QString::number(proxy->port());
@@ -171,7 +148,7 @@ TEST_P(RealClientTest, FailuresAnswerWithAStatusNamingTheCause)
 {
     const quint16 microsocksPort = startMicrosocks();
     Peer pythonSocks;
-    const quint16 pythonSocksPort = startAnnounced(pythonSocks, peersScript(), {"socks5", "--unknown-host", "nowhere.test"});
+    const quint16 pythonSocksPort = startPythonPeer(pythonSocks, {"socks5", "--unknown-host", "nowhere.test"});
     auto proxy = startProxy(microsocksPort);
     auto unknownHost = startProxy(pythonSocksPort);
     auto upstreamDown = startProxy(freePort());
@@ -220,7 +197,7 @@ TEST_P(RealClientTest, TimersEndWhatWaitsTooLongButNeverAnIdleTunnel)
 {
     const ProxyTimeouts timeouts{std::chrono::milliseconds(600), std::chrono::milliseconds(400)};
     Peer pythonSocks;
-    const quint16 pythonSocksPort = startAnnounced(pythonSocks, peersScript(), {"socks5"});
+    const quint16 pythonSocksPort = startPythonPeer(pythonSocks, {"socks5"});
     // Listening, so connections are taken, but never read from or answered.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
@@ -271,7 +248,6 @@ TEST_P(RealClientTest, TimersEndWhatWaitsTooLongButNeverAnIdleTunnel)
     expectAllFinished(*silentUpstream);
 }
 
-INSTANTIATE_TEST_SUITE_P(Relays, RealClientTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ZeroCopy" : "Buffered"; });
+INSTANTIATE_TEST_SUITE_P(Relays, RealClientTest, ::testing::Values(true, false), relayName);
 
 } // namespace
