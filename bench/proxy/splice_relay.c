@@ -13,6 +13,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdatomic.h>
 #include <stdio.h>
@@ -40,9 +41,14 @@ static void finish(struct tunnel *t)
     }
 }
 
+/* The pipe is made once the first bytes are there: an idle tunnel holds no descriptors but its
+ * two sockets, as in the listener. */
 static void pump(int from, int to)
 {
     int p[2];
+    struct pollfd readable = {.fd = from, .events = POLLIN};
+    while (poll(&readable, 1, -1) < 0)
+        ;
     if (pipe2(p, O_CLOEXEC) == 0) {
         fcntl(p[1], F_SETPIPE_SZ, PIPE_CHUNK);
         for (;;) {
