@@ -130,6 +130,9 @@ start_listener ravo "$socks"; ravo_pid=$listener_pid; ravo=$listener_port
 start_listener copy "$socks" --copy; copy_pid=$listener_pid; copy=$listener_port
 start_listener ravo_fast "$fast"; ravo_fast_pid=$listener_pid; ravo_fast=$listener_port
 start_listener ravo_ss "$ss_local"; ravo_ss_pid=$listener_pid; ravo_ss=$listener_port
+# The same listener again, holding the idle tunnels: measured in turn with ravo_fast, so that the
+# two differ only by them.
+start_listener ravo_idle "$fast"; ravo_idle_pid=$listener_pid; ravo_idle=$listener_port
 # The floor relay: CONNECT to SOCKS5 and nothing else, over the fast upstream.
 start_announced floor "$work/splice_relay" connect "$fast"; floor=$port; floor_pid=$pid
 # privoxy and tinyproxy, forwarding everything to microsocks.
@@ -178,9 +181,9 @@ mbs() { median <"$work/bulk_$1"; }
 
 # The contenders take turns within each round, so that a change in the machine's load (it is
 # shared) falls on all of them alike; each figure is the median of its rounds.
-bulk_round() { # suffix for the names, for the rows measured again with idle tunnels held
-  charged "ravo_fast$1" "$ravo_fast_pid" bulk "ravo_fast$1" -p -x "http://127.0.0.1:$ravo_fast"
-  [ -n "$1" ] && return
+bulk_round() {
+  charged ravo_fast "$ravo_fast_pid" bulk ravo_fast -p -x "http://127.0.0.1:$ravo_fast"
+  charged ravo_idle "$ravo_idle_pid" bulk ravo_idle -p -x "http://127.0.0.1:$ravo_idle"
   charged floor "$floor_pid" bulk floor -p -x "http://127.0.0.1:$floor"
   bulk fast_direct --socks5-hostname "127.0.0.1:$fast"
   charged ravo "$ravo_pid" bulk ravo -p -x "http://127.0.0.1:$ravo"
@@ -191,11 +194,16 @@ bulk_round() { # suffix for the names, for the rows measured again with idle tun
   charged ravo_ss "$ravo_ss_pid" bulk ravo_ss -p -x "http://127.0.0.1:$ravo_ss"
   bulk ss_direct --socks5-hostname "127.0.0.1:$ss_local"
 }
+echo "idle: $idle CONNECT tunnels opened through a second listener (fast upstream) and left idle while everything runs"
+python3 "$here/tunnels.py" --proxy "$ravo_idle" --target "$origin" --count "$idle" --hold >"$work/held.out" & held_pid=$!; pids+=($held_pid)
+for _ in $(seq 900); do grep -q held= "$work/held.out" && break; sleep 0.2; done
+echo "  $(cat "$work/held.out")"
 echo "bulk: $bulk_size through a tunnel, median of $rounds (rounds interleaved)"
-for _ in $(seq "$rounds"); do bulk_round ""; done
+for _ in $(seq "$rounds"); do bulk_round; done
 row() { printf '  %-34s %8s MB/s  %s\n' "$1" "$(mbs "$2")" "${3:-}"; }
 cpu_row() { echo "(CPU $(per_gib "$1") s/GiB)"; }
 row "fast upstream: ravo listener" ravo_fast "$(cpu_row ravo_fast)"
+row "fast upstream: ravo, $idle idle held" ravo_idle "$(cpu_row ravo_idle)"
 row "fast upstream: floor relay (C)" floor "$(cpu_row floor)"
 row "fast upstream: curl direct" fast_direct
 row "microsocks: ravo listener" ravo "$(cpu_row ravo)"
@@ -224,24 +232,16 @@ for _ in $(seq "$rounds"); do
   charged rate_privoxy "$privoxy_pid" rate privoxy "$privoxy_port" 50
   charged rate_tinyproxy "$tinyproxy_pid" rate tinyproxy "$tinyproxy_port" 50
   charged rate_ravo_fast "$ravo_fast_pid" rate ravo_fast "$ravo_fast" 50
+  charged rate_ravo_idle "$ravo_idle_pid" rate ravo_idle "$ravo_idle" 50
 done
+kill "$held_pid"
 for c in 1 10 50 100 1000; do
   printf '  c=%-5s ravo %9s  privoxy %9s  tinyproxy %9s req/s\n' "$c" "$(rates ravo "$c")" "$(rates privoxy "$c")" "$(rates tinyproxy "$c")"
 done
-printf '  CPU per request at c=50: ravo %s us, privoxy %s us, tinyproxy %s us (ravo over the fast upstream %s us)\n' \
-  "$(per_request rate_ravo)" "$(per_request rate_privoxy)" "$(per_request rate_tinyproxy)" "$(per_request rate_ravo_fast)"
-
-echo "idle: $idle CONNECT tunnels held open and idle through the listener (fast upstream), the same bulk and rate again"
-python3 "$here/tunnels.py" --proxy "$ravo_fast" --target "$origin" --count "$idle" --hold >"$work/held.out" & held_pid=$!; pids+=($held_pid)
-for _ in $(seq 600); do grep -q held= "$work/held.out" && break; sleep 0.2; done
-echo "  $(cat "$work/held.out")"
-for _ in $(seq "$rounds"); do
-  bulk_round _idle
-  charged rate_ravo_fast_idle "$ravo_fast_pid" rate ravo_fast_idle "$ravo_fast" 50
-done
-kill "$held_pid"
-row "fast upstream: ravo listener, idle held" ravo_fast_idle "$(cpu_row ravo_fast_idle)"
-printf '  rate c=50 with them held %9s req/s  (CPU %s us/request)\n' "$(rates ravo_fast_idle 50)" "$(per_request rate_ravo_fast_idle)"
+printf '  CPU per request at c=50: ravo %s us, privoxy %s us, tinyproxy %s us\n' \
+  "$(per_request rate_ravo)" "$(per_request rate_privoxy)" "$(per_request rate_tinyproxy)"
+printf '  fast upstream, c=50: ravo %s req/s (CPU %s us/request), with %s idle held %s req/s (CPU %s us/request)\n' \
+  "$(rates ravo_fast 50)" "$(per_request rate_ravo_fast)" "$idle" "$(rates ravo_idle 50)" "$(per_request rate_ravo_idle)"
 
 echo "scale: $tunnels tunnels held open at once, then one request each"
 scale_ravo=$(python3 "$here/tunnels.py" --proxy "$ravo" --target "$origin" --count "$tunnels" --pid "$ravo_pid")
@@ -267,8 +267,8 @@ ratio_row "bulk  ravo / direct to ss-local" "$(ratio "$(mbs ravo_ss)" "$(mbs ss_
 ratio_row "CPU per GiB  ravo / floor relay" "$(ratio "$(per_gib ravo_fast)" "$(per_gib floor)")" "<= 1.20   ($(per_gib ravo_fast) vs $(per_gib floor) s)"
 ratio_row "CPU per GiB  ravo / privoxy" "$(ratio "$(per_gib ravo)" "$(per_gib privoxy)")" "<= 0.15   ($(per_gib ravo) vs $(per_gib privoxy) s)"
 ratio_row "CPU per GiB  ravo / ravo --copy" "$(ratio "$(per_gib ravo)" "$(per_gib copy)")" "(below 1: the kernel pipes save)"
-ratio_row "CPU per GiB  $idle idle tunnels / none" "$(ratio "$(per_gib ravo_fast_idle)" "$(per_gib ravo_fast)")" "<= 1.20"
-ratio_row "CPU per request  $idle idle / none" "$(ratio "$(per_request rate_ravo_fast_idle)" "$(per_request rate_ravo_fast)")" "<= 1.20"
+ratio_row "CPU per GiB  $idle idle tunnels / none" "$(ratio "$(per_gib ravo_idle)" "$(per_gib ravo_fast)")" "<= 1.20"
+ratio_row "CPU per request  $idle idle / none" "$(ratio "$(per_request rate_ravo_idle)" "$(per_request rate_ravo_fast)")" "<= 1.20"
 i=0
 for c in 1 10 100 1000; do
   goal=(">= 1.00" ">= 1.50" ">= 2.00" ">= 2.00")
