@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ravo::proxy;
@@ -109,6 +110,24 @@ TEST_P(RealClientTest, EveryClientIsServed)
          {clientsScript(), "websocket", "--proxy", proxyPort, "--url", QStringLiteral("ws://127.0.0.1:%1/echo").arg(wsPort)},
          "STATUS HTTP/1.1 101 Switching Protocols\nECHO hello through the proxy"},
     });
+
+    // Chromium, through either protocol. Loopback targets would go direct unless the implicit
+    // bypass is taken off.
+    ASSERT_TRUE(haveProgram("chromium"));
+    {
+        QTemporaryDir profile;
+        const QStringList chromium = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                                      "--disable-dev-shm-usage", "--no-first-run", "--user-data-dir=" + profile.path(),
+                                      "--proxy-bypass-list=<-loopback>"};
+        runRows({
+            {"Chromium, HTTP proxy, an IPv6 literal", "chromium",
+             chromium + QStringList{"--proxy-server=" + proxyUrl, "--dump-dom", v6 + "/chromium"}, "hello from origin"},
+            {"Chromium, SOCKS5 proxy", "chromium",
+             chromium + QStringList{"--proxy-server=socks5://127.0.0.1:" + proxyPort, "--dump-dom", url(originPort) + "/chromium-socks"},
+             "hello from origin"},
+        });
+        EXPECT_TRUE(requestFor(origin6, "GET /chromium HTTP/1.1\r\n"));
+    }
 
     // microsocks reads a greeting and a request only in separate reads; the local client users
     // have takes them in one.
