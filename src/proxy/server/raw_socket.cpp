@@ -352,12 +352,7 @@ RawSocket::Wait RawSocket::untilWritable(QDeadlineTimer deadline)
 
 RawSocket::Wait::~Wait()
 {
-    // The timer may be the one whose signal resumed the waiter, so it goes once that is over.
-    if (m_timer) {
-        m_timer->disconnect();
-        m_timer->stop();
-        m_timer->deleteLater();
-    }
+    delete m_timer;
 }
 
 void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
@@ -369,9 +364,12 @@ void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
         return;
     m_timer = new QTimer;
     m_timer->setSingleShot(true);
+    // The waiter resumes on the next turn, outside the timer's signal: it may free this wait, and
+    // the timer with it. An event of the socket that comes first resumes it instead; the timer's
+    // call then goes with the timer.
     QObject::connect(m_timer, &QTimer::timeout, [this] {
         m_timedOut = true;
-        ready();
+        QMetaObject::invokeMethod(m_timer, [this] { ready(); }, Qt::QueuedConnection);
     });
     m_timer->start(std::chrono::milliseconds(std::max<qint64>(0, m_deadline.remainingTime())));
 }

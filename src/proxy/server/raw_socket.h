@@ -163,7 +163,7 @@ private:
     QDeadlineTimer m_deadline;
     Events *m_owner = nullptr;
     std::coroutine_handle<> m_waiter;
-    // Only while waiting with a deadline.
+    // Only while waiting with a deadline (made in await_suspend(), so a copy made before has none).
     QTimer *m_timer = nullptr;
     bool m_timedOut = false;
 };
