@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     try {
         const Destination target = parseConnectTarget(chunk);
-        if (target.host.isEmpty() || target.port == 0 || target.host.contains(u':'))
+        if (target.host.isEmpty() || target.port == 0 || target.host.contains(u'['))
             std::abort();
     } catch (const RequestError &) {
     }

@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         try {
             const QByteArray header = rewriteRequestHeader(buffer.left(end));
-            // One blank line, at the end, and the origin told to close.
+            // One blank line, at the end, and the origin told to close (or to upgrade).
             if (!header.endsWith("\r\n\r\n") || header.indexOf("\r\n\r\n") != header.size() - 4
-                || !header.contains("\r\nConnection: close\r\n"))
+                || !(header.contains("\r\nConnection: close\r\n") || header.contains("\r\nConnection: Upgrade\r\n")))
                 std::abort();
         } catch (const RequestError &) {
         }

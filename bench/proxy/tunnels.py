@@ -2,16 +2,21 @@
 """Opens many CONNECT tunnels through a proxy and holds them open at once.
 
 tunnels.py --proxy PORT --target PORT --count N --pid PID
+tunnels.py --proxy PORT --target PORT --count N --hold
 
 Every tunnel is opened (CONNECT, "200" answer) before any is used; with all of them open the
 proxy's resident memory is read from /proc/PID/status; then each tunnel carries one HTTP request
-to the target and must get a "200" response. Prints one line of key=value figures.
+to the target and must get a "200" response. Prints one line of key=value figures. With --hold
+the tunnels stay open and idle once opened ("held=<n> errors=<n>" is printed) until the process
+is ended.
 """
 import argparse
 import asyncio
 
 
 def rss_kib(pid):
+    if not pid:
+        return 0
     with open("/proc/%d/status" % pid) as status:
         for line in status:
             if line.startswith("VmRSS:"):
@@ -50,6 +55,9 @@ async def main(args):
             else:
                 tunnels.append(result)
     await asyncio.sleep(0.5)
+    if args.hold:
+        print("held=%d errors=%d" % (len(tunnels), errors), flush=True)
+        await asyncio.Future()
     held = rss_kib(args.pid)
     results = await asyncio.gather(*(use_tunnel(t) for t in tunnels), return_exceptions=True)
     used = sum(1 for r in results if not isinstance(r, Exception))
@@ -62,5 +70,6 @@ if __name__ == "__main__":
     parser.add_argument("--proxy", type=int, required=True)
     parser.add_argument("--target", type=int, required=True)
     parser.add_argument("--count", type=int, default=1000)
-    parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--pid", type=int, default=0)
+    parser.add_argument("--hold", action="store_true")
     asyncio.run(main(parser.parse_args()))

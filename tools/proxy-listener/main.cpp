@@ -1,12 +1,14 @@
 // Runs the app's proxy listener and PAC server without the rest of the app:
 //
 //   ravo-proxy-listener --socks-port 1080 [--http-port 12343] [--pac-port 12344]
-//                       [--rules-dir DIR] [--pac-template FILE] [--copy] [--verbose]
+//                       [--rules-dir DIR] [--pac-template FILE] [--copy]
+//                       [--header-timeout-ms N] [--upstream-timeout-ms N] [--verbose]
 //
 // Port 0 picks a free port. Once listening it prints one line,
 //   listening http=<port> pac=<url> upstream=127.0.0.1:<socks port>
 // and then runs until SIGINT or SIGTERM. --verbose shows the per-connection debug lines; --copy
-// relays tunnels through a buffer even where the kernel could move the bytes itself.
+// relays tunnels through a buffer even where the kernel could move the bytes itself; the two
+// timeouts replace the listener's defaults (see ProxyTimeouts).
 #include "proxy/log.h"
 #include "proxy/server/pac_server.h"
 #include "proxy/server/proxy_server.h"
@@ -56,12 +58,28 @@ quint16 portOption(const QCommandLineParser &parser, const QString &name, bool &
     return quint16(port);
 }
 
+// A timeout in milliseconds, or the default when the option is not given.
+std::chrono::milliseconds timeoutOption(const QCommandLineParser &parser, const QString &name,
+                                        std::chrono::milliseconds fallback, bool &ok)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool valid = false;
+    const qint64 ms = parser.value(name).toLongLong(&valid);
+    if (!valid || ms <= 0) {
+        std::fprintf(stderr, "--%s: not a number of milliseconds: %s\n", qPrintable(name), qPrintable(parser.value(name)));
+        ok = false;
+    }
+    return std::chrono::milliseconds(ms);
+}
+
 QCoro::Task<> run(quint16 httpPort, quint16 pacPort, quint16 socksPort, QString rulesDir, QString pacTemplate,
-                  bool copy, ProxyServer *&proxyOut, PacServer *&pacOut)
+                  bool copy, ProxyTimeouts timeouts, ProxyServer *&proxyOut, PacServer *&pacOut)
 {
     auto *proxy = new ProxyServer(httpPort, socksPort);
     if (copy)
         proxy->setZeroCopy(false);
+    proxy->setTimeouts(timeouts);
     auto *pac = new PacServer(pacPort, socksPort, std::move(rulesDir), std::move(pacTemplate));
     proxyOut = proxy;
     pacOut = pac;
@@ -97,6 +115,8 @@ int main(int argc, char **argv)
         {"rules-dir", "Directory holding user_gfw_0.txt and user_gfw_1.txt.", "dir", QDir::currentPath()},
         {"pac-template", "The PAC template file.", "file"},
         {"copy", "Relay tunnels through a buffer instead of kernel pipes."},
+        {"header-timeout-ms", "Close a client that has not sent its request header by then.", "ms"},
+        {"upstream-timeout-ms", "Answer 504 when the upstream has not answered by then.", "ms"},
         {"verbose", "Show the per-connection debug lines."},
     });
     parser.process(app);
@@ -108,6 +128,9 @@ int main(int argc, char **argv)
     const quint16 socksPort = portOption(parser, "socks-port", ok);
     const quint16 httpPort = portOption(parser, "http-port", ok);
     const quint16 pacPort = portOption(parser, "pac-port", ok);
+    const ProxyTimeouts defaults;
+    const ProxyTimeouts timeouts{timeoutOption(parser, "header-timeout-ms", defaults.requestHeader, ok),
+                                 timeoutOption(parser, "upstream-timeout-ms", defaults.upstreamAnswer, ok)};
     if (!ok)
         return 2;
     const QString pacTemplate = parser.isSet("pac-template") ? parser.value("pac-template")
@@ -125,7 +148,7 @@ int main(int argc, char **argv)
 
     ProxyServer *proxy = nullptr;
     PacServer *pac = nullptr;
-    ravo::spawn(run(httpPort, pacPort, socksPort, parser.value("rules-dir"), pacTemplate, parser.isSet("copy"), proxy, pac),
+    ravo::spawn(run(httpPort, pacPort, socksPort, parser.value("rules-dir"), pacTemplate, parser.isSet("copy"), timeouts, proxy, pac),
                 QStringLiteral("proxy listener"));
     const int status = app.exec();
     delete pac;

@@ -3,7 +3,11 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <array>
+#include <QList>
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <vector>
 
 namespace ravo::proxy {
 
@@ -28,6 +32,43 @@ bool hasSpace(QByteArrayView bytes)
 [[noreturn]] void invalidRequest()
 {
     throw RequestError("Invalid request");
+}
+
+constexpr char kSocksVersion = 5;
+
+// RFC 9110's tchar: what a method name (and a header name) is made of.
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+// A port in decimal digits only, 1 to 65535.
+int portNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 5)
+        invalidRequest();
+    int port = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            invalidRequest();
+        port = port * 10 + (c - '0');
+    }
+    if (port <= 0 || port > 65535)
+        invalidRequest();
+    return port;
+}
+
+bool isIpv6Literal(QByteArrayView text)
+{
+    // Hex digits, colons and the dots of an embedded IPv4 address only: inet_pton() would stop
+    // at a NUL and take what comes before it.
+    for (char c : text)
+        if (!std::isxdigit(quint8(c)) && c != ':' && c != '.')
+            return false;
+    in6_addr address;
+    return !text.isEmpty() && ::inet_pton(AF_INET6, text.toByteArray().constData(), &address) == 1;
 }
 
 struct RequestLine
@@ -85,30 +126,113 @@ QByteArray originForm(const QByteArray &target)
     return origin;
 }
 
-bool isHeader(QByteArrayView line, QByteArrayView name)
+// One header field as received: its name and its lines (folded continuation lines included),
+// each with its line end.
+struct HeaderField
 {
-    return line.size() > name.size() && line[name.size()] == ':'
-        && line.first(name.size()).compare(name, Qt::CaseInsensitive) == 0;
+    QByteArrayView name;
+    QByteArrayView lines;
+};
+
+// The fields between the request line and the blank line. A line without a colon counts as a
+// field without a name and is kept as it is.
+std::vector<HeaderField> headerFields(const QByteArray &header, qsizetype from, qsizetype to)
+{
+    std::vector<HeaderField> fields;
+    qsizetype pos = from;
+    while (pos < to) {
+        const qsizetype end = header.indexOf(kLineEnd, pos) + kLineEnd.size();
+        const QByteArrayView text = QByteArrayView(header).sliced(pos, end - pos);
+        const bool continuation = text[0] == ' ' || text[0] == '\t';
+        if (continuation && !fields.empty()) {
+            HeaderField &last = fields.back();
+            last.lines = QByteArrayView(last.lines.data(), last.lines.size() + text.size());
+        } else {
+            const qsizetype colon = text.indexOf(':');
+            fields.push_back({colon > 0 ? text.first(colon).trimmed() : QByteArrayView(), text});
+        }
+        pos = end;
+    }
+    return fields;
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isConnectionHeader(QByteArrayView name)
+{
+    return sameName(name, "Connection") || sameName(name, "Proxy-Connection");
+}
+
+// What of a request concerns only the hop from the client to this proxy.
+struct HopByHop
+{
+    // The options the Connection (and Proxy-Connection) headers list, in lower case.
+    QList<QByteArray> options;
+    // Connection names "upgrade" and an Upgrade header is there: a WebSocket, say.
+    bool upgrade = false;
+
+    bool drops(QByteArrayView name) const
+    {
+        if (name.isEmpty())
+            return false;
+        if (sameName(name, "Upgrade"))
+            return !upgrade;
+        // Whatever Connection says, the request's framing and host go on.
+        if (sameName(name, "Content-Length") || sameName(name, "Transfer-Encoding") || sameName(name, "Host"))
+            return false;
+        if (sameName(name, "Proxy-Authorization") || sameName(name, "Keep-Alive") || sameName(name, "TE"))
+            return true;
+        return options.contains(name.toByteArray().toLower());
+    }
+};
+
+HopByHop hopByHop(const std::vector<HeaderField> &fields)
+{
+    HopByHop hop;
+    bool upgradeHeader = false;
+    for (const HeaderField &field : fields) {
+        if (sameName(field.name, "Upgrade"))
+            upgradeHeader = true;
+        if (!isConnectionHeader(field.name))
+            continue;
+        const QByteArrayView value = field.lines.sliced(field.lines.indexOf(':') + 1);
+        for (const QByteArray &option : value.toByteArray().simplified().split(','))
+            if (const QByteArray name = option.trimmed().toLower(); !name.isEmpty())
+                hop.options.push_back(name);
+    }
+    hop.upgrade = upgradeHeader && hop.options.contains("upgrade");
+    return hop;
 }
 
 } // namespace
 
-ClientProtocol detectProtocol(const QByteArray &firstChunk)
+ClientProtocol detectProtocol(QByteArrayView head)
 {
-    static const std::array<QByteArray, 3> greetings{QByteArray("\x05\x01\x00", 3),
-                                                      QByteArray("\x05\x02\x00\x01", 4),
-                                                      QByteArray("\x05\x02\x00\x02", 4)};
-    for (const QByteArray &greeting : greetings)
-        if (firstChunk == greeting)
-            return ClientProtocol::socks5;
-    if (firstChunk.startsWith("CONNECT"))
-        return ClientProtocol::httpsTunnel;
-    static const std::array<QByteArray, 8> methods{"GET",     "HEAD",  "POST",  "PUT",
-                                                   "DELETE",  "OPTIONS", "TRACE", "PATCH"};
-    for (const QByteArray &method : methods)
-        if (firstChunk.startsWith(method))
-            return ClientProtocol::http;
-    return ClientProtocol::unknown;
+    if (head.isEmpty())
+        return ClientProtocol::undecided;
+    if (head[0] == kSocksVersion) {
+        if (head.size() < 2)
+            return ClientProtocol::undecided;
+        const int methods = quint8(head[1]);
+        if (methods == 0)
+            return ClientProtocol::unknown;
+        return head.size() < 2 + methods ? ClientProtocol::undecided : ClientProtocol::socks5;
+    }
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        if (head[i] == ' ' && i > 0)
+            return head.first(i) == "CONNECT" ? ClientProtocol::httpsTunnel : ClientProtocol::http;
+        if (!isTokenChar(head[i]))
+            return ClientProtocol::unknown;
+    }
+    return ClientProtocol::undecided;
+}
+
+bool hasRequestLine(QByteArrayView head)
+{
+    return head.contains('\n');
 }
 
 Destination parseHttpTarget(const QByteArray &firstChunk)
@@ -129,14 +253,22 @@ Destination parseConnectTarget(const QByteArray &firstChunk)
     if (!firstChunk.startsWith("CONNECT "))
         invalidRequest();
     const RequestLine line = readRequestLine(firstChunk, true);
-    const QList<QByteArray> parts = line.target.split(':');
-    if (parts.size() != 2 || parts[0].isEmpty())
+    const QByteArrayView target(line.target);
+    const qsizetype colon = target.lastIndexOf(':');
+    if (colon <= 0)
         invalidRequest();
-    bool ok = false;
-    const int port = parts[1].toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
+    const int port = portNumber(target.sliced(colon + 1));
+    QByteArrayView host = target.first(colon);
+    if (host.startsWith('[') || host.endsWith(']')) {
+        if (host.size() < 2 || !host.startsWith('[') || !host.endsWith(']'))
+            invalidRequest();
+        host = host.sliced(1).chopped(1);
+        if (!isIpv6Literal(host))
+            invalidRequest();
+    } else if (host.contains(':') || host.contains('[') || host.contains(']')) {
         invalidRequest();
-    return {QString::fromUtf8(parts[0]), quint16(port)};
+    }
+    return {QString::fromUtf8(host), quint16(port)};
 }
 
 qsizetype requestHeaderEnd(const QByteArray &buffer)
@@ -153,6 +285,9 @@ QByteArray rewriteRequestHeader(const QByteArray &header)
     if (firstLineEnd < 0 || blank < firstLineEnd || !header.endsWith(kBlankLine))
         invalidRequest();
 
+    const std::vector<HeaderField> fields = headerFields(header, firstLineEnd + kLineEnd.size(), blank + kLineEnd.size());
+    const HopByHop hop = hopByHop(fields);
+
     QByteArray out;
     out.reserve(header.size() + 32);
     out += line.method;
@@ -160,33 +295,18 @@ QByteArray rewriteRequestHeader(const QByteArray &header)
     out += originForm(line.target);
     out += QByteArrayView(header).sliced(line.targetEnd, firstLineEnd - line.targetEnd);
     out += kLineEnd;
-
-    // One "Connection: close" in place of the first Connection or Proxy-Connection header;
-    // any other of those, and their folded continuation lines, go away.
+    const QByteArrayView connection = hop.upgrade ? "Connection: Upgrade\r\n" : "Connection: close\r\n";
     bool connectionWritten = false;
-    bool dropping = false;
-    qsizetype pos = firstLineEnd + kLineEnd.size();
-    while (pos < blank + kLineEnd.size()) {
-        const qsizetype end = header.indexOf(kLineEnd, pos);
-        const QByteArrayView text = QByteArrayView(header).sliced(pos, end - pos);
-        pos = end + kLineEnd.size();
-        const bool continuation = !text.isEmpty() && (text[0] == ' ' || text[0] == '\t');
-        if (continuation && dropping)
-            continue;
-        dropping = false;
-        if (!continuation && (isHeader(text, "Connection") || isHeader(text, "Proxy-Connection"))) {
-            dropping = true;
-            if (connectionWritten)
-                continue;
-            connectionWritten = true;
-            out += "Connection: close";
-        } else {
-            out += text;
+    for (const HeaderField &field : fields) {
+        if (isConnectionHeader(field.name)) {
+            if (!std::exchange(connectionWritten, true))
+                out += connection;
+        } else if (!hop.drops(field.name)) {
+            out += field.lines;
         }
-        out += kLineEnd;
     }
     if (!connectionWritten)
-        out += "Connection: close\r\n";
+        out += connection;
     out += kLineEnd;
     return out;
 }

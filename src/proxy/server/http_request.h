@@ -19,11 +19,16 @@ public:
 // A request header that has not ended within this many bytes drops its client.
 constexpr qsizetype kMaxRequestHeaderSize = 64 * 1024;
 
-enum class ClientProtocol { unknown, socks5, httpsTunnel, http };
+enum class ClientProtocol { undecided, unknown, socks5, httpsTunnel, http };
 
-// Chosen from the client's first chunk: one of the SOCKS5 greetings this app accepts
-// (05 01 00, 05 02 00 01, 05 02 00 02), a CONNECT request, or a plain HTTP method.
-ClientProtocol detectProtocol(const QByteArray &firstChunk);
+// Chosen from what the client has sent so far, however it was cut into reads: a SOCKS5
+// greeting by its structure (version 5, a method count of at least one, that many methods,
+// whatever they are), a CONNECT request, or any other method token followed by a space (plain
+// HTTP). Undecided while the bytes could still become one of them.
+ClientProtocol detectProtocol(QByteArrayView head);
+
+// Whether the first line of an HTTP request has arrived (its target is known).
+bool hasRequestLine(QByteArrayView head);
 
 struct Destination
 {
@@ -35,16 +40,20 @@ struct Destination
 // Throws RequestError("Invalid request").
 Destination parseHttpTarget(const QByteArray &firstChunk);
 
-// The host and port of "CONNECT host:port HTTP/1.1". Throws RequestError("Invalid request").
+// The host and port of "CONNECT host:port HTTP/1.1", the host a name, an IPv4 address or an
+// IPv6 address in brackets ("[::1]:443", given without them). Throws RequestError("Invalid request").
 Destination parseConnectTarget(const QByteArray &firstChunk);
 
 // The offset just past the first blank line ("\r\n\r\n"), or -1 while it has not arrived.
 qsizetype requestHeaderEnd(const QByteArray &buffer);
 
 // Rewrites a complete request header (up to and including its blank line) for the origin
-// server: the target in origin form, "Proxy-Connection" turned into "Connection", and
-// "Connection: close" so that the origin ends the exchange after its response. Every other
-// byte is kept as received. Throws RequestError("Invalid request").
+// server: the target in origin form; "Connection: close" in place of the first Connection or
+// Proxy-Connection header, so that the origin ends the exchange after its response, except
+// for an upgrade request (a WebSocket, say), which keeps "Connection: Upgrade" and its Upgrade
+// header. What concerns only this hop is not forwarded: Proxy-Authorization (the user's proxy
+// credentials), Keep-Alive, TE, Upgrade outside an upgrade, and every header the Connection
+// headers name. Every other byte is kept as received. Throws RequestError("Invalid request").
 QByteArray rewriteRequestHeader(const QByteArray &header);
 
 } // namespace ravo::proxy

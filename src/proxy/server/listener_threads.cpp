@@ -33,8 +33,8 @@ public:
             context->moveToThread(thread);
             thread->start();
             // Waits for the loop to run, so that a started server finds every loop ready with
-            // what it holds (its wake-up descriptors) already there.
-            QMetaObject::invokeMethod(context, &holdSigpipeOnThisThread, Qt::BlockingQueuedConnection);
+            // what it holds (its wake-up descriptors, its poller) already there.
+            QMetaObject::invokeMethod(context, &prepareSocketThread, Qt::BlockingQueuedConnection);
             m_loops.push_back({thread, context});
         }
     }

@@ -13,9 +13,10 @@ namespace {
 }
 } // namespace
 
-QCoro::Task<> ProtocolHandler::prepare(QHostAddress address, quint16 port, QByteArray firstChunk)
+QCoro::Task<> ProtocolHandler::prepare(QHostAddress address, quint16 port, QByteArray firstChunk,
+                                       QDeadlineTimer deadline)
 {
-    m_upstream = co_await connect(std::move(address), port, std::move(firstChunk));
+    m_upstream = co_await connect(std::move(address), port, std::move(firstChunk), deadline);
 }
 
 void ProtocolHandler::listen()
@@ -49,10 +50,10 @@ void ProtocolHandler::sendUpstream(const QByteArray &bytes)
 }
 
 QCoro::Task<std::unique_ptr<StreamSocket>> HttpHandler::connect(QHostAddress address, quint16 port,
-                                                                QByteArray firstChunk)
+                                                                QByteArray firstChunk, QDeadlineTimer deadline)
 {
-    const Destination target = parseHttpTarget(firstChunk);
-    co_return co_await SocksSocket::connect(std::move(address), port, target.host, target.port);
+    setTarget(parseHttpTarget(firstChunk));
+    co_return co_await SocksSocket::connect(std::move(address), port, target().host, target().port, deadline);
 }
 
 std::optional<QByteArray> HttpHandler::processClientChunk(const QByteArray &chunk)
@@ -81,10 +82,10 @@ const QByteArray HttpsHandler::establishedReply =
     QByteArrayLiteral("HTTP/1.1 200 Connection Established\r\nConnection: close\r\n\r\n");
 
 QCoro::Task<std::unique_ptr<StreamSocket>> HttpsHandler::connect(QHostAddress address, quint16 port,
-                                                                 QByteArray firstChunk)
+                                                                 QByteArray firstChunk, QDeadlineTimer deadline)
 {
-    const Destination target = parseConnectTarget(firstChunk);
-    co_return co_await SocksSocket::connect(std::move(address), port, target.host, target.port);
+    setTarget(parseConnectTarget(firstChunk));
+    co_return co_await SocksSocket::connect(std::move(address), port, target().host, target().port, deadline);
 }
 
 std::optional<QByteArray> HttpsHandler::processClientChunk(const QByteArray &chunk)
@@ -108,9 +109,9 @@ std::optional<QByteArray> HttpsHandler::processClientChunk(const QByteArray &chu
 }
 
 QCoro::Task<std::unique_ptr<StreamSocket>> SocksHandler::connect(QHostAddress address, quint16 port,
-                                                                 QByteArray)
+                                                                 QByteArray, QDeadlineTimer deadline)
 {
-    co_return std::make_unique<StreamSocket>(co_await RawSocket::connectTo(std::move(address), port));
+    co_return std::make_unique<StreamSocket>(co_await RawSocket::connectTo(std::move(address), port, deadline));
 }
 
 std::optional<QByteArray> SocksHandler::processClientChunk(const QByteArray &chunk)

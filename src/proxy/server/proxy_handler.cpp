@@ -1,10 +1,12 @@
 #include "proxy/server/proxy_handler.h"
 
 #include "proxy/log.h"
+#include "proxy/server/gateway_reply.h"
 #include "proxy/server/http_request.h"
 #include "util/spawn.h"
 
 #include <QPointer>
+#include <QTimerEvent>
 
 namespace ravo::proxy {
 
@@ -14,10 +16,8 @@ namespace {
 constexpr qsizetype kMaxPendingBytes = kMaxRequestHeaderSize;
 } // namespace
 
-ProxyHandler::ProxyHandler(std::unique_ptr<StreamSocket> client, QHostAddress upstreamAddress,
-                           quint16 upstreamPort, bool zeroCopy, std::shared_ptr<TrafficCounters> traffic)
-    : m_client(std::move(client)), m_upstreamAddress(std::move(upstreamAddress)), m_upstreamPort(upstreamPort),
-      m_zeroCopy(zeroCopy), m_traffic(std::move(traffic))
+ProxyHandler::ProxyHandler(std::unique_ptr<StreamSocket> client, std::shared_ptr<const ConnectionSettings> settings)
+    : m_client(std::move(client)), m_settings(std::move(settings))
 {
 }
 
@@ -32,6 +32,8 @@ const char *ProxyHandler::statusName(ProxyStatus status)
         return "pending";
     case ProxyStatus::running:
         return "running";
+    case ProxyStatus::answering:
+        return "answering";
     }
     return "";
 }
@@ -40,6 +42,32 @@ void ProxyHandler::start()
 {
     m_client->setEvents(this);
     m_client->listen();
+    _startTimer(m_headerTimer, m_settings->timeouts.requestHeader);
+}
+
+void ProxyHandler::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_headerTimer) {
+        _stopTimer(m_headerTimer);
+        qCDebug(lcProxy) << "client timed out.";
+        _destroy();
+    } else if (event->timerId() == m_answerTimer) {
+        _stopTimer(m_answerTimer);
+        qCWarning(lcProxy) << "upstream timed out.";
+        spawn(_answer(gatewayTimeoutReply(m_handler->target())), QStringLiteral("proxy answer"));
+    }
+}
+
+void ProxyHandler::_startTimer(int &id, std::chrono::milliseconds after)
+{
+    _stopTimer(id);
+    id = startTimer(after);
+}
+
+void ProxyHandler::_stopTimer(int &id)
+{
+    if (id != 0)
+        killTimer(std::exchange(id, 0));
 }
 
 void ProxyHandler::received(StreamSocket &socket, const QByteArray &chunk)
@@ -55,10 +83,12 @@ void ProxyHandler::forwarded(StreamSocket &socket, qint64 bytes)
 {
     if (isClient(socket)) {
         qCDebug(lcProxy).nospace() << "client data. size=" << bytes << " state=running";
-        m_traffic->addUp(bytes);
+        m_settings->traffic->addUp(bytes);
+        _onClientBytesUp();
     } else {
         qCDebug(lcProxy).nospace() << "handler data. size=" << bytes;
-        m_traffic->addDown(bytes);
+        m_settings->traffic->addDown(bytes);
+        _onUpstreamAnswer();
     }
 }
 
@@ -73,7 +103,11 @@ void ProxyHandler::ended(StreamSocket &socket)
 void ProxyHandler::failed(StreamSocket &socket, const QString &error)
 {
     qCDebug(lcProxy).noquote() << (isClient(socket) ? "client error." : "handler error.") << error;
-    _destroy();
+    if (!isClient(socket) && _waitsForAnswer())
+        spawn(_answer(badGatewayReply(m_handler->target(), SocketError(error.toStdString()))),
+              QStringLiteral("proxy answer"));
+    else
+        _destroy();
 }
 
 // Back-pressure: each side reads only while the other has taken everything so far.
@@ -82,7 +116,7 @@ void ProxyHandler::drained(StreamSocket &socket)
     if (!isClient(socket)) {
         if (m_status == ProxyStatus::running)
             m_client->resume();
-    } else if (m_handler) {
+    } else if (m_handler && m_status != ProxyStatus::answering) {
         m_handler->upstream()->resume();
     }
 }
@@ -98,9 +132,13 @@ void ProxyHandler::done(StreamSocket &socket, bool ok)
 void ProxyHandler::_onData(const QByteArray &chunk)
 {
     qCDebug(lcProxy).nospace() << "client data. size=" << chunk.size() << " state=" << statusName(m_status);
+    if (m_headerTimer != 0 && m_status != ProxyStatus::answering)
+        _seeHeaderEnd(chunk);
     switch (m_status) {
     case ProxyStatus::init:
-        break;
+        m_pending.append(chunk);
+        _chooseProtocol();
+        return;
     case ProxyStatus::pending:
         m_pending.append(chunk);
         if (m_pending.size() >= kMaxPendingBytes)
@@ -108,13 +146,48 @@ void ProxyHandler::_onData(const QByteArray &chunk)
         return;
     case ProxyStatus::running:
         _passClientChunk(chunk);
+        _onClientBytesUp();
+        return;
+    case ProxyStatus::answering:
+        return; // read only to see the client hang up
+    }
+}
+
+// The request header is complete once "\r\n\r\n" has arrived, however the reads cut it.
+void ProxyHandler::_seeHeaderEnd(const QByteArray &chunk)
+{
+    static constexpr char blankLine[] = "\r\n\r\n";
+    for (const char c : chunk) {
+        if (c == blankLine[m_blankLineMatched])
+            ++m_blankLineMatched;
+        else
+            m_blankLineMatched = c == '\r' ? 1 : 0;
+        if (m_blankLineMatched == 4) {
+            _stopTimer(m_headerTimer);
+            return;
+        }
+    }
+}
+
+// Waits until the client has sent enough to tell its protocol and, for HTTP, its target.
+void ProxyHandler::_chooseProtocol()
+{
+    const ClientProtocol protocol = detectProtocol(m_pending);
+    const bool http = protocol == ClientProtocol::http || protocol == ClientProtocol::httpsTunnel;
+    const bool lineMissing = http && !hasRequestLine(m_pending);
+    if (m_pending.size() <= kMaxRequestHeaderSize && (protocol == ClientProtocol::undecided || lineMissing))
+        return;
+    if (lineMissing) {
+        qCWarning(lcProxy) << "bad request. Request header too large";
+        _destroy();
         return;
     }
-
     std::unique_ptr<ProtocolHandler> handler;
-    switch (detectProtocol(chunk)) {
+    switch (protocol) {
     case ClientProtocol::socks5:
         qCDebug(lcProxy) << "socks5 request.";
+        // The greeting is all the header a SOCKS5 client has.
+        _stopTimer(m_headerTimer);
         handler = std::make_unique<SocksHandler>();
         break;
     case ClientProtocol::httpsTunnel:
@@ -125,12 +198,13 @@ void ProxyHandler::_onData(const QByteArray &chunk)
         qCDebug(lcProxy) << "http request.";
         handler = std::make_unique<HttpHandler>();
         break;
+    case ClientProtocol::undecided:
     case ClientProtocol::unknown:
         qCWarning(lcProxy) << "unknown request.";
         _destroy();
         return;
     }
-    spawn(_addHandler(std::move(handler), chunk), QStringLiteral("proxy handler"));
+    spawn(_addHandler(std::move(handler), std::exchange(m_pending, {})), QStringLiteral("proxy handler"));
 }
 
 void ProxyHandler::_onClientEnd()
@@ -151,6 +225,10 @@ void ProxyHandler::_onClientEnd()
         else
             spawn(m_handler->close(), QStringLiteral("proxy upstream close"));
         return;
+    case ProxyStatus::answering:
+        if (m_replyOut)
+            _destroy();
+        return;
     }
 }
 
@@ -158,12 +236,19 @@ QCoro::Task<> ProxyHandler::_addHandler(std::unique_ptr<ProtocolHandler> handler
 {
     QPointer<ProxyHandler> self(this);
     m_status = ProxyStatus::pending;
+    const QDeadlineTimer deadline(m_settings->timeouts.upstreamAnswer);
     try {
-        co_await handler->prepare(m_upstreamAddress, m_upstreamPort, firstChunk);
+        co_await handler->prepare(m_settings->upstreamAddress, m_settings->upstreamPort, firstChunk, deadline);
     } catch (const std::exception &e) {
         if (self && !m_destroyed) {
             qCWarning(lcProxy).noquote() << "prepare failed." << e.what();
-            _destroy();
+            handler->destroy();
+            if (!handler->answersWithStatus() || dynamic_cast<const RequestError *>(&e))
+                _destroy();
+            else if (dynamic_cast<const TimeoutError *>(&e))
+                spawn(_answer(gatewayTimeoutReply(handler->target())), QStringLiteral("proxy answer"));
+            else
+                spawn(_answer(badGatewayReply(handler->target(), e)), QStringLiteral("proxy answer"));
         }
         co_return;
     }
@@ -180,6 +265,7 @@ QCoro::Task<> ProxyHandler::_addHandler(std::unique_ptr<ProtocolHandler> handler
     if (m_destroyed)
         co_return;
     m_status = ProxyStatus::running;
+    _onClientBytesUp();
     _forwardClientWhenUnchanged();
     m_handler->listen();
     if (!m_handler->upstream()->pendingBytes())
@@ -193,7 +279,7 @@ void ProxyHandler::_subscribeUpstream()
     StreamSocket *upstream = m_handler->upstream();
     upstream->setEvents(this);
     // Everything the upstream sends reaches the client unchanged.
-    if (m_zeroCopy)
+    if (m_settings->zeroCopy)
         upstream->forwardTo(m_client.get());
 }
 
@@ -201,7 +287,7 @@ void ProxyHandler::_passClientChunk(const QByteArray &chunk)
 {
     if (!m_handler || m_destroyed)
         return;
-    m_traffic->addUp(chunk.size());
+    m_settings->traffic->addUp(chunk.size());
     std::optional<QByteArray> response;
     try {
         response = m_handler->processClientChunk(chunk);
@@ -212,6 +298,7 @@ void ProxyHandler::_passClientChunk(const QByteArray &chunk)
     }
     if (response) {
         qCDebug(lcProxy).nospace() << "dispose response. size=" << response->size();
+        m_clientAnswered = true;
         m_client->write(*response);
     }
     if (m_handler->upstream()->pendingBytes())
@@ -222,7 +309,7 @@ void ProxyHandler::_passClientChunk(const QByteArray &chunk)
 
 void ProxyHandler::_forwardClientWhenUnchanged()
 {
-    if (!m_zeroCopy || !m_handler->passesThrough())
+    if (!m_settings->zeroCopy || !m_handler->passesThrough())
         return;
     m_client->forwardTo(m_handler->upstream());
 }
@@ -230,17 +317,39 @@ void ProxyHandler::_forwardClientWhenUnchanged()
 void ProxyHandler::_onHandlerData(const QByteArray &chunk)
 {
     qCDebug(lcProxy).nospace() << "handler data. size=" << chunk.size();
-    m_traffic->addDown(chunk.size());
+    m_settings->traffic->addDown(chunk.size());
+    _onUpstreamAnswer();
     m_client->write(chunk);
     if (m_client->pendingBytes())
         m_handler->upstream()->pause();
+}
+
+void ProxyHandler::_onUpstreamAnswer()
+{
+    m_clientAnswered = true;
+    _stopTimer(m_answerTimer);
+}
+
+// The origin's answer is due once it has the request header; a client still sending its body
+// keeps it from answering, so the wait starts again with every chunk.
+void ProxyHandler::_onClientBytesUp()
+{
+    if (_waitsForAnswer() && m_handler->passesThrough())
+        _startTimer(m_answerTimer, m_settings->timeouts.upstreamAnswer);
+}
+
+bool ProxyHandler::_waitsForAnswer() const
+{
+    return m_handler && m_handler->waitsForResponse() && !m_clientAnswered && m_status == ProxyStatus::running;
 }
 
 void ProxyHandler::_onHandlerEnd()
 {
     qCDebug(lcProxy).nospace() << "handler done. clientClosed=" << m_clientClosed;
     m_handlerClosed = true;
-    if (m_clientClosed)
+    if (_waitsForAnswer())
+        spawn(_answer(noAnswerReply(m_handler->target())), QStringLiteral("proxy answer"));
+    else if (m_clientClosed)
         _destroy();
     else
         spawn(_closeClient(), QStringLiteral("proxy client close"));
@@ -258,12 +367,41 @@ QCoro::Task<> ProxyHandler::_closeClient()
         m_client->close();
 }
 
+// Tells an HTTP client with a status why its request went no further, and ends the connection
+// once the client has read it and hung up (within the request-header time).
+QCoro::Task<> ProxyHandler::_answer(QByteArray reply)
+{
+    QPointer<ProxyHandler> self(this);
+    qCDebug(lcProxy).nospace() << "answer. status=" << reply.mid(9, 3);
+    m_status = ProxyStatus::answering;
+    _stopTimer(m_answerTimer);
+    _startTimer(m_headerTimer, m_settings->timeouts.requestHeader);
+    if (m_handler)
+        m_handler->destroy();
+    m_clientAnswered = true;
+    m_client->write(reply);
+    m_client->resume();
+    try {
+        co_await m_client->flush();
+    } catch (const SocketError &) {
+        qCDebug(lcProxy) << "flush faild.";
+    }
+    if (!self || m_destroyed)
+        co_return;
+    m_replyOut = true;
+    m_client->close();
+    if (m_clientClosed)
+        _destroy();
+}
+
 void ProxyHandler::_destroy()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
     qCDebug(lcProxy) << "destroy.";
+    _stopTimer(m_headerTimer);
+    _stopTimer(m_answerTimer);
     m_client->destroy();
     if (m_handler)
         m_handler->destroy();

@@ -5,6 +5,7 @@
 // anyone on the user's network.
 // Its sockets live on the listener threads (see ListenerThreads); the server itself is used from
 // the thread that made it.
+#include "proxy/server/proxy_timeouts.h"
 #include "proxy/server/socket_error.h"
 #include "proxy/server/traffic_counters.h"
 
@@ -14,8 +15,6 @@
 
 #include <atomic>
 #include <memory>
-
-class QTcpServer;
 
 namespace ravo::proxy {
 
@@ -37,6 +36,8 @@ public:
     // a buffer; set before start().
     void setZeroCopy(bool on) { m_zeroCopy = on; }
     bool zeroCopy() const { return m_zeroCopy; }
+    // How long clients and the upstream may keep a connection waiting; set before start().
+    void setTimeouts(ProxyTimeouts timeouts) { m_timeouts = timeouts; }
 
     bool isListening() const { return m_server != nullptr; }
     // The bound port once started, else the configured one.
@@ -52,11 +53,12 @@ private:
     QHostAddress m_upstreamAddress;
     quint16 m_upstreamPort;
     bool m_zeroCopy;
+    ProxyTimeouts m_timeouts;
     std::shared_ptr<TrafficCounters> m_traffic = std::make_shared<TrafficCounters>();
     // Shared with the connections, which may outlive the server (see stop()).
     std::shared_ptr<std::atomic<int>> m_open = std::make_shared<std::atomic<int>>(0);
     // Lives on the accepting thread.
-    QTcpServer *m_server = nullptr;
+    QObject *m_server = nullptr;
     quint16 m_boundPort = 0;
 };
 

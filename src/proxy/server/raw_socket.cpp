@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -76,8 +77,8 @@ socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage
     return sizeof(sockaddr_in);
 }
 
-// A TCP socket for `family`; throws SocketError with the system's reason. RawSocket makes it
-// non-blocking and close-on-exec where the system has no flags for that.
+// A non-blocking, close-on-exec TCP socket for `family`, in one call where the system has the
+// flags for it; throws SocketError with the system's reason.
 int newSocket(int family)
 {
 #ifdef SOCK_NONBLOCK
@@ -87,6 +88,9 @@ int newSocket(int family)
 #endif
     if (fd < 0)
         throw SocketError(systemError(errno).toStdString());
+#ifndef SOCK_NONBLOCK
+    prepareDescriptor(fd);
+#endif
     return fd;
 }
 
@@ -146,6 +150,65 @@ void holdSigpipeOnThisThread()
 #endif
 }
 
+void prepareSocketThread()
+{
+    holdSigpipeOnThisThread();
+#ifdef __linux__
+    EventPoller::local();
+#endif
+}
+
+RawSocket::RawSocket(int fd)
+    : m_fd(fd)
+{
+    prepareDescriptor(fd);
+    watch();
+}
+
+RawSocket::RawSocket(int fd, Prepared)
+    : m_fd(fd)
+{
+    watch();
+}
+
+#ifdef __linux__
+void RawSocket::watch()
+{
+    m_poller = &EventPoller::local();
+    m_pollKey = m_poller->add(m_fd, this);
+}
+
+void RawSocket::unwatch()
+{
+    m_poller->remove(m_pollKey);
+}
+
+void RawSocket::pollReadable()
+{
+    if (m_events)
+        m_events->readable();
+}
+
+void RawSocket::pollWritable()
+{
+    if (m_events)
+        m_events->writable();
+}
+
+void RawSocket::setReadEvents(bool on)
+{
+    wantRead = on && m_fd >= 0;
+    if (wantRead)
+        m_poller->wake(m_pollKey);
+}
+
+void RawSocket::setWriteEvents(bool on)
+{
+    wantWrite = on && m_fd >= 0;
+    if (wantWrite)
+        m_poller->wake(m_pollKey);
+}
+#else
 // Calls its socket's owner straight from the event, without the activated() signal: a
 // connection per socket would cost more than the notifier itself.
 class RawSocket::Notifier final : public QSocketNotifier
@@ -171,10 +234,15 @@ private:
     RawSocket &m_socket;
 };
 
-RawSocket::RawSocket(int fd)
-    : m_fd(fd)
+void RawSocket::watch()
 {
-    prepareDescriptor(fd);
+}
+
+// Notifiers go first: the descriptor number may be reused as soon as it is closed.
+void RawSocket::unwatch()
+{
+    m_readNotifier.reset();
+    m_writeNotifier.reset();
 }
 
 // Notifiers are made when first wanted: a socket that never waits to write never has one.
@@ -186,19 +254,33 @@ RawSocket::Notifier *RawSocket::notifier(bool read)
     return slot.get();
 }
 
+void RawSocket::setReadEvents(bool on)
+{
+    if (Notifier *events = on ? notifier(true) : m_readNotifier.get())
+        events->setEnabled(on);
+}
+
+void RawSocket::setWriteEvents(bool on)
+{
+    if (Notifier *events = on ? notifier(false) : m_writeNotifier.get())
+        events->setEnabled(on);
+}
+#endif
+
 RawSocket::~RawSocket()
 {
     close();
 }
 
-QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress address, quint16 port)
+QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress address, quint16 port,
+                                                             QDeadlineTimer deadline)
 {
     if (address.protocol() != QAbstractSocket::IPv4Protocol
         && address.protocol() != QAbstractSocket::IPv6Protocol)
         throw SocketError("Invalid address");
     sockaddr_storage target;
     const socklen_t length = toSockaddr(address, port, target);
-    auto socket = std::make_unique<RawSocket>(newSocket(target.ss_family));
+    auto socket = std::make_unique<RawSocket>(newSocket(target.ss_family), Prepared{});
     const int fd = socket->m_fd;
     int result;
     do {
@@ -207,7 +289,7 @@ QCoro::Task<std::unique_ptr<RawSocket>> RawSocket::connectTo(QHostAddress addres
     if (result < 0 && errno != EINPROGRESS)
         throw SocketError(systemError(errno).toStdString());
     if (result < 0) {
-        co_await socket->untilWritable();
+        co_await socket->untilWritable(deadline);
         int error = 0;
         socklen_t size = sizeof error;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
@@ -223,7 +305,6 @@ RawSocket::Listening RawSocket::listenOn(const QHostAddress &address, quint16 po
     sockaddr_storage local;
     socklen_t length = toSockaddr(address, port, local);
     const int fd = newSocket(local.ss_family);
-    prepareDescriptor(fd);
     // As Qt's own servers do: a port just left by an earlier listener can be taken again at once.
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -238,14 +319,40 @@ RawSocket::Listening RawSocket::listenOn(const QHostAddress &address, quint16 po
     return {fd, bound};
 }
 
-RawSocket::Wait RawSocket::untilReadable()
+int RawSocket::accept()
 {
-    return Wait(*this, true);
+    int fd;
+    do {
+#ifdef SOCK_NONBLOCK
+        fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+#else
+        fd = ::accept(m_fd, nullptr, nullptr);
+#endif
+    } while (fd < 0 && errno == EINTR);
+#ifdef __linux__
+    if (fd < 0 && wouldBlock())
+        readable = false;
+#endif
+#ifndef SOCK_NONBLOCK
+    if (fd >= 0)
+        prepareDescriptor(fd);
+#endif
+    return fd;
 }
 
-RawSocket::Wait RawSocket::untilWritable()
+RawSocket::Wait RawSocket::untilReadable(QDeadlineTimer deadline)
 {
-    return Wait(*this, false);
+    return Wait(*this, true, deadline);
+}
+
+RawSocket::Wait RawSocket::untilWritable(QDeadlineTimer deadline)
+{
+    return Wait(*this, false, deadline);
+}
+
+RawSocket::Wait::~Wait()
+{
+    delete m_timer;
 }
 
 void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
@@ -253,16 +360,31 @@ void RawSocket::Wait::await_suspend(std::coroutine_handle<> waiter)
     m_waiter = waiter;
     m_owner = std::exchange(m_socket.m_events, this);
     m_read ? m_socket.setReadEvents(true) : m_socket.setWriteEvents(true);
+    if (m_deadline.isForever())
+        return;
+    m_timer = new QTimer;
+    m_timer->setSingleShot(true);
+    // The waiter resumes on the next turn, outside the timer's signal: it may free this wait, and
+    // the timer with it. An event of the socket that comes first resumes it instead; the timer's
+    // call then goes with the timer.
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        m_timedOut = true;
+        QMetaObject::invokeMethod(m_timer, [this] { ready(); }, Qt::QueuedConnection);
+    });
+    m_timer->start(std::chrono::milliseconds(std::max<qint64>(0, m_deadline.remainingTime())));
 }
 
 void RawSocket::Wait::await_resume()
 {
+    m_socket.setReadEvents(false);
+    m_socket.setWriteEvents(false);
+#ifndef __linux__
     // An idle socket needs no write notifier (see untilWritable()).
-    if (m_read)
-        m_socket.setReadEvents(false);
-    else
-        m_socket.m_writeNotifier.reset();
+    m_socket.m_writeNotifier.reset();
+#endif
     m_socket.m_events = m_owner;
+    if (m_timedOut)
+        throw TimeoutError();
 }
 
 // The other kind of event still belongs to the owner.
@@ -336,20 +458,31 @@ qint64 RawSocket::writeFrom(int pipeReadEnd, qint64 size)
 #endif
 }
 
+// A transfer that would block is the edge the poller waits for next (see EventPoller).
 qint64 RawSocket::readResult(ssize_t n)
 {
     if (n > 0)
         return n;
     if (n == 0)
         return EndOfStream;
-    return wouldBlock() ? 0 : fail();
+    if (!wouldBlock())
+        return fail();
+#ifdef __linux__
+    readable = false;
+#endif
+    return 0;
 }
 
 qint64 RawSocket::writeResult(ssize_t n)
 {
     if (n >= 0)
         return n;
-    return wouldBlock() ? 0 : fail();
+    if (!wouldBlock())
+        return fail();
+#ifdef __linux__
+    writable = false;
+#endif
+    return 0;
 }
 
 qint64 RawSocket::closedForWriting()
@@ -364,18 +497,6 @@ qint64 RawSocket::fail()
     return Failed;
 }
 
-void RawSocket::setReadEvents(bool on)
-{
-    if (Notifier *events = on ? notifier(true) : m_readNotifier.get())
-        events->setEnabled(on);
-}
-
-void RawSocket::setWriteEvents(bool on)
-{
-    if (Notifier *events = on ? notifier(false) : m_writeNotifier.get())
-        events->setEnabled(on);
-}
-
 void RawSocket::shutdownWrite()
 {
     setWriteEvents(false);
@@ -387,9 +508,7 @@ void RawSocket::close()
 {
     if (m_fd < 0)
         return;
-    // Notifiers go first: the descriptor number may be reused as soon as it is closed.
-    m_readNotifier.reset();
-    m_writeNotifier.reset();
+    unwatch();
     ::close(m_fd);
     m_fd = -1;
 }

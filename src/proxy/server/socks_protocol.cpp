@@ -62,8 +62,10 @@ ReplyReader::Event ReplyReader::readReply()
 {
     if (m_buffer.size() >= 1 && m_buffer[0] != kVersion)
         return fail(QStringLiteral("Invalid protocol version"));
-    if (m_buffer.size() >= 2 && m_buffer[1] != 0)
-        return fail(QStringLiteral("Connect failed. reply = %1").arg(quint8(m_buffer[1])));
+    if (m_buffer.size() >= 2 && m_buffer[1] != 0) {
+        m_replyCode = quint8(m_buffer[1]);
+        return fail(QStringLiteral("Connect failed. reply = %1").arg(m_replyCode));
+    }
     if (m_buffer.size() < 4)
         return Event::needMore;
     const int type = quint8(m_buffer[3]);

@@ -24,8 +24,10 @@ public:
     // Consumes received bytes; an event other than needMore leaves the rest unconsumed.
     Event feed(const QByteArray &bytes);
     Stage stage() const { return m_stage; }
-    // After failed: the reason.
+    // After failed: the reason, and the proxy's reply code when it refused the CONNECT request
+    // (0 for any other failure).
     QString error() const { return m_error; }
+    int replyCode() const { return m_replyCode; }
     // After connected: bytes that followed the reply (the destination's first data).
     QByteArray takeLeftover() { return std::exchange(m_buffer, {}); }
 
@@ -37,6 +39,7 @@ private:
     Stage m_stage = Stage::methodChoice;
     QByteArray m_buffer;
     QString m_error;
+    int m_replyCode = 0;
 };
 
 } // namespace ravo::proxy::socks

@@ -9,19 +9,19 @@ constexpr qint64 kHandshakeReadSize = 4096;
 } // namespace
 
 QCoro::Task<std::unique_ptr<SocksSocket>> SocksSocket::connect(QHostAddress proxyAddress, quint16 proxyPort,
-                                                               QString host, quint16 port)
+                                                               QString host, quint16 port, QDeadlineTimer deadline)
 {
     // Made before anything is opened: a name longer than 255 bytes has no SOCKS5 form.
     const QByteArray request = socks::connectRequest(host.toUtf8(), port);
     if (request.isEmpty())
         throw SocketError(host.isEmpty() ? "Invalid host" : "Host name too long");
-    auto raw = co_await RawSocket::connectTo(proxyAddress, proxyPort);
+    auto raw = co_await RawSocket::connectTo(proxyAddress, proxyPort, deadline);
     std::unique_ptr<SocksSocket> socket(new SocksSocket(std::move(raw)));
-    co_await socket->handshake(request);
+    co_await socket->handshake(request, deadline);
     co_return socket;
 }
 
-QCoro::Task<> SocksSocket::handshake(QByteArray request)
+QCoro::Task<> SocksSocket::handshake(QByteArray request, QDeadlineTimer deadline)
 {
     socks::ReplyReader reader;
     write(socks::greeting());
@@ -35,7 +35,7 @@ QCoro::Task<> SocksSocket::handshake(QByteArray request)
         if (n == RawSocket::Failed)
             throw SocketError(socket->errorString().toStdString());
         if (n == 0) {
-            co_await socket->untilReadable();
+            co_await socket->untilReadable(deadline);
             continue;
         }
         switch (reader.feed(received.left(n))) {
@@ -51,6 +51,8 @@ QCoro::Task<> SocksSocket::handshake(QByteArray request)
             setUnread(reader.takeLeftover());
             co_return;
         case socks::ReplyReader::Event::failed:
+            if (reader.replyCode() != 0)
+                throw DestinationError(reader.replyCode(), reader.error().toStdString());
             throw SocketError(reader.error().toStdString());
         }
     }

@@ -13,9 +13,12 @@ public:
 
     // Throws SocketError with the connection error or a handshake failure ("Invalid protocol",
     // "Invalid protocol version", "No auth methods acceptable", "Unsupported protocol",
-    // "Connect failed. reply = <code>", "Unsupported address type. type = <type>").
+    // "Connect failed. reply = <code>", "Unsupported address type. type = <type>"); a refused
+    // CONNECT request throws DestinationError, a proxy that has not answered by the deadline
+    // TimeoutError.
     static QCoro::Task<std::unique_ptr<SocksSocket>> connect(QHostAddress proxyAddress, quint16 proxyPort,
-                                                             QString host, quint16 port);
+                                                             QString host, quint16 port,
+                                                             QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
     SocksState state() const { return m_state; }
 
@@ -24,7 +27,7 @@ private:
         : StreamSocket(std::move(raw))
     {
     }
-    QCoro::Task<> handshake(QByteArray request);
+    QCoro::Task<> handshake(QByteArray request, QDeadlineTimer deadline);
 
     SocksState m_state = SocksState::starting;
 };

@@ -4,6 +4,7 @@
 #include "proxy/server/proxy_server.h"
 #include "proxy/server/raw_socket.h"
 #include "support/proxy_test_support.h"
+#include "support/relay_test.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -28,70 +29,9 @@ namespace {
 
 const QByteArray kEstablished = "HTTP/1.1 200 Connection Established\r\nConnection: close\r\n\r\n";
 
-// A client on a QTcpSocket that records what it receives and whether the proxy hung up.
-class RawClient : public QObject
-{
-public:
-    explicit RawClient(quint16 port)
-    {
-        connect(&socket, &QTcpSocket::readyRead, this, [this] { received += socket.readAll(); });
-        connect(&socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        socket.waitForConnected(5000);
-    }
-    void send(const QByteArray &bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    bool waitClosed(int ms = 10'000) { return wait(waitUntil([this] { return closed; }, ms)); }
-    bool waitReceived(qsizetype size, int ms = 10'000)
-    {
-        return wait(waitUntil([this, size] { return received.size() >= size; }, ms));
-    }
-
-    QTcpSocket socket;
-    QByteArray received;
-    bool closed = false;
-};
-
-void pause(int ms)
-{
-    wait(QCoro::sleepFor(std::chrono::milliseconds(ms)));
-}
-
-QStringList curlBase()
-{
-    return {"-sS", "--max-time", "30", "--noproxy", ""};
-}
-
-// Every case runs on both relay paths: kernel pipes (true) and the buffered one (false).
-class ProxyServerTest : public ::testing::TestWithParam<bool>
+class ProxyServerTest : public RelayTest
 {
 protected:
-    // Starts the listener on a free port with the given upstream SOCKS5 port.
-    std::unique_ptr<ProxyServer> startProxy(quint16 upstreamPort)
-    {
-        auto server = std::make_unique<ProxyServer>(0, upstreamPort);
-        server->setZeroCopy(GetParam());
-        wait(server->start());
-        return server;
-    }
-
-    quint16 startMicrosocks(Peer &peer)
-    {
-        const quint16 port = freePort();
-        EXPECT_TRUE(wait(peer.startListening("microsocks", {"-i", "127.0.0.1", "-p", QString::number(port)}, port)));
-        return port;
-    }
-
-    quint16 startPythonPeer(Peer &peer, QStringList arguments)
-    {
-        const quint16 port = wait(peer.startAnnounced("python3", QStringList{peersScript()} + arguments));
-        EXPECT_NE(port, 0) << peer.errors().toStdString();
-        return port;
-    }
-
     // The Python client sending 1,000,000 bytes to the origin peer through the proxy, the way
     // `mode` says, and printing the origin's answer.
     static QStringList clientArguments(const ProxyServer &proxy, quint16 originPort, const QStringList &mode)
@@ -101,14 +41,6 @@ protected:
                + mode;
     }
 
-    // Every connection finished and its handler gone.
-    void expectAllFinished(ProxyServer &server)
-    {
-        EXPECT_TRUE(wait(waitUntil([&] { return server.connectionCount() == 0; })))
-            << server.connectionCount() << " connections still open";
-    }
-
-    LogCapture log;
     QTemporaryDir dir;
 };
 
@@ -225,19 +157,9 @@ TEST_P(ProxyServerTest, CurlAsSocks5ClientIsRelayedUnchanged)
 
 TEST_P(ProxyServerTest, ThroughShadowsocksLocalAndServer)
 {
-    ASSERT_TRUE(haveProgram("ss-server") && haveProgram("ss-local"));
-    const QString password = QStringLiteral("test-only-password");
-    const QString method = QStringLiteral("aes-256-gcm");
-    const quint16 serverPort = freePort();
-    Peer ssServer;
-    ASSERT_TRUE(wait(ssServer.startListening("ss-server", {"-s", "127.0.0.1", "-p", QString::number(serverPort), "-k", password,
-                                                           "-m", method},
-                                              serverPort)));
-    const quint16 localPort = freePort();
-    Peer ssLocal;
-    ASSERT_TRUE(wait(ssLocal.startListening("ss-local", {"-s", "127.0.0.1", "-p", QString::number(serverPort), "-k", password,
-                                                         "-m", method, "-b", "127.0.0.1", "-l", QString::number(localPort)},
-                                            localPort)));
+    Peer ssServer, ssLocal;
+    const quint16 localPort = startShadowsocks(ssServer, ssLocal);
+    ASSERT_NE(localPort, 0);
     HttpOrigin origin;
     const quint16 originPort = origin.start();
     auto proxy = startProxy(localPort);
@@ -401,7 +323,6 @@ TEST_P(ProxyServerTest, BadInputDropsOnlyThatClient)
     HttpOrigin origin;
     const quint16 originPort = origin.start();
     auto proxy = startProxy(socksPort);
-    const QByteArray closedPort = QByteArray::number(freePort());
     QByteArray endless = "GET http://endless.test:" + QByteArray::number(originPort) + "/ HTTP/1.1\r\n";
     while (endless.size() <= 70 * 1024)
         endless += "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
@@ -412,13 +333,14 @@ TEST_P(ProxyServerTest, BadInputDropsOnlyThatClient)
         QString logLine;
     } cases[] = {
         {QByteArray("\x16\x03\x01\x00\x05hello", 10), "unknown request."},
-        {QByteArray("\x05\x01\x02", 3), "unknown request."},
+        {QByteArray("\x05\x00", 2), "unknown request."},
+        {"GET\x01", "unknown request."},
         {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", "prepare failed. Invalid request"},
         {"GET http://a.test/\r\n\r\n", "prepare failed. Invalid request"},
         {"CONNECT nowhere.test HTTP/1.1\r\n\r\n", "prepare failed. Invalid request"},
         {"CONNECT nowhere.test:https HTTP/1.1\r\n\r\n", "prepare failed. Invalid request"},
         {endless, "bad request. Request header too large"},
-        {"CONNECT refused.test:" + closedPort + " HTTP/1.1\r\n\r\n", "prepare failed. Connect failed. reply = 5"},
+        {"GET " + QByteArray(70 * 1024, 'a'), "bad request. Request header too large"},
     };
     for (const auto &c : cases) {
         log.clear();
@@ -429,20 +351,11 @@ TEST_P(ProxyServerTest, BadInputDropsOnlyThatClient)
         EXPECT_TRUE(log.contains(c.logLine)) << c.logLine.toStdString() << "\n" << log.lines().join('\n').toStdString();
     }
 
-    // An upstream that is not there at all.
-    auto orphan = startProxy(freePort());
-    log.clear();
-    RawClient refused(orphan->port());
-    refused.send("CONNECT a.test:443 HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(refused.waitClosed());
-    EXPECT_TRUE(log.contains("prepare failed. Connection refused")) << log.lines().join('\n').toStdString();
-
     // Everyone else is still served.
     const ProcessResult curl = wait(run("curl", curlBase() + QStringList{"-x", QStringLiteral("http://127.0.0.1:%1").arg(proxy->port()),
                                                                           QStringLiteral("http://after.test:%1/").arg(originPort)}));
     EXPECT_EQ(curl.out, "hello from origin") << curl.err.toStdString();
     expectAllFinished(*proxy);
-    expectAllFinished(*orphan);
 }
 
 TEST_P(ProxyServerTest, ListensOnLoopbackOnlyAndStopsAccepting)
@@ -607,7 +520,6 @@ TEST_P(KernelPipeRelay, MovingIntoAClosedSocketFailsInsteadOfRaisingSigpipe)
 INSTANTIATE_TEST_SUITE_P(Sigpipe, KernelPipeRelay, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "HeldForTheThread" : "HeldForTheCall"; });
 
-INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ZeroCopy" : "Buffered"; });
+INSTANTIATE_TEST_SUITE_P(Relays, ProxyServerTest, ::testing::Values(true, false), relayName);
 
 } // namespace

@@ -163,10 +163,16 @@ TEST(SocksSocket, FailsWhenTheProxyIsGoneOrTheNameDoesNotFit)
 {
     EXPECT_EQ(failureOf(freePort()), "Connection refused");
 
-    // The proxy hangs up in the middle of the handshake.
+    // The proxy reads the greeting and hangs up in the middle of the handshake.
     QTcpServer hangsUp;
     hangsUp.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&hangsUp, &QTcpServer::newConnection, &hangsUp, [&] { hangsUp.nextPendingConnection()->close(); });
+    QObject::connect(&hangsUp, &QTcpServer::newConnection, &hangsUp, [&] {
+        QTcpSocket *socket = hangsUp.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->close();
+        });
+    });
     EXPECT_EQ(failureOf(hangsUp.serverPort()), "Connection closed by proxy");
 
     EXPECT_EQ(failureOf(freePort(), QString(256, u'a')), "Host name too long");

@@ -4,7 +4,9 @@
 socks5           a SOCKS5 server (no authentication, CONNECT) that sends every destination name to
                  127.0.0.1 at the requested port and relays with half-close: one side's end is
                  passed on to the other while the other direction keeps flowing. Prints
-                 "PORT <n>", then "CONNECT <host> <port>" for every request.
+                 "PORT <n>", then "CONNECT <host> <port>" for every request. A name given with
+                 --unknown-host is answered "host unreachable" (reply 4), as a server whose
+                 resolver does not know it would.
 origin           a TCP server that reads each connection to its end, then answers
                  "got <count> <sha256>" and closes. Prints "PORT <n>".
 bulk <bytes>     a TCP server that sends <bytes> of a fixed pattern on each connection, then
@@ -66,6 +68,11 @@ async def socks5(args):
                 return
             port = struct.unpack("!H", await reader.readexactly(2))[0]
             print("CONNECT %s %d" % (host, port), flush=True)
+            if host == args.unknown_host:
+                writer.write(b"\x05\x04\x00\x01\x00\x00\x00\x00\x00\x00")
+                await writer.drain()
+                writer.close()
+                return
             if args.delay_ms:
                 await asyncio.sleep(args.delay_ms / 1000)
             try:
@@ -175,6 +182,7 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("socks5")
     p.add_argument("--delay-ms", type=int, default=0)
+    p.add_argument("--unknown-host")
     sub.add_parser("origin")
     p = sub.add_parser("bulk")
     p.add_argument("bytes", type=int)

@@ -140,6 +140,21 @@ QCoro::Task<bool> portAccepts(quint16 port, int timeoutMs)
     co_return false;
 }
 
+quint16 startShadowsocks(Peer &server, Peer &local)
+{
+    if (!haveProgram("ss-server") || !haveProgram("ss-local"))
+        return 0;
+    const QStringList cipher = {"-k", "test-only-password", "-m", "aes-256-gcm"};
+    const quint16 serverPort = freePort();
+    if (!wait(server.startListening("ss-server", QStringList{"-s", "127.0.0.1", "-p", QString::number(serverPort)} + cipher, serverPort)))
+        return 0;
+    const quint16 localPort = freePort();
+    const QStringList arguments = QStringList{"-s", "127.0.0.1", "-p", QString::number(serverPort), "-b", "127.0.0.1", "-l",
+                                              QString::number(localPort)}
+                                  + cipher;
+    return wait(local.startListening("ss-local", arguments, localPort)) ? localPort : 0;
+}
+
 HttpOrigin::HttpOrigin(QByteArray body)
     : m_body(std::move(body))
 {
@@ -149,9 +164,9 @@ HttpOrigin::HttpOrigin(QByteArray body)
     });
 }
 
-quint16 HttpOrigin::start()
+quint16 HttpOrigin::start(const QHostAddress &address)
 {
-    listen(QHostAddress::LocalHost, 0);
+    listen(address, 0);
     return serverPort();
 }
 
@@ -226,6 +241,40 @@ void LogCapture::clear()
 {
     QMutexLocker lock(&logMutex);
     logLines.clear();
+}
+
+RawClient::RawClient(quint16 port)
+{
+    connect(&socket, &QTcpSocket::readyRead, this, [this] { received += socket.readAll(); });
+    connect(&socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.waitForConnected(5000);
+}
+
+void RawClient::send(const QByteArray &bytes)
+{
+    socket.write(bytes);
+    socket.flush();
+}
+
+bool RawClient::waitClosed(int ms)
+{
+    return wait(waitUntil([this] { return closed; }, ms));
+}
+
+bool RawClient::waitReceived(qsizetype size, int ms)
+{
+    return wait(waitUntil([this, size] { return received.size() >= size; }, ms));
+}
+
+QStringList curlBase()
+{
+    return {"-sS", "--max-time", "30", "--noproxy", ""};
+}
+
+void pause(int ms)
+{
+    wait(QCoro::sleepFor(std::chrono::milliseconds(ms)));
 }
 
 QByteArray pattern(qint64 size)

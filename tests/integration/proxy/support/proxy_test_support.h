@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "wait.h"
 
@@ -72,13 +73,17 @@ private:
 
 QCoro::Task<bool> portAccepts(quint16 port, int timeoutMs = 10'000);
 
+// The chain users get: ss-local on loopback in front of ss-server; gives ss-local's SOCKS5 port,
+// 0 when either did not start.
+quint16 startShadowsocks(Peer &server, Peer &local);
+
 // An HTTP/1.1 origin on 127.0.0.1 that records every request's raw bytes and answers with a
 // body of its own (or, for "/size/<n>", n bytes of a pattern), then closes.
 class HttpOrigin : public QTcpServer
 {
 public:
     explicit HttpOrigin(QByteArray body = "hello from origin");
-    quint16 start();
+    quint16 start(const QHostAddress &address = QHostAddress::LocalHost);
     void setBody(QByteArray body, QByteArray contentType)
     {
         m_body = std::move(body);
@@ -107,6 +112,25 @@ public:
     int count(const QString &text) const;
     void clear();
 };
+
+// A client on a QTcpSocket that records what it receives and whether the proxy hung up.
+class RawClient : public QObject
+{
+public:
+    explicit RawClient(quint16 port);
+    void send(const QByteArray &bytes);
+    bool waitClosed(int ms = 10'000);
+    bool waitReceived(qsizetype size, int ms = 10'000);
+
+    QTcpSocket socket;
+    QByteArray received;
+    bool closed = false;
+};
+
+// curl's options for every run: quiet but with errors, bounded, and no proxy from the environment.
+QStringList curlBase();
+
+void pause(int ms);
 
 QByteArray pattern(qint64 size);
 QByteArray sha256Hex(const QByteArray &data);
