@@ -76,4 +76,7 @@ qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtquick-s
 qml6-module-qtquick-dialogs, qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, \
 qml6-module-qtcore, libqt6svg6, fonts-noto-cjk, shadowsocks-libev, lsof, psmisc")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libglib2.0-bin, gsettings-desktop-schemas")
+if(APPLE)
+  set(CPACK_GENERATOR DragNDrop)
+endif()
 include(CPack)

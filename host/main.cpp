@@ -11,8 +11,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ravo::HostApp::configureApplication();
+#ifdef Q_OS_MACOS
+    const QString resources = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources"));
+#else
     // The bundled resources lie beside the program, as in the app bundle's Resources folder.
-    ravo::HostApp host(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources")));
+    const QString resources = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources"));
+#endif
+    ravo::HostApp host(resources);
     ravo::spawn(host.start(), QStringLiteral("host start"));
     return app.exec();
 }
