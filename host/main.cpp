@@ -2,10 +2,13 @@
 // it is missing, registers the platform facilities and hands the window to App.
 #include "host_app.h"
 
+#include "util/log_file.h"
+#include "util/logger.h"
 #include "util/spawn.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSysInfo>
 
 int main(int argc, char *argv[])
 {
@@ -17,7 +20,14 @@ int main(int argc, char *argv[])
     // The bundled resources lie beside the program, as in the app bundle's Resources folder.
     const QString resources = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources"));
 #endif
+    // The log a user attaches to a ticket; it starts before anything else logs.
+    auto log = std::make_unique<ravo::LogFile>(ravo::LogFile::defaultFolder());
+    ravo::installLogFilter();
+    ravo::setLogFile(log.get());
+    qCInfo(lcApp).noquote() << "RavoVPN" << QCoreApplication::applicationVersion() << "on"
+                            << QSysInfo::prettyProductName();
     ravo::HostApp host(resources);
+    host.registry().put(std::move(log));
     ravo::spawn(host.start(), QStringLiteral("host start"));
     return app.exec();
 }
