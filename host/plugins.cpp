@@ -2,6 +2,11 @@
 
 #include "core/registry.h"
 #include "platform/qt_facilities.h"
+#ifdef Q_OS_MACOS
+#include "platform/palette_color_scheme.h"
+#else
+#include "platform/portal_color_scheme.h"
+#endif
 #include "platform/socket_icmp_ping.h"
 #include "qt_system_tray.h"
 
@@ -17,6 +22,11 @@ void registerPlugins(Registry &registry, QWindow &mainWindow)
     registry.putAs<ShareSheet>(std::make_unique<ClipboardShareSheet>(registry.get<Clipboard>()));
     registry.putAs<IcmpPing>(std::make_unique<SocketIcmpPing>());
     registry.putAs<SystemTray>(std::make_unique<QtSystemTray>(mainWindow));
+#ifdef Q_OS_MACOS
+    registry.putAs<DesktopColorScheme>(std::make_unique<PaletteColorScheme>());
+#else
+    registry.putAs<DesktopColorScheme>(std::make_unique<PortalColorScheme>());
+#endif
 }
 
 } // namespace ravo

@@ -121,7 +121,7 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     auto *links = registry.put(std::make_unique<Links>(*navigator, registry.get<UrlLauncher>()));
     auto *firstScreen = registry.put(
         std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, startupDelay));
-    auto *app = registry.put(std::make_unique<RavoApp>(settings));
+    auto *app = registry.put(std::make_unique<RavoApp>(settings, registry.find<DesktopColorScheme>()));
     auto *lifecycle = registry.put(std::make_unique<AppLifecycle>());
     setUpScreens(registry, engine, *navigator, *app, *links);
 

@@ -91,6 +91,19 @@ public:
     virtual void share(const QString &text, const QRectF &anchor) = 0;
 };
 
+// The desktop's light or dark preference, which the app follows until the user picks a theme.
+class DesktopColorScheme : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // True for dark, false for light, none when the desktop states no preference.
+    virtual std::optional<bool> prefersDark() const = 0;
+
+signals:
+    void changed();
+};
+
 // The menu-bar / tray icon and the main window as the tray sees it.
 class SystemTray : public QObject
 {
