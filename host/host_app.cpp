@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QQuickStyle>
+#include <QSystemTrayIcon>
 
 namespace ravo {
 
@@ -31,13 +32,14 @@ HostApp::HostApp(QString resources)
     qApp->installEventFilter(&m_interceptor);
 }
 
-QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay)
+QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay, bool atLogin)
 {
     const HelperInstaller installer(HelperInstaller::defaultHelperPath(),
                                     QDir(m_resources).filePath(QStringLiteral("install_helper.sh")));
     co_await installer.installIfMissing();
     registerPlugins(m_registry, m_window);
-    m_window.show();
+    if (!atLogin || !QSystemTrayIcon::isSystemTrayAvailable())
+        m_window.show();
     try {
         co_await appMain({m_window, m_registry, m_messenger, startupDelay});
         logFirstFrame();

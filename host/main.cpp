@@ -2,6 +2,7 @@
 // it is missing, registers the platform facilities and hands the window to App.
 #include "host_app.h"
 
+#include "platform/facilities.h"
 #include "util/log_file.h"
 #include "util/logger.h"
 #include "util/spawn.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
                             << QSysInfo::prettyProductName();
     ravo::HostApp host(resources);
     host.registry().put(std::move(log));
-    ravo::spawn(host.start(), QStringLiteral("host start"));
+    const bool atLogin = QCoreApplication::arguments().contains(ravo::LoginItem::startedAtLoginArgument);
+    ravo::spawn(host.start(std::chrono::seconds(2), atLogin), QStringLiteral("host start"));
     return app.exec();
 }

@@ -121,7 +121,7 @@ void DiagnoseController::copyReport()
         QStringLiteral("%1 %2 %3").arg(info.os, info.osVersion, info.model), stateText(), m_diagnosis->results(),
         log ? log->tail(reportLogLines) : QStringList()};
     m_registry.get<Clipboard>().setText(report.text());
-    Messenger::show(QStringLiteral("已複製"));
+    Messenger::show(Messenger::copiedText);
 }
 
 } // namespace ravo

@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
+#include "platform/facilities.h"
 #include "services/connection_settings.h"
 #include "services/setting_service.h"
 #include "services/vpn_service.h"
@@ -26,8 +27,10 @@ SettingsController::SettingsController(Registry &registry, QObject *parent)
     : QObject(parent),
       m_registry(registry),
       m_settings(registry.get<SettingService>()),
-      m_vpn(registry.get<VpnService>())
+      m_vpn(registry.get<VpnService>()),
+      m_loginItem(registry.find<LoginItem>())
 {
+    m_connectOnStart = m_settings.getBool(connectOnStartKey).value_or(false);
     const ConnectionSettings stored(m_settings);
     m_wintunMode = stored.tunMode();
     m_socksPort = stored.socksPort();
@@ -114,6 +117,30 @@ void SettingsController::setServerWebsiteEnabled(bool enabled)
         return;
     m_serverWebsiteEnabled = enabled;
     emit websiteRowShownChanged();
+}
+
+bool SettingsController::launchAtLogin() const
+{
+    return m_loginItem && m_loginItem->isEnabled();
+}
+
+void SettingsController::setLaunchAtLogin(bool on)
+{
+    if (!m_loginItem || on == launchAtLogin())
+        return;
+    if (!m_loginItem->setEnabled(on))
+        Messenger::show(loginItemFailedText);
+    emit launchAtLoginChanged();
+}
+
+void SettingsController::setConnectOnStart(bool on)
+{
+    auto store = [](SettingService &settings, bool value) -> QCoro::Task<> { co_await settings.setBool(connectOnStartKey, value); };
+    spawn(store(m_settings, on), QStringLiteral("store auto_connect"));
+    if (m_connectOnStart == on)
+        return;
+    m_connectOnStart = on;
+    emit connectOnStartChanged();
 }
 
 void SettingsController::openSocksPort()

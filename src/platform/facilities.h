@@ -91,6 +91,19 @@ public:
     virtual void share(const QString &text, const QRectF &anchor) = 0;
 };
 
+// Whether the app starts when the user logs in (the start-at-login switch). The started
+// program gets the argument `startedAtLoginArgument`.
+class LoginItem : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString startedAtLoginArgument = QStringLiteral("--autostart");
+    using QObject::QObject;
+    virtual bool isEnabled() const = 0;
+    // Writes or removes the system's entry; false when that failed (the state is then unchanged).
+    virtual bool setEnabled(bool on) = 0;
+};
+
 // The desktop's light or dark preference, which the app follows until the user picks a theme.
 class DesktopColorScheme : public QObject
 {
