@@ -6,6 +6,7 @@
 #ifdef Q_OS_MACOS
 #include "platform/palette_color_scheme.h"
 #else
+#include "platform/freedesktop_notifications.h"
 #include "platform/portal_color_scheme.h"
 #endif
 #include "platform/socket_icmp_ping.h"
@@ -32,6 +33,7 @@ void registerPlugins(Registry &registry, QWindow &mainWindow)
 #else
     registry.putAs<DesktopColorScheme>(std::make_unique<PortalColorScheme>());
     registry.putAs<LoginItem>(std::make_unique<XdgAutostartEntry>(program));
+    registry.putAs<Notifications>(std::make_unique<FreedesktopNotifications>());
 #endif
 }
 

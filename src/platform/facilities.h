@@ -91,6 +91,21 @@ public:
     virtual void share(const QString &text, const QRectF &anchor) = 0;
 };
 
+// The desktop's notifications (D-Bus org.freedesktop.Notifications on Linux, the user
+// notification centre on macOS).
+class Notifications : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Whether the app may show notifications, asking the system where it asks the user.
+    virtual QCoro::Task<bool> requestPermission() = 0;
+    // Shows one; it replaces the app's previous one that is still open. Failures are logged.
+    virtual QCoro::Task<> show(QString title, QString body) = 0;
+    // Withdraws every notification of the app still shown.
+    virtual QCoro::Task<> cancelAll() = 0;
+};
+
 // Whether the app starts when the user logs in (the start-at-login switch). The started
 // program gets the argument `startedAtLoginArgument`.
 class LoginItem : public QObject
