@@ -1,11 +1,11 @@
 #pragma once
 // The tray facility on QSystemTrayIcon, acting on the host's main window.
 #include "platform/facilities.h"
+#include "tray_menu.h"
 
 #include <QPointer>
 #include <memory>
 
-class QMenu;
 class QSystemTrayIcon;
 class QWindow;
 
@@ -21,7 +21,6 @@ public:
     QCoro::Task<> create(QString iconAsset) override;
     QCoro::Task<> setIcon(QString iconAsset) override;
     QCoro::Task<> setContextMenu(QList<MenuItem> items) override;
-    QCoro::Task<> popUpContextMenu() override;
     QCoro::Task<> destroy() override;
     QCoro::Task<> showWindow() override;
     QCoro::Task<> hideWindow() override;
@@ -30,7 +29,7 @@ public:
 private:
     QWindow &m_window;
     std::unique_ptr<QSystemTrayIcon> m_icon;
-    std::unique_ptr<QMenu> m_menu;
+    TrayMenu m_menu;
 };
 
 } // namespace ravo

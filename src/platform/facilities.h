@@ -137,18 +137,25 @@ class SystemTray : public QObject
 {
     Q_OBJECT
 public:
+    // One entry of the context menu: a line (disabled for a plain label), a check mark where
+    // `checkable`, or a separator.
     struct MenuItem
     {
         QString label;
         bool enabled = true;
+        bool checkable = false;
+        bool checked = false;
+        bool separator = false;
+        bool operator==(const MenuItem &) const = default;
     };
     using QObject::QObject;
 
     // Shows the icon; throws std::runtime_error when the desktop has no tray.
     virtual QCoro::Task<> create(QString iconAsset) = 0;
     virtual QCoro::Task<> setIcon(QString iconAsset) = 0;
+    // Hands the menu to the platform, which shows it on the icon's context click (the menu bar,
+    // a StatusNotifierItem); called again, it updates the entries in place.
     virtual QCoro::Task<> setContextMenu(QList<MenuItem> items) = 0;
-    virtual QCoro::Task<> popUpContextMenu() = 0;
     virtual QCoro::Task<> destroy() = 0;
 
     virtual QCoro::Task<> showWindow() = 0;
@@ -156,7 +163,7 @@ public:
     virtual QCoro::Task<> closeWindow() = 0;
 
 signals:
-    // "click" or "right-click" on the icon.
+    // "click" or "right-click" on the icon (the platform shows the menu on its own).
     void iconEvent(const QString &kind);
     // A context-menu entry was chosen (its index in the menu).
     void menuItemChosen(int index);

@@ -52,11 +52,10 @@ QCoro::Task<> SystemTrayService::start()
     try {
         if (!m_tray)
             throw noTray();
+        // A context click shows the menu the platform holds (setContextMenu), nothing here.
         connect(m_tray, &SystemTray::iconEvent, this, [this](const QString &kind) {
             if (kind == u"click")
                 spawn(showApp(), QStringLiteral("tray click"));
-            else if (kind == u"right-click")
-                spawn(m_tray->popUpContextMenu(), QStringLiteral("tray menu"));
         });
         connect(m_tray, &SystemTray::menuItemChosen, this,
                 [this](int index) { spawn(onMenuItem(index), QStringLiteral("tray menu item")); });
