@@ -13,6 +13,7 @@
 #include "rpc/cache.h"
 #include "rpc/ravo.h"
 #include "services/app_lifecycle.h"
+#include "services/connection_service.h"
 #include "services/links.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
@@ -91,6 +92,7 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     auto &user = *registry.put(UserService::create(settings));
     registry.put(NodeService::create(settings, user));
     co_await registry.put(std::make_unique<VpnService>(registry, settings))->repairAfterCrash();
+    registry.put(std::make_unique<ConnectionService>(registry));
     registry.put(std::make_unique<PingService>());
     // The tray is the last service; its build is not awaited.
     auto &channel = registry.get<PlatformChannelService>();

@@ -1,7 +1,7 @@
 #pragma once
-// Behind the connect screen: the one button's whole connect sequence (plan, node, access
-// rules, engine, profile) with a message for every way it can fail, the node lookup the
-// screen shows, and the website shortcuts. Created by /home and kept until sign-out.
+// Behind the connect screen: the connection's state and the one button (both from
+// ConnectionService, which runs the connect sequence), the node lookup the screen shows, the
+// website shortcuts and the notification switch. Created by /home and kept until sign-out.
 #include "core/registry.h"
 #include "models/node.h"
 #include "models/website.h"
@@ -18,13 +18,9 @@ namespace ravo {
 
 class LoadOperation;
 
+class ConnectionService;
 class NodeService;
 class SettingService;
-class UserService;
-class VpnService;
-namespace models {
-class UserPlan;
-}
 
 class ConnectController : public QObject, public RegistryHooks
 {
@@ -45,16 +41,15 @@ public:
 
     // 0..3 as the connect button shows it: 1 from the tap on, while the sequence runs.
     int state() const;
-    bool pending() const { return m_pending; }
+    bool pending() const;
     bool lookingUpNode() const;
     // What the last node lookup failed with; empty while it runs or after it succeeded.
     QString nodeLookupError() const;
     const QList<models::Website> &websites() const { return m_websites; }
     bool notification() const { return m_notification; }
 
-    // Connects when disconnected, otherwise disconnects. Ignored while a connect runs.
+    // The service's (see ConnectionService).
     QCoro::Task<bool> switchVpn();
-    // The user picked a node: while a connection is up, moving to another node reconnects.
     QCoro::Task<bool> updateNode(models::Node node);
     // Looks the node up again (the recommended one when none is chosen); a lookup still
     // running is dropped.
@@ -76,27 +71,12 @@ signals:
     void notificationChanged();
 
 private:
-    QCoro::Task<bool> _connect();
-    QCoro::Task<bool> connectSteps(qint64 savedNode);
-    QCoro::Task<std::optional<models::UserPlan>> _ensurePlan();
-    QCoro::Task<models::Node> _ensureNode();
-    QCoro::Task<std::optional<QString>> acquireProfile(const models::Node &node);
-    // The engine's port scan; a failure it threw is logged and reported as `threw`.
-    struct Prepared
-    {
-        bool ok = false;
-        bool threw = false;
-    };
-    QCoro::Task<Prepared> prepareEngine();
-    void setPending(bool pending);
     QVariantList websiteList() const;
 
     Registry &m_registry;
     SettingService &m_settings;
-    UserService &m_user;
     NodeService &m_nodes;
-    VpnService &m_vpn;
-    bool m_pending = false;
+    ConnectionService &m_connection;
     QPointer<LoadOperation> m_nodeLookup;
     QList<models::Website> m_websites;
     bool m_notification = true;

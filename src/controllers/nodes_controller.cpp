@@ -1,6 +1,6 @@
 #include "controllers/nodes_controller.h"
 
-#include "controllers/connect_controller.h"
+#include "services/connection_service.h"
 #include "core/navigator.h"
 #include "core/route_names.h"
 #include "rpc/node.h"
@@ -107,8 +107,8 @@ bool NodesController::takeNode(const models::Node &node)
 {
     if (!checkNodePermission(m_registry, node))
         return false;
-    if (auto *connect = m_registry.find<ConnectController>())
-        spawn(connect->updateNode(node), QStringLiteral("use the picked node"));
+    if (auto *connection = m_registry.find<ConnectionService>())
+        spawn(connection->updateNode(node), QStringLiteral("use the picked node"));
     else
         spawn(m_registry.get<NodeService>().setCurrent(node), QStringLiteral("keep the picked node"));
     if (auto *navigator = m_registry.find<Navigator>(); navigator && navigator->currentName() == routes::nodes)

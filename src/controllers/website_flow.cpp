@@ -2,6 +2,7 @@
 
 #include "controllers/connect_controller.h"
 #include "core/registry.h"
+#include "services/connection_service.h"
 #include "services/links.h"
 #include "services/loading_dialog.h"
 #include "services/node_permission.h"
@@ -31,17 +32,12 @@ AppAlertDialog::Options question(const char *title, const char *okLabel)
 }
 
 // Connects (or moves to another node) and then updates the tunnel to the site.
-QCoro::Task<bool> moveTo(QPointer<ConnectController> controller, VpnService &vpn, models::Node node)
+QCoro::Task<bool> moveTo(ConnectionService &connection, VpnService &vpn, models::Node node)
 {
-    bool connected = co_await controller->updateNode(std::move(node));
-    if (!connected && controller && vpn.isStopped())
-        connected = co_await controller->switchVpn();
+    bool connected = co_await connection.updateNode(std::move(node));
+    if (!connected && vpn.isStopped())
+        connected = co_await connection.switchVpn();
     co_return connected;
-}
-
-QCoro::Task<bool> connectNow(QPointer<ConnectController> controller)
-{
-    co_return co_await controller->switchVpn();
 }
 } // namespace
 
@@ -65,7 +61,7 @@ QCoro::Task<> WebsiteFlow::jumpToUri(Registry &registry, models::Website site, T
 {
     auto &nodes = registry.get<NodeService>();
     auto &vpn = registry.get<VpnService>();
-    QPointer<ConnectController> controller = registry.find<ConnectController>();
+    auto &connection = registry.get<ConnectionService>();
     const qint64 target = nodeToSwitchTo(site, nodes.nodesMap(), registry.get<UserService>().currentPlanWithCache(),
                                           nodes.current().id());
     bool open = true;
@@ -78,8 +74,8 @@ QCoro::Task<> WebsiteFlow::jumpToUri(Registry &registry, models::Website site, T
             if (answer == true) {
                 if (!checkNodePermission(registry, nodes.current()))
                     co_return;
-                if (controller && !controller->pending())
-                    co_await connectInDialog(registry, connectNow(controller), timings);
+                if (!connection.pending())
+                    co_await connectInDialog(registry, connection.switchVpn(), timings);
             }
         }
     } else {
@@ -88,8 +84,8 @@ QCoro::Task<> WebsiteFlow::jumpToUri(Registry &registry, models::Website site, T
         open = answer.has_value();
         const auto node = nodes.nodesMap().constFind(target);
         // The node list may have been reloaded while the question was open.
-        if (answer == true && controller && !controller->pending() && node != nodes.nodesMap().cend())
-            co_await connectInDialog(registry, moveTo(controller, vpn, *node), timings);
+        if (answer == true && !connection.pending() && node != nodes.nodesMap().cend())
+            co_await connectInDialog(registry, moveTo(connection, vpn, *node), timings);
     }
     if (!open)
         co_return;

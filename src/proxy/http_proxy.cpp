@@ -1,6 +1,8 @@
 #include "proxy/http_proxy.h"
 
+#include "proxy/local_ports.h"
 #include "proxy/log.h"
+#include "proxy/path_probe.h"
 #include "proxy/server/pac_server.h"
 #include "proxy/server/proxy_server.h"
 #include "proxy/system_proxy_reader.h"
@@ -21,9 +23,6 @@ namespace ravo::proxy {
 namespace {
 
 using Tool = Tools::Tool;
-
-constexpr int kFirstPort = 12343;
-constexpr int kPortLimit = 20000;
 
 // Set on a client process the engine stops itself, so its end is not taken for a crash.
 constexpr char kStoppedByEngine[] = "ravo.stoppedByEngine";
@@ -156,31 +155,22 @@ QCoro::Task<CrashRepairOutcome> HttpProxy::repairAfterCrash()
 QCoro::Task<bool> HttpProxy::prepare()
 {
     co_await ensureResourcePath();
-    const PortSearch found = co_await _fetchPorts();
-    if (found == PortSearch::noneFree && m_hooks.showMessage)
+    const bool found = _fetchPorts();
+    if (!found && m_hooks.showMessage)
         m_hooks.showMessage(failureText(ConnectFailure::noFreePorts));
-    co_return found != PortSearch::noneFree;
+    co_return found;
 }
 
-QCoro::Task<HttpProxy::PortSearch> HttpProxy::_fetchPorts()
+bool HttpProxy::_fetchPorts()
 {
-    const QString listing = co_await m_tools->listeningPorts();
-    if (listing.isEmpty())
-        co_return PortSearch::unlisted;
     const int configured = m_hooks.configuredSocksPort ? m_hooks.configuredSocksPort() : 0;
-    const bool automatic = configured <= 0;
-    const QSet<int> used = listedPorts(listing);
-    for (int i = kFirstPort; i < kPortLimit; ++i) {
-        if (used.contains(i) || used.contains(i + 1))
-            continue;
-        if (automatic ? used.contains(i + 2) : (i == configured || i + 1 == configured))
-            continue;
-        m_httpPort = i;
-        m_pacPort = i + 1;
-        m_socksPort = automatic ? i + 2 : configured;
-        co_return PortSearch::found;
-    }
-    co_return PortSearch::noneFree;
+    const std::optional<LocalPorts> ports = chooseLocalPorts(portTaken, configured);
+    if (!ports)
+        return false;
+    m_httpPort = ports->http;
+    m_pacPort = ports->pac;
+    m_socksPort = ports->socks;
+    return true;
 }
 
 QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
@@ -189,8 +179,9 @@ QCoro::Task<bool> HttpProxy::connect(QString profileText, ProxyMode mode)
         co_return false;
     if (m_state == ProxyState::connected)
         co_await disconnect();
+    // Other local clients are left alone: one of another copy of the app carries that copy's
+    // tunnel, and a leftover of a crashed run was ended by the start-up repair.
     _setState(ProxyState::connecting);
-    co_await _killAll();
 
     const std::optional<ConnectFailure> failed = co_await bringUp(profileText, mode);
     if (!failed) {
@@ -268,6 +259,7 @@ void HttpProxy::guardReleased()
 
 void HttpProxy::startStatusTimer()
 {
+    m_silentProbes = 0;
     m_statusTimer = std::make_unique<QTimer>();
     m_statusTimer->setInterval(m_options.statusInterval);
     QObject::connect(m_statusTimer.get(), &QTimer::timeout, m_context.get(),
@@ -281,6 +273,7 @@ QCoro::Task<bool> HttpProxy::disconnect(QString message)
         co_return true;
     _setState(ProxyState::disconnecting);
     m_statusTimer.reset();
+    m_silentProbes = 0;
     co_await _setProxyNone();
     co_await _stopProxyServer();
     co_await _stopPacServer();
@@ -325,11 +318,12 @@ QCoro::Task<bool> HttpProxy::_startSsrLocal()
               << QString::number(m_socksPort);
     // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
     RestartAction onRestart = [this](QProcess *crashed, QProcess *restarted) { onClientRestarted(crashed, restarted); };
-    m_clientShell = co_await _startShell(Tool::localClient, std::move(arguments), std::move(onRestart), m_restartCounter);
+    m_clientShell = co_await _startShell(Tool::localClient, std::move(arguments), m_socksPort, std::move(onRestart),
+                                         m_restartCounter);
     co_return m_clientShell != nullptr;
 }
 
-QCoro::Task<QProcess *> HttpProxy::_startShell(Tool tool, QStringList arguments, RestartAction action,
+QCoro::Task<QProcess *> HttpProxy::_startShell(Tool tool, QStringList arguments, int port, RestartAction action,
                                                 Counter &counter)
 {
     const Tools::Started started = co_await m_tools->start(tool, arguments);
@@ -338,38 +332,48 @@ QCoro::Task<QProcess *> HttpProxy::_startShell(Tool tool, QStringList arguments,
         co_return nullptr;
     }
     QProcess *process = started.process;
+    // Until it listens, whatever holds the port is not ours: a client that cannot bind it (another
+    // account got there first) ends, and one that never listens is stopped.
+    if (port > 0 && !co_await waitUntilListening(*process, port, *m_tools, m_options.clientListen)) {
+        qCWarning(lcProxy) << "start shell failed. reason: it did not listen on port" << port;
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
+        else
+            stopShell(process);
+        co_return nullptr;
+    }
     // Its chatter is only worth something while developing; read it so it cannot pile up.
     auto drain = [](const QByteArray &chatter) { qCDebug(lcProxy).noquote() << QString::fromLocal8Bit(chatter).trimmed(); };
     QObject::connect(process, &QProcess::readyReadStandardOutput, m_context.get(),
                      [process, drain] { drain(process->readAllStandardOutput()); });
     QObject::connect(process, &QProcess::readyReadStandardError, m_context.get(),
                      [process, drain] { drain(process->readAllStandardError()); });
+    // Any end the engine did not ask for is a crash, a clean exit included: a client ended by a
+    // signal it handles (SIGTERM) or by another program exits with status 0, and the tunnel is gone.
     QObject::connect(process, &QProcess::finished, m_context.get(),
-                     [this, process, tool, arguments, action, &counter](int exitCode, QProcess::ExitStatus status) {
+                     [this, process, tool, arguments, port, action, &counter](int exitCode, QProcess::ExitStatus status) {
                          if (process->property(kStoppedByEngine).toBool()) {
                              qCInfo(lcProxy) << "shell terminated. reason: stopped";
                              process->deleteLater();
                              return;
                          }
-                         if (status == QProcess::NormalExit && exitCode == 0)
-                             return;
                          qCWarning(lcProxy) << "shell terminated. exitCode:"
                                             << (status == QProcess::NormalExit ? exitCode : -1);
-                         spawn(_restartShell(process, tool, arguments, action, counter),
+                         spawn(_restartShell(process, tool, arguments, port, action, counter),
                                QStringLiteral("local client restart"));
                      });
     co_return process;
 }
 
-QCoro::Task<> HttpProxy::_restartShell(QProcess *crashed, Tool tool, QStringList arguments, RestartAction action,
-                                       Counter &counter)
+QCoro::Task<> HttpProxy::_restartShell(QProcess *crashed, Tool tool, QStringList arguments, int port,
+                                       RestartAction action, Counter &counter)
 {
     // The engine may stop (and delete) the crashed process while the new one starts.
     const QPointer<QProcess> previous(crashed);
     QProcess *restarted = nullptr;
     if (counter.value() >= 1) {
         counter.countdown();
-        restarted = co_await _startShell(tool, std::move(arguments), action, counter);
+        restarted = co_await _startShell(tool, std::move(arguments), port, action, counter);
         if (restarted)
             qCInfo(lcProxy) << "shell restarted.";
     }
@@ -394,16 +398,12 @@ void HttpProxy::onClientRestarted(QProcess *crashed, QProcess *restarted)
 
 QCoro::Task<> HttpProxy::_stopSsrLocal()
 {
-    if (m_clientShell)
-        stopShell(std::exchange(m_clientShell, nullptr));
     m_restartCounter.reset();
-    co_await _killAll();
-}
-
-QCoro::Task<> HttpProxy::_killAll()
-{
-    // Also ends clients left over from an earlier run.
-    co_await m_tools->endLocalClients();
+    if (QProcess *client = std::exchange(m_clientShell, nullptr)) {
+        stopShell(client);
+        // Its port is free again once it has ended: the next connect may want it.
+        co_await Tools::ended(client);
+    }
 }
 
 QCoro::Task<bool> HttpProxy::_startProxyServer()
@@ -543,9 +543,48 @@ QCoro::Task<> HttpProxy::_statusCheck()
     if (remaining != 0) {
         spawn(_checkProxyModeStatus(true), QStringLiteral("system proxy repair"));
         m_restartCounter.reset();
+        spawn(_checkTunnel(), QStringLiteral("tunnel check"));
         co_return;
     }
     co_await disconnect();
+}
+
+QCoro::Task<> HttpProxy::_checkTunnel()
+{
+    if (m_probing)
+        co_return;
+    m_probing = true;
+    const bool answers = co_await tunnelAnswers();
+    m_probing = false;
+    if (m_state != ProxyState::connected)
+        co_return;
+    if (answers) {
+        if (std::exchange(m_silentProbes, 0) > 0) {
+            qCInfo(lcProxy) << "the tunnel answers again";
+            if (m_hooks.tunnelRestored)
+                m_hooks.tunnelRestored();
+        }
+        co_return;
+    }
+    if (++m_silentProbes >= 2) {
+        qCWarning(lcProxy) << "the tunnel stayed silent; disconnecting";
+        co_await disconnect(failureText(ConnectFailure::tunnelSilent));
+        co_return;
+    }
+    qCWarning(lcProxy) << "the tunnel did not answer; checking again soon";
+    // Asked again sooner than the next tick, so a dead tunnel is not shown as connected for long.
+    QTimer::singleShot(m_options.tunnelRetryDelay, m_context.get(), [this] {
+        if (m_state == ProxyState::connected)
+            spawn(_checkTunnel(), QStringLiteral("tunnel check"));
+    });
+}
+
+QCoro::Task<bool> HttpProxy::tunnelAnswers()
+{
+    const std::optional<QUrl> target = m_hooks.healthUrl ? m_hooks.healthUrl() : std::nullopt;
+    if (!target)
+        co_return true; // nothing to prove it against
+    co_return co_await probeThroughSocks(m_context.get(), m_socksPort, *target, m_options.tunnelProbeTimeout);
 }
 
 void HttpProxy::_setState(ProxyState state, const QString &message)

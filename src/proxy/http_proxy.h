@@ -2,14 +2,19 @@
 // The local proxy engine: turns a node profile into a working system-wide proxy and takes it down
 // again. A connect starts the local client (rv-ss-local), the app's proxy listener and, in smart
 // mode, the PAC server; points the system proxy at them through the proxy helper; and reads the
-// settings back. While connected a periodic check repairs the system proxy, a crashed local
-// client is restarted within a budget, and the profile's validity ends the connection. Failures
-// reach the user as "連線斷開:<code>" (ConnectFailure).
+// settings back. Nothing points at the local client before it is proven ours: free ports are
+// those we can bind, and the client counts as started once that very process listens on its
+// port. While connected a periodic check repairs the system proxy and proves the tunnel still
+// carries traffic (a silent tunnel is checked again soon and dropped when it stays silent); any
+// end of the local client the engine did not ask for is a crash, restarted within a budget; the
+// profile's validity ends the connection. Failures reach the user as "連線斷開:<code>"
+// (ConnectFailure).
 //
 // The engine must outlive the operations it runs; background repairs still waiting on a tool when
 // it goes away are abandoned, never resumed.
 #include "proxy/connection_record.h"
 #include "proxy/crash_repair.h"
+#include "proxy/listener_owner.h"
 #include "proxy/profile.h"
 #include "proxy/proxy.h"
 #include "proxy/server/traffic_counters.h"
@@ -35,6 +40,12 @@ struct HttpProxyOptions
 {
     std::chrono::milliseconds statusInterval = std::chrono::seconds(15);
     int restartBudget = 10;
+    // A started local client must listen on its port within this time.
+    ListenerProofOptions clientListen;
+    // The tunnel's probe: its time-out, and how soon a silent tunnel is probed again (a second
+    // silence in a row ends the connection).
+    std::chrono::milliseconds tunnelProbeTimeout = std::chrono::seconds(5);
+    std::chrono::milliseconds tunnelRetryDelay = std::chrono::seconds(5);
     // The PAC template and the folder of the user's rule files; empty: the app's own.
     QString pacTemplatePath;
     QString rulesDir;
@@ -74,12 +85,11 @@ private:
     // Receives the restarted process, or none when the budget is used up or the restart failed.
     using RestartAction = std::function<void(QProcess *crashed, QProcess *restarted)>;
 
-    // unlisted: the listening ports could not be listed, the ports stay as they were.
-    enum class PortSearch { unlisted, found, noneFree };
     enum class ModeChange { applied, notPrepared, helperFailed };
 
     QCoro::Task<> ensureResourcePath();
-    QCoro::Task<PortSearch> _fetchPorts();
+    // False when no free run of ports is left.
+    bool _fetchPorts();
     // The connect steps from parsing to the read-back: none when they all succeeded.
     QCoro::Task<std::optional<ConnectFailure>> bringUp(QString profileText, ProxyMode mode);
     // Local client, proxy server, connection record and system proxy, in that order.
@@ -90,12 +100,13 @@ private:
     void guardReleased();
     bool _checkHelper();
     QCoro::Task<bool> _startSsrLocal();
-    QCoro::Task<QProcess *> _startShell(Tools::Tool tool, QStringList arguments, RestartAction action, Counter &counter);
-    QCoro::Task<> _restartShell(QProcess *crashed, Tools::Tool tool, QStringList arguments, RestartAction action,
-                                Counter &counter);
+    // Started means listening on `port` (its own socket), or running when `port` is 0.
+    QCoro::Task<QProcess *> _startShell(Tools::Tool tool, QStringList arguments, int port, RestartAction action,
+                                        Counter &counter);
+    QCoro::Task<> _restartShell(QProcess *crashed, Tools::Tool tool, QStringList arguments, int port,
+                                RestartAction action, Counter &counter);
     void onClientRestarted(QProcess *crashed, QProcess *restarted);
     QCoro::Task<> _stopSsrLocal();
-    QCoro::Task<> _killAll();
     QCoro::Task<bool> _startProxyServer();
     QCoro::Task<> _stopProxyServer();
     QCoro::Task<bool> _startPacServer();
@@ -109,6 +120,8 @@ private:
     QCoro::Task<bool> _checkServiceProxy(QString service, bool repair);
     QCoro::Task<QString> _proxyNameMac();
     QCoro::Task<> _statusCheck();
+    QCoro::Task<> _checkTunnel();
+    QCoro::Task<bool> tunnelAnswers();
     void _setState(ProxyState state, const QString &message = {});
 
     ProxyHooks m_hooks;
@@ -130,6 +143,9 @@ private:
     ProxyState m_state = ProxyState::disconnected;
     std::optional<Profile> m_profile;
     std::unique_ptr<QTimer> m_statusTimer;
+    // Tunnel probes in a row that found it silent; a probe under way.
+    int m_silentProbes = 0;
+    bool m_probing = false;
     std::optional<QString> m_resourcePath;
     std::optional<QString> m_profileUri;
 };

@@ -3,6 +3,7 @@
 // routing modes, and the operations that move between them.
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -21,8 +22,9 @@ enum class ConnectFailure {
     modeNotPrepared = 1011,         // mode change: the PAC server or the proxy helper is missing
     modeHelperFailed = 1012,        // mode change: the proxy helper failed
     clientKeptCrashing = 1022,      // the local client crashed more often than the restart budget
+    tunnelSilent = 1023,            // while connected: the tunnel carried nothing twice in a row
     badProfile = 1030,              // connect: the profile text cannot be read
-    clientNotStarted = 1031,        // connect: the local client did not start
+    clientNotStarted = 1031,        // connect: the local client did not start (or did not listen)
     proxyServerNotStarted = 1032,   // connect: the proxy listener did not start
     modeNotApplied = 1033,          // connect: the system proxy could not be set
     systemProxyNotConfirmed = 1034, // connect: reading the system proxy back disagreed
@@ -48,6 +50,11 @@ struct ProxyHooks
     std::function<void()> showHelperMissing;
     // The user's fixed SOCKS5 port; 0 or less chooses one automatically.
     std::function<int()> configuredSocksPort;
+    // Where the status check proves the tunnel: a request through the local client must be
+    // answered from there. Absent: the tunnel is not probed.
+    std::function<std::optional<QUrl>()> healthUrl;
+    // The tunnel answers again after a check found it silent.
+    std::function<void()> tunnelRestored;
 };
 
 // The texts of the helper-missing dialog.

@@ -152,6 +152,11 @@ QCoro::Task<Tools::Started> Tools::start(Tool tool, QStringList arguments)
     co_return Started{process, {}};
 }
 
+QCoro::Task<> Tools::ended(QProcess *process)
+{
+    co_await Finish(process);
+}
+
 QCoro::Task<Tools::Outcome> Tools::run(Tool tool, QStringList arguments)
 {
     const Started started = co_await start(tool, std::move(arguments));

@@ -57,6 +57,9 @@ public:
     // the table goes away is killed, and whoever waits on it is not resumed.
     QCoro::Task<Started> start(Tool tool, QStringList arguments);
 
+    // Completes once a process started here has ended (at once when it is not running).
+    static QCoro::Task<> ended(QProcess *process);
+
     // Runs the program to its end: its exit status, or -1 when it could not be run, crashed or
     // overran the time-out.
     QCoro::Task<int> runForStatus(Tool tool, QStringList arguments);

@@ -8,6 +8,7 @@
 #include "services/node_service.h"
 #include "services/session_service.h"
 #include "services/user_service.h"
+#include "services/connection_service.h"
 #include "services/vpn_service.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -81,6 +82,8 @@ QCoro::Task<> sessionLogout(Registry &registry, bool silent, std::optional<QStri
 
     co_await registry.get<UserService>().forgetStoredPlan();
     co_await registry.get<SessionService>().clearToken();
+    if (auto *connection = registry.find<ConnectionService>())
+        connection->cancel();
     if (auto *vpn = registry.find<VpnService>(); vpn && !vpn->isStopped())
         co_await vpn->disconnect();
     co_await registry.get<NodeService>().setCurrent(std::nullopt);

@@ -6,11 +6,17 @@
 #include "services/open_alert.h"
 #include "services/platform_channel_service.h"
 #include "services/setting_service.h"
+#include "superio/ravo_dio.h"
 #include "util/logger.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
 
 namespace ravo {
+
+namespace {
+// A connection that ended on its own without saying why (its profile ran out).
+const QString droppedText = QStringLiteral("VPN連線已斷開");
+} // namespace
 
 VpnService::EngineFactory VpnService::defaultEngine()
 {
@@ -44,7 +50,9 @@ proxy::ProxyHooks VpnService::hooks()
             co_return std::nullopt;
         co_return co_await channel->resourcePath();
     };
-    hooks.showMessage = [](const QString &text) { Messenger::show(text); };
+    hooks.showMessage = [this](const QString &text) { showEngineMessage(text); };
+    hooks.tunnelRestored = [this] { emit tunnelRestored(); };
+    hooks.healthUrl = [] { return RavoDio::instance().healthUrl(); };
     hooks.showHelperMissing = [this] {
         AppAlertDialog::Options dialog;
         dialog.title = proxy::helperMissingTitle;
@@ -92,6 +100,8 @@ QCoro::Task<bool> VpnService::disconnect()
 {
     if (isStopped() || !m_engine)
         co_return false;
+    if (isConnected())
+        m_disconnectAsked = true;
     co_return co_await m_engine->disconnect();
 }
 
@@ -140,8 +150,23 @@ void VpnService::onEngineState(ProxyState state)
         state = ProxyState::disconnected;
     if (state == m_state)
         return;
+    const bool wasUp = m_state == ProxyState::connected || m_state == ProxyState::disconnecting;
     m_state = state;
+    if (state == ProxyState::connected)
+        m_dropMessage.clear();
+    if (state == ProxyState::disconnected) {
+        const bool asked = std::exchange(m_disconnectAsked, false);
+        if (wasUp && !asked)
+            emit connectionDropped(m_dropMessage.isEmpty() ? droppedText : m_dropMessage);
+    }
     emit stateChanged();
+}
+
+void VpnService::showEngineMessage(const QString &text)
+{
+    if (m_state == ProxyState::connected || m_state == ProxyState::disconnecting)
+        m_dropMessage = text;
+    Messenger::show(text);
 }
 
 } // namespace ravo

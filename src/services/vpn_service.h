@@ -79,15 +79,25 @@ public:
 signals:
     void stateChanged();
     void modeChanged();
+    // A connection that was up went down without anyone asking (the local client kept
+    // crashing, the tunnel stopped answering, the profile ran out); the message says why.
+    void connectionDropped(const QString &message);
+    // The tunnel answers again after a check found it silent.
+    void tunnelRestored();
 
 private:
     proxy::ProxyHooks hooks();
+    void showEngineMessage(const QString &text);
 
     Registry &m_registry;
     SettingService &m_settings;
     ProxyState m_state = ProxyState::disconnected;
     ProxyMode m_mode = ProxyMode::all;
     bool m_tunMode = false;
+    // Set from a disconnect asked through this service until the engine is down.
+    bool m_disconnectAsked = false;
+    // The engine's last message while a connection was up.
+    QString m_dropMessage;
     std::unique_ptr<proxy::HttpProxy> m_engine;
 };
 

@@ -4,6 +4,7 @@
 #include "http/client.h"
 #include "superio/cache.h"
 #include "superio/dns.h"
+#include "superio/fast_dio.h"
 #include "superio/superio.h"
 #include "util/spawn.h"
 #include "util/url.h"
@@ -16,6 +17,8 @@ namespace {
 
 const QString apisKey = QStringLiteral("apis");
 const QString secureUrlKey = QStringLiteral("secure_url");
+// Where the service answers a health probe.
+const QString healthPath = QStringLiteral("/api/status");
 
 QStringList withoutDuplicates(const QStringList &list)
 {
@@ -72,12 +75,25 @@ superio::SuperioOptions RavoDio::buildOptions() const
     superio::SuperioOptions options;
     options.baseUrls = _apis;
     options.secureUri = _secureUri;
-    options.testPath = QStringLiteral("/api/status");
+    options.testPath = healthPath;
     options.onDioCreated = [callback = _onClientCreated](http::Client &client, bool isProbe) {
         if (!isProbe && callback)
             callback(client);
     };
     return options;
+}
+
+std::optional<QUrl> RavoDio::healthUrl() const
+{
+    const superio::FastDio *selector = _superio.selector();
+    std::optional<QString> base = selector ? selector->baseUrl() : std::nullopt;
+    if (!base && !_apis.isEmpty())
+        base = _apis.first();
+    if (!base)
+        return std::nullopt;
+    QUrl url(*base);
+    url.setPath(url.path().chopped(url.path().endsWith(QLatin1Char('/')) ? 1 : 0) + healthPath);
+    return url;
 }
 
 QCoro::Task<> RavoDio::init(Preferences &settings)

@@ -39,6 +39,9 @@ public:
     std::shared_ptr<http::Client> get();
 
     const QStringList &apis() const { return _apis; }
+    // The health address of the base URL in use (the first listed before any was chosen);
+    // none before init.
+    std::optional<QUrl> healthUrl() const;
     const QUrl &secureUri() const { return _secureUri; }
 
     // The build's deployment values.

@@ -36,10 +36,10 @@ protected:
     // the given seconds (restarted copies too).
     void useCrashingClient(double seconds)
     {
-        world.useClient(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nsleep %2\nexit 1")
-                            .arg(world.file("crash"))
-                            .arg(seconds)
-                            .toUtf8());
+        world.useListeningClient(QStringLiteral("while not os.path.exists('%1'): time.sleep(0.05)\n"
+                                                "time.sleep(%2)\nsys.exit(1)")
+                                     .arg(world.file("crash"))
+                                     .arg(seconds));
     }
     void startCrashing() { QFile(world.file("crash")).open(QIODevice::WriteOnly); }
 
@@ -141,8 +141,8 @@ TEST_F(EngineWatchTest, EveryTickRefillsTheRestartBudget)
 
 TEST_F(EngineWatchTest, AClientExitingBeforeTheReadBackEndsWith1035)
 {
-    // The client fails at once with no restart left; the helper waits until it has.
-    world.useClient(QStringLiteral("touch '%1'; exit 1").arg(world.file("client-ran")).toUtf8());
+    // The client listens and then fails at once with no restart left; the helper waits until it has.
+    world.useListeningClient(QStringLiteral("time.sleep(0.3)\nopen('%1', 'w').close()\nsys.exit(1)").arg(world.file("client-ran")));
     QFile::copy(world.helperPath, world.file("data/Ravo/real_helper"));
     world.useHelper(QStringLiteral("for i in $(seq 100); do [ -e '%1' ] && break; sleep 0.05; done\nsleep 0.1\nexec '%2' \"$@\"")
                         .arg(world.file("client-ran"), world.file("data/Ravo/real_helper"))
@@ -175,7 +175,9 @@ TEST_F(EngineWatchTest, AnExpiredProfileDisconnectsAtTheNextTickWithoutAMessage)
 TEST_F(EngineWatchTest, ProfileFieldsReachTheClientAsSeparateArgumentsUnchanged)
 {
     const QString argsFile = world.file("client-args");
-    world.useClient(QStringLiteral("printf '%s\\0' \"$@\" > '%1'\nexec sleep 30").arg(argsFile).toUtf8());
+    world.useListeningClient(
+        QStringLiteral("open('%1', 'wb').write(b''.join(a.encode() + b'\\0' for a in sys.argv[1:]))\ntime.sleep(30)")
+            .arg(argsFile));
     ProfileFields fields;
     fields.server = "$(touch pwned)";
     fields.port = "1;touch pwned";
@@ -223,15 +225,12 @@ TEST_F(EngineWatchTest, AnEngineDestroyedWhileRepairsRunLeavesNothingBehind)
 TEST_F(EngineWatchTest, ADisconnectAmidRepairsLeavesTheSystemProxyOff)
 {
     // Ticks so close together that checks are always under way when the disconnect turns the
-    // system proxy off, and a slow killall that keeps the engine disconnecting a while longer:
+    // system proxy off, and a slow "off" that keeps the engine disconnecting a while longer:
     // none of the checks may switch the system proxy back on.
-    const QString slowKillall = world.file("slow-killall");
-    QFile script(slowKillall);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/bash\nsleep 0.5\nexec '%1' \"$@\"\n").arg(world.tools.killall).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    world.tools.killall = slowKillall;
+    QFile::copy(world.helperPath, world.file("data/Ravo/real_helper"));
+    world.useHelper(QStringLiteral("[ \"$2\" = off ] && sleep 0.5\nexec '%1' \"$@\"")
+                        .arg(world.file("data/Ravo/real_helper"))
+                        .toUtf8());
     for (int round = 0; round < 3; ++round) {
         auto engine = world.makeEngine(every(50ms));
         ASSERT_TRUE(wait(engine->prepare()));

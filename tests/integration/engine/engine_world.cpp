@@ -86,6 +86,8 @@ std::unique_ptr<HttpProxy> EngineWorld::makeEngine(HttpProxyOptions options)
     hooks.showMessage = [this](const QString &text) { messages << text; };
     hooks.showHelperMissing = [this] { ++helperMissingDialogs; };
     hooks.configuredSocksPort = [this] { return configuredSocksPort; };
+    hooks.healthUrl = [this] { return healthUrl; };
+    hooks.tunnelRestored = [this] { ++tunnelRestored; };
     if (options.pacTemplatePath.isEmpty())
         options.pacTemplatePath = sourceDir() + "/assets/acls/gfwlist.pac";
     if (options.rulesDir.isEmpty())
@@ -98,6 +100,21 @@ std::unique_ptr<HttpProxy> EngineWorld::makeEngine(HttpProxyOptions options)
 void EngineWorld::useClient(const QByteArray &script)
 {
     writeScript(resources + "/rv-ss-local", script);
+}
+
+void EngineWorld::useListeningClient(const QString &python)
+{
+    // exec keeps the process the engine started, whose socket proves the client its own.
+    useClient(QStringLiteral("exec python3 - \"$@\" <<'PY'\n"
+                             "import os, socket, sys, time\n"
+                             "sock = socket.socket()\n"
+                             "sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                             "sock.bind(('127.0.0.1', int(sys.argv[-1])))\n"
+                             "sock.listen()\n"
+                             "%1\n"
+                             "PY\n")
+                  .arg(python)
+                  .toUtf8());
 }
 
 void EngineWorld::useHelper(const QByteArray &script)

@@ -48,12 +48,17 @@ public:
     // A profile for the running ss-server.
     ProfileFields chainProfile() const;
     quint16 originPort() const { return m_originPort; }
+    // The tunnel's server (ss-server), for tests that make it stop answering.
+    qint64 tunnelServerPid() const { return m_ssServer.pid(); }
     HttpOrigin &origin() { return m_origin; }
 
     std::unique_ptr<HttpProxy> makeEngine(HttpProxyOptions options = {});
 
     // Replaces the local client in the resource folder by a shell script.
     void useClient(const QByteArray &script);
+    // Replaces it by a client that listens on its port (the last argument, as the engine passes
+    // it) and then runs the Python lines (the socket is `sock`, the arguments `sys.argv`).
+    void useListeningClient(const QString &python);
     // Replaces the installed helper by a shell script; restoreHelper puts the real one back.
     void useHelper(const QByteArray &script);
     void restoreHelper();
@@ -72,6 +77,8 @@ public:
     Tools::Paths tools; // the engine's table: the defaults with the installed helper
     std::optional<QString> resourcePathAnswer; // what the platform channel answers
     int configuredSocksPort = 0;
+    std::optional<QUrl> healthUrl; // where the engines made here probe the tunnel (none: no probe)
+    int tunnelRestored = 0;       // how often an engine said the tunnel answers again
 
     QStringList messages;
     QList<ProxyState> states;

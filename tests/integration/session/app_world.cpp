@@ -13,6 +13,7 @@
 #include "rpc/cache.h"
 #include "rpc/ravo.h"
 #include "rpc/user.h"
+#include "services/connection_service.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
 #include "services/session_service.h"
@@ -120,13 +121,13 @@ void AppWorld::startServices()
 
     const QString resourceFolder = resources;
     const QString helper = helperPath;
-    auto engine = [resourceFolder, helper](proxy::Proxy::StateListener listener, proxy::ProxyHooks hooks) {
+    auto engine = [resourceFolder, helper, options = engineOptions](proxy::Proxy::StateListener listener,
+                                                                     proxy::ProxyHooks hooks) mutable {
         // The host's answer to the resource-path question, and the helper where its
         // installation puts it.
         hooks.resourcePath = [resourceFolder]() -> QCoro::Task<std::optional<QString>> { co_return resourceFolder; };
         proxy::Tools::Paths paths = proxy::Tools::defaultPaths();
         paths.helper = helper;
-        proxy::HttpProxy::Options options;
         options.pacTemplatePath = sourceDir() + "/assets/acls/gfwlist.pac";
         options.rulesDir = resourceFolder;
         options.recordPath = resourceFolder + QStringLiteral("/connection.json");
@@ -134,6 +135,7 @@ void AppWorld::startServices()
     };
     auto &vpn = *registry.put(std::make_unique<VpnService>(registry, settings, engine));
     QObject::connect(&vpn, &VpnService::stateChanged, [this, &vpn] { vpnStates << vpn.stateNumber(); });
+    registry.put(std::make_unique<ConnectionService>(registry, connectionOptions));
     registry.put(std::make_unique<PingService>());
 
     auto *navigator = registry.put(std::make_unique<Navigator>(registry, test::bareRouteTable(), routes::startup));

@@ -7,6 +7,8 @@
 #include "curl_client.h"
 #include "http/interceptor.h"
 #include "models/node.h"
+#include "proxy/http_proxy.h"
+#include "services/connection_service.h"
 #include "service_process.h"
 #include "util/messenger.h"
 
@@ -92,6 +94,9 @@ protected:
     QString helperPath;
     // The engine's state changes as the service saw them.
     QList<int> vpnStates;
+    // Timings of the engine and the connection service that startServices makes.
+    proxy::HttpProxyOptions engineOptions;
+    ConnectionServiceOptions connectionOptions;
 };
 
 } // namespace ravo::testing

@@ -7,6 +7,7 @@
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "proxy/http_proxy.h"
+#include "services/connection_service.h"
 #include "services/node_service.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
@@ -278,9 +279,11 @@ TEST_F(ConnectTest, ATrialUserKeepsTheUnsavedNodeTheyPicked)
 TEST_F(ConnectTest, TunModeLeavesNoEngineAndConnectsNothingQuietly)
 {
     signIn(QStringLiteral("10000001"));
+    registry.remove<ConnectionService>();
     registry.remove<VpnService>();
     test::wait(settings().setInt(QStringLiteral("wintun_mode"), 1));
     auto &tunVpn = *registry.put(std::make_unique<VpnService>(registry, settings()));
+    registry.put(std::make_unique<ConnectionService>(registry));
     EXPECT_EQ(tunVpn.engine(), nullptr);
     ConnectController &controller = connectController();
     messages.clear();
@@ -316,4 +319,124 @@ TEST_F(ConnectTest, RepeatedTapsConnectAndDisconnectEachTime)
     RecordProperty("median_ms", int(times[2]));
     std::cout << "switchVpn to connected, median of 5: " << times[2] << " ms (min " << times.first() << ", max "
               << times.last() << ")\n";
+}
+
+namespace {
+
+// Bytes the emulator's node has relayed back to clients.
+double nodeTraffic(const ServiceClient &admin, qint64 nodeId)
+{
+    return admin.admin("GET", QStringLiteral("/admin/nodes/traffic?node_id=%1").arg(nodeId)).json().value("down_bytes").toDouble();
+}
+
+} // namespace
+
+// Whenever the user picks a node while a connect runs, the connection ends on that node: the
+// screen's node is the node whose profile the engine runs and whose server carries the traffic.
+TEST_F(ConnectTest, ANodePickedWhileConnectingIsTheNodeConnected)
+{
+    const struct
+    {
+        const char *name;
+        // How long the first profile takes, and when the pick comes: the service still asking
+        // for the first profile, or the engine already starting with it.
+        int acquireDelayMs;
+        std::function<bool(const QList<int> &engineStates)> pickNow;
+    } cases[] = {
+        {"while the profile is asked for", 1500, [](const QList<int> &) { return true; }},
+        {"while the engine connects", 0, [](const QList<int> &states) { return states.contains(1); }},
+    };
+    signIn(QStringLiteral("10000001"));
+    ConnectionService &connection = registry.get<ConnectionService>();
+    const models::Node first = listedNode(1);
+    const models::Node second = listedNode(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::wait(nodes().setCurrent(first));
+        vpnStates.clear();
+        if (c.acquireDelayMs > 0)
+            admin().admin("POST", "/admin/faults",
+                          {{"path", "/api/v2/nodes/acquire"}, {"delay_ms", c.acquireDelayMs}, {"times", 1}});
+        QCoro::Task<bool> connecting = connection.switchVpn();
+        QElapsedTimer clock;
+        clock.start();
+        while (!c.pickNow(vpnStates) && clock.elapsed() < 10'000)
+            test::wait(QCoro::sleepFor(5ms));
+        ASSERT_TRUE(connection.pending());
+        test::wait(connection.updateNode(second));
+        EXPECT_TRUE(test::wait(std::move(connecting))) << shown().toStdString();
+        settle();
+
+        EXPECT_TRUE(vpn().isConnected());
+        EXPECT_FALSE(connection.pending());
+        EXPECT_EQ(nodes().current().id(), second.id());
+        const double firstBefore = nodeTraffic(admin(), first.id());
+        const double secondBefore = nodeTraffic(admin(), second.id());
+        EXPECT_TRUE(tunnelWorks());
+        EXPECT_GT(nodeTraffic(admin(), second.id()), secondBefore) << "the picked node carries nothing";
+        EXPECT_EQ(nodeTraffic(admin(), first.id()), firstBefore) << "traffic flows through the node left behind";
+        test::wait(connection.switchVpn());
+        settle();
+    }
+}
+
+namespace {
+
+class ConnectWatchTest : public ConnectTest
+{
+protected:
+    void SetUp() override
+    {
+        AppWorld::SetUp();
+        engineOptions.statusInterval = 300ms;
+        engineOptions.tunnelProbeTimeout = 500ms;
+        engineOptions.tunnelRetryDelay = 200ms;
+        connectionOptions.connectTimeout = 2s;
+        startServices();
+    }
+};
+
+} // namespace
+
+// The node's server stops answering: the user is told, and "connected" does not stay.
+TEST_F(ConnectWatchTest, ASilentNodeEndsTheConnectionWithAMessage)
+{
+    signIn(QStringLiteral("10000001"));
+    ConnectionService &connection = registry.get<ConnectionService>();
+    QStringList lost;
+    QObject::connect(&connection, &ConnectionService::connectionLost, [&](const QString &why) { lost << why; });
+    ASSERT_TRUE(test::wait(connection.switchVpn())) << shown().toStdString();
+    settle();
+    ASSERT_TRUE(tunnelWorks());
+    messages.clear();
+
+    const qint64 node = nodes().current().id();
+    ASSERT_EQ(admin().admin("POST", "/admin/nodes/probe", {{"node_id", node}, {"tunnel_silent", true}}).status, 200);
+    QElapsedTimer clock;
+    clock.start();
+    while (!vpn().isStopped() && clock.elapsed() < 10'000)
+        test::wait(QCoro::sleepFor(20ms));
+    admin().admin("POST", "/admin/nodes/probe", {{"node_id", node}});
+    EXPECT_TRUE(vpn().isStopped()) << "still connected over a silent tunnel";
+    EXPECT_EQ(connection.state(), 0);
+    EXPECT_EQ(messages, QStringList{"連線斷開:1023"});
+    EXPECT_EQ(lost, QStringList{"連線斷開:1023"});
+}
+
+// A connect that cannot finish gives up with a message; nothing stays up behind it.
+TEST_F(ConnectWatchTest, AConnectThatHangsGivesUpAtItsDeadline)
+{
+    signIn(QStringLiteral("10000001"));
+    ConnectionService &connection = registry.get<ConnectionService>();
+    QStringList failed;
+    QObject::connect(&connection, &ConnectionService::connectFailed, [&](const QString &why) { failed << why; });
+    admin().admin("POST", "/admin/faults", {{"path", "/api/v2/nodes/acquire"}, {"delay_ms", 4000}, {"times", 1}});
+    EXPECT_FALSE(test::wait(connection.switchVpn()));
+    EXPECT_FALSE(connection.pending());
+    EXPECT_EQ(connection.state(), 0);
+    EXPECT_EQ(messages, QStringList{"連線逾時，請稍候再試"});
+    EXPECT_EQ(failed, QStringList{"連線逾時，請稍候再試"});
+    settle();
+    EXPECT_TRUE(vpn().isStopped());
+    EXPECT_FALSE(vpnStates.contains(1)) << "the late profile reached the engine";
 }

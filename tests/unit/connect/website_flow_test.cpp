@@ -2,6 +2,7 @@
 
 #include "app/dialog_host.h"
 #include "core/registry.h"
+#include "services/connection_service.h"
 #include "services/links.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
@@ -102,7 +103,7 @@ TEST(JudgeSwitchNode, PicksAmongTheUsableNodesOnly)
 
 namespace {
 // The flow with the real navigator, dialog host and link opener; the system browser is
-// the only stand-in. No connect controller: these cases never connect.
+// the only stand-in. These cases never reach the engine.
 struct WebsiteTapTest : ::testing::Test
 {
     Registry registry;
@@ -110,6 +111,7 @@ struct WebsiteTapTest : ::testing::Test
     UserService &user = *registry.put(UserService::create(settings));
     NodeService &nodes = *registry.put(NodeService::create(settings, user));
     VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
+    ConnectionService &connection = *registry.put(std::make_unique<ConnectionService>(registry));
     Navigator &navigator = *registry.put(std::make_unique<Navigator>(
         registry, std::vector<RouteDef>{{"/home", "HomePage", {}, {}}}, QStringLiteral("/home")));
     NavigatorDialogHost dialogs{navigator};

@@ -300,6 +300,7 @@ HttpResponse AdminApi::setProbe(const QJsonObject &body)
     behaviour.reply = body.value("reply").toString(QStringLiteral("pong")).toUtf8();
     behaviour.split = body.value("split").toBool(false);
     behaviour.silent = body.value("silent").toBool(false);
+    behaviour.tunnelSilent = body.value("tunnel_silent").toBool(false);
     if (!_fleet.setProbeBehaviour(body.value("node_id").toInt(), behaviour))
         return problem(404, QStringLiteral("no node with a probe port has that id"));
     return ok();

@@ -77,6 +77,12 @@ void FrontConnection::answerProbe()
 
 void FrontConnection::startRelay()
 {
+    if (_behaviour.tunnelSilent) {
+        _pending.clear();
+        _probing = true; // held until the client gives up, as by a server that stopped answering
+        QTimer::singleShot(kSilentHoldMs, this, &FrontConnection::finish);
+        return;
+    }
     if (_relayPort == 0) {
         finish();
         return;

@@ -14,6 +14,7 @@ struct ProbeBehaviour
     QByteArray reply = "pong";
     bool split = false;  // send the reply in two chunks ("po", "ng")
     bool silent = false; // accept, never answer
+    bool tunnelSilent = false; // tunnel clients are accepted and never relayed (a node gone quiet)
 };
 
 // A node's public port. A connection whose first bytes are exactly "ping" is a latency
