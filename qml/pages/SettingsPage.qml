@@ -87,5 +87,14 @@ AppPage {
             checked: page.controller?.websiteNav ?? true
             onTapped: page.controller.setWebsiteNav(!page.controller.websiteNav)
         }
+        SettingRow {
+            objectName: "notificationRow"
+            visible: page.controller?.notificationShown ?? false
+            title: "連線狀態"
+            subtitle: "連線中斷、恢復或失敗時發出通知"
+            hasSwitch: true
+            checked: page.controller?.connNotification ?? false
+            onTapped: page.controller.setConnNotification(!page.controller.connNotification)
+        }
     }
 }

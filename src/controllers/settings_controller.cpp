@@ -4,7 +4,9 @@
 #include "core/registry.h"
 #include "core/route_names.h"
 #include "platform/facilities.h"
+#include "services/connection_notices.h"
 #include "services/connection_settings.h"
+#include "services/proxy_mode_choice.h"
 #include "services/setting_service.h"
 #include "services/vpn_service.h"
 #include "util/messenger.h"
@@ -28,7 +30,8 @@ SettingsController::SettingsController(Registry &registry, QObject *parent)
       m_registry(registry),
       m_settings(registry.get<SettingService>()),
       m_vpn(registry.get<VpnService>()),
-      m_loginItem(registry.find<LoginItem>())
+      m_loginItem(registry.find<LoginItem>()),
+      m_notices(registry.find<ConnectionNotices>())
 {
     m_connectOnStart = m_settings.getBool(connectOnStartKey).value_or(false);
     const ConnectionSettings stored(m_settings);
@@ -59,11 +62,7 @@ bool SettingsController::socksPortLive() const
 
 void SettingsController::setProxyMode()
 {
-    const auto mode = smartMode() ? proxy::ProxyMode::all : proxy::ProxyMode::smart;
-    spawn(ConnectionSettings(m_settings).setProxyMode(mode), QStringLiteral("store proxy_mode"));
-    // The service takes the mode at once (the observable follows it) and re-applies the
-    // system proxy of a live connection in the background.
-    spawn(m_vpn.proxyMode(mode), QStringLiteral("apply the proxy mode"));
+    chooseProxyMode(m_settings, m_vpn, smartMode() ? proxy::ProxyMode::all : proxy::ProxyMode::smart);
 }
 
 QCoro::Task<> SettingsController::setWintunMode(bool on)
@@ -141,6 +140,24 @@ void SettingsController::setConnectOnStart(bool on)
         return;
     m_connectOnStart = on;
     emit connectOnStartChanged();
+}
+
+bool SettingsController::connNotification() const
+{
+    return m_notices && m_notices->enabled();
+}
+
+void SettingsController::setConnNotification(bool on)
+{
+    if (!m_notices)
+        return;
+    QPointer<SettingsController> self(this);
+    auto apply = [](ConnectionNotices &notices, QPointer<SettingsController> self, bool on) -> QCoro::Task<> {
+        co_await notices.setEnabled(on);
+        if (self)
+            emit self->connNotificationChanged();
+    };
+    spawn(apply(*m_notices, self, on), QStringLiteral("notification switch"));
 }
 
 void SettingsController::openSocksPort()

@@ -8,6 +8,7 @@
 
 namespace ravo {
 
+class ConnectionNotices;
 class LoginItem;
 class Registry;
 class SettingService;
@@ -29,6 +30,9 @@ class SettingsController : public QObject
     Q_PROPERTY(bool loginItemShown READ loginItemShown CONSTANT)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(bool connectOnStart READ connectOnStart NOTIFY connectOnStartChanged)
+    // "連線狀態": notifications of the connection, where the desktop has them.
+    Q_PROPERTY(bool notificationShown READ notificationShown CONSTANT)
+    Q_PROPERTY(bool connNotification READ connNotification NOTIFY connNotificationChanged)
 public:
     static inline const QString tunQuestionTitle = QStringLiteral("開啟此實驗性功能？");
     static inline const QString tunQuestionText =
@@ -68,6 +72,10 @@ public:
     // Stored as auto_connect; read when the app starts.
     bool connectOnStart() const { return m_connectOnStart; }
     Q_INVOKABLE void setConnectOnStart(bool on);
+    bool notificationShown() const { return m_notices != nullptr; }
+    bool connNotification() const;
+    // On asks the desktop first and stays off when refused; off withdraws what is shown.
+    Q_INVOKABLE void setConnNotification(bool on);
 
     Q_INVOKABLE void openSocksPort();
     Q_INVOKABLE void openSmartUrl();
@@ -82,6 +90,7 @@ signals:
     void socksPortTextChanged();
     void launchAtLoginChanged();
     void connectOnStartChanged();
+    void connNotificationChanged();
 
 private:
     void open(const QString &route);
@@ -90,6 +99,7 @@ private:
     SettingService &m_settings;
     VpnService &m_vpn;
     LoginItem *m_loginItem;
+    ConnectionNotices *m_notices;
     bool m_connectOnStart = false;
     bool m_wintunMode = false;
     bool m_websiteNav = true;
