@@ -142,6 +142,11 @@ void SettingsController::setConnectOnStart(bool on)
     emit connectOnStartChanged();
 }
 
+bool SettingsController::notificationShown() const
+{
+    return m_notices && m_notices->available();
+}
+
 bool SettingsController::connNotification() const
 {
     return m_notices && m_notices->enabled();

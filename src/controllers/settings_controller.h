@@ -72,7 +72,7 @@ public:
     // Stored as auto_connect; read when the app starts.
     bool connectOnStart() const { return m_connectOnStart; }
     Q_INVOKABLE void setConnectOnStart(bool on);
-    bool notificationShown() const { return m_notices != nullptr; }
+    bool notificationShown() const;
     bool connNotification() const;
     // On asks the desktop first and stays off when refused; off withdraws what is shown.
     Q_INVOKABLE void setConnNotification(bool on);

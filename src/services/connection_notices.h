@@ -29,6 +29,8 @@ public:
     ConnectionNotices(ConnectionService &connection, SettingService &settings, Notifications *notifications,
                       std::function<bool()> windowInFront, QObject *parent = nullptr);
 
+    // The platform has notifications at all.
+    bool available() const { return m_notifications != nullptr; }
     bool enabled() const;
     // The switch: on asks the system first and stays off when refused; gives the stored value.
     QCoro::Task<bool> setEnabled(bool on);
