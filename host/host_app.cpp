@@ -2,6 +2,7 @@
 
 #include "helper_installer.h"
 #include "plugins.h"
+#include "qt_system_tray.h"
 
 #include "app/entry.h"
 #include "util/logger.h"
@@ -38,6 +39,13 @@ QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay, bool atLogi
                                     QDir(m_resources).filePath(QStringLiteral("install_helper.sh")));
     co_await installer.installIfMissing();
     registerPlugins(m_registry, m_window);
+    // The close button hides the window only while something brings it back.
+#ifdef Q_OS_MACOS
+    m_window.setWayBack([] { return true; }); // the Dock icon reopens the window
+#else
+    if (auto *tray = qobject_cast<QtSystemTray *>(m_registry.find<SystemTray>()))
+        m_window.setWayBack([tray] { return tray->iconShown(); });
+#endif
     if (!atLogin || !QSystemTrayIcon::isSystemTrayAvailable())
         m_window.show();
     try {

@@ -56,6 +56,20 @@ bool HostController::shouldTerminate()
     return false;
 }
 
+HostController::CloseOutcome HostController::windowCloseRequested(bool wayBack)
+{
+    if (m_closeApp)
+        return CloseOutcome::close;
+    if (wayBack)
+        return CloseOutcome::hide;
+    // Nothing would bring a hidden window back (no tray icon, no Dock), so nothing could quit
+    // the app either: the close button asks to quit, as the application menu does. App answers
+    // through the handshake: the quit question while connected, else terminate.
+    if (shouldTerminate())
+        m_ops.terminateApplication();
+    return CloseOutcome::keep;
+}
+
 bool HostController::handleReopen(bool hasVisibleWindows)
 {
     if (!hasVisibleWindows)

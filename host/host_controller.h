@@ -38,6 +38,15 @@ public:
     // Dock icon / activation with no visible window: bring the window back.
     bool handleReopen(bool hasVisibleWindows);
 
+    // The window's close button. `wayBack`: something brings a hidden window back (the tray
+    // icon; the Dock on macOS).
+    enum class CloseOutcome {
+        close, // App asked to close the application (the tray's close entry): let it close
+        hide,  // only hide: the tray icon (the Dock) brings the window back
+        keep,  // no tray: it was a quit request; the window stays while App decides
+    };
+    CloseOutcome windowCloseRequested(bool wayBack);
+
     bool closeApp() const { return m_closeApp; }
     bool termApp() const { return m_termApp; }
 

@@ -15,6 +15,8 @@ MainWindow::MainWindow()
 
 void MainWindow::bringToFront()
 {
+    if (windowStates() & Qt::WindowMinimized)
+        setWindowStates(windowStates() & ~Qt::WindowMinimized);
     show();
     raise();
     requestActivate();
@@ -28,11 +30,20 @@ void MainWindow::terminateApplication()
 
 bool MainWindow::event(QEvent *event)
 {
-    if (event->type() == QEvent::Close && !m_terminating && !(m_controller && m_controller->closeApp())) {
-        // Closing only hides: the app (and a running connection) stays in the tray.
-        event->ignore();
-        hide();
-        return true;
+    if (event->type() == QEvent::Close && !m_terminating && m_controller) {
+        switch (m_controller->windowCloseRequested(m_wayBack && m_wayBack())) {
+        case HostController::CloseOutcome::close:
+            break;
+        case HostController::CloseOutcome::hide:
+            // The app (and a running connection) stays in the tray (or the Dock).
+            event->ignore();
+            hide();
+            return true;
+        case HostController::CloseOutcome::keep:
+            // A quit request: App asks or ends the application; the window stays meanwhile.
+            event->ignore();
+            return true;
+        }
     }
     return QQuickView::event(event);
 }

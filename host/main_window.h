@@ -1,9 +1,12 @@
 #pragma once
-// The one main window: its close button hides it unless App asked to close the
-// application; it answers the handshake's window operations.
+// The one main window: its close button hides it while a tray icon can bring it back, asks to
+// quit where there is none, and closes when App asked to close the application; it answers the
+// handshake's window operations.
 #include "host_controller.h"
 
 #include <QQuickView>
+
+#include <functional>
 
 namespace ravo {
 
@@ -14,6 +17,9 @@ public:
     MainWindow();
 
     void setController(HostController *controller) { m_controller = controller; }
+    // Whether something brings a hidden window back: the tray icon (QtSystemTray::iconShown),
+    // the Dock on macOS. None set: nothing does.
+    void setWayBack(std::function<bool()> wayBack) { m_wayBack = std::move(wayBack); }
 
     void bringToFront() override;
     bool hasVisibleWindow() const override { return isVisible(); }
@@ -24,6 +30,7 @@ protected:
 
 private:
     HostController *m_controller = nullptr;
+    std::function<bool()> m_wayBack;
     bool m_terminating = false;
 };
 

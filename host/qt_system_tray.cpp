@@ -15,7 +15,13 @@ QIcon assetIcon(const QString &asset)
 }
 } // namespace
 
-QtSystemTray::QtSystemTray(QWindow &window, QObject *parent) : SystemTray(parent), m_window(window)
+bool QtSystemTray::desktopHasTray()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QtSystemTray::QtSystemTray(QWindow &window, Availability available, QObject *parent)
+    : SystemTray(parent), m_window(window), m_available(std::move(available))
 {
     connect(&m_menu, &TrayMenu::chosen, this, &SystemTray::menuItemChosen);
 }
@@ -24,7 +30,7 @@ QtSystemTray::~QtSystemTray() = default;
 
 QCoro::Task<> QtSystemTray::create(QString iconAsset)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!m_available())
         throw std::runtime_error(std::string("系統匣不可用，RavoVPN 將不顯示系統匣圖示"));
     m_icon = std::make_unique<QSystemTrayIcon>(assetIcon(iconAsset));
     m_icon->setToolTip(QStringLiteral("RavoVPN"));

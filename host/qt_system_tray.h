@@ -4,6 +4,7 @@
 #include "tray_menu.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QSystemTrayIcon;
@@ -15,8 +16,15 @@ class QtSystemTray final : public SystemTray
 {
     Q_OBJECT
 public:
-    explicit QtSystemTray(QWindow &window, QObject *parent = nullptr);
+    // Whether the desktop shows tray icons: the OS side, which tests may replace.
+    using Availability = std::function<bool()>;
+    static bool desktopHasTray();
+
+    explicit QtSystemTray(QWindow &window, Availability available = desktopHasTray, QObject *parent = nullptr);
     ~QtSystemTray() override;
+
+    // The icon is up on a desktop that shows tray icons: a hidden window can come back by it.
+    bool iconShown() const { return m_icon && m_available(); }
 
     QCoro::Task<> create(QString iconAsset) override;
     QCoro::Task<> setIcon(QString iconAsset) override;
@@ -28,6 +36,7 @@ public:
 
 private:
     QWindow &m_window;
+    Availability m_available;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     TrayMenu m_menu;
 };

@@ -14,6 +14,12 @@ demo=$build/demo
 mkdir -p "$demo"
 export XDG_CONFIG_HOME=$demo/config XDG_DATA_HOME=$demo/data XDG_STATE_HOME=$demo/state XDG_CACHE_HOME=$demo/cache
 export RAVO_STANDIN_DESKTOP=${RAVO_STANDIN_DESKTOP:-off}
+# The one-copy check's lock and socket live in the session's runtime folder; where there is none
+# (a plain root shell) the demo makes its own, as a login session would (the user's, mode 0700).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$demo/runtime
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+fi
 
 service_log=$demo/service.log
 # It serves the certificate the build pinned (scripts/build.sh): the app's built-in address.

@@ -14,20 +14,7 @@ build=${RAVO_BUILD_DIR:-$top/build}
 RAVO_BUILD_DIR=$top/build-release RAVO_BUILD_TYPE=Release "$top/scripts/build.sh" \
   --target RavoVPN ravo-service ravo-proxy-listener
 
-# Runs the command in a new network (and mount) namespace set up as described above.
-in_private_network() {
-  unshare --net --mount -- bash -c '
-    set -e
-    # The stand-ins list the network services from /sys/class/net: this namespace'"'"'s.
-    mount -t sysfs sysfs /sys
-    ip link set lo up
-    # A dummy interface where the kernel has one, else a veth whose peer never comes up.
-    ip link add ravo0 type dummy 2>/dev/null || ip link add ravo0 type veth peer name ravo1
-    ip link set ravo0 up
-    ip addr add 198.51.100.1/24 dev ravo0
-    ip route add default dev ravo0
-    exec "$@"' ravo-netns "$@"
-}
+in_private_network() { "$top/scripts/private_network.sh" "$@"; }
 
 tests=(ctest --test-dir "$build" --output-on-failure -j2 "$@")
 if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null && command -v ip >/dev/null &&

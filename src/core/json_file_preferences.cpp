@@ -2,12 +2,12 @@
 
 #include "util/private_files.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 // File layout: {"version": 1, "values": {"<key>": ["s"|"i"|"b", <value>]}}.
 // Integers are written as text so every 64-bit value survives JSON's doubles.
@@ -94,11 +94,7 @@ QCoro::Task<bool> JsonFilePreferences::persist()
         stored.insert(it.key(), encodeValue(it.value()));
     const QJsonObject root{{QStringLiteral("version"), formatVersion}, {QStringLiteral("values"), stored}};
 
-    QSaveFile file(m_path);
-    const bool ok = openPrivate(file)
-                    && file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) >= 0
-                    && file.commit();
-    co_return ok;
+    co_return co_await m_writer.write(m_path, QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 
 } // namespace ravo

@@ -1,6 +1,7 @@
 #pragma once
 // Preferences kept in one JSON file, rewritten atomically on every change.
 #include "core/preferences.h"
+#include "util/ordered_file_writer.h"
 
 #include <memory>
 
@@ -28,6 +29,8 @@ private:
     JsonFilePreferences(QString path, QHash<QString, Value> values);
 
     QString m_path;
+    // The disk's flush can take seconds on a busy machine: it never holds up the event loop.
+    OrderedFileWriter m_writer;
 };
 
 } // namespace ravo

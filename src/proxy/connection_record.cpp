@@ -1,14 +1,13 @@
 #include "proxy/connection_record.h"
 
 #include "proxy/log.h"
-#include "util/private_files.h"
+#include "util/ordered_file_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ravo::proxy {
@@ -28,6 +27,13 @@ std::optional<int> portMember(const QJsonObject &object, const char *name)
     return int(number);
 }
 
+// One worker for every record of the process, so that a read sees each write asked for before it.
+OrderedFileWriter &recordWriter()
+{
+    static OrderedFileWriter writer;
+    return writer;
+}
+
 } // namespace
 
 QString ConnectionRecord::defaultPath()
@@ -36,26 +42,23 @@ QString ConnectionRecord::defaultPath()
         .filePath(QStringLiteral("connection.json"));
 }
 
-bool ConnectionRecord::write(const ConnectionPorts &ports) const
+QFuture<bool> ConnectionRecord::write(const ConnectionPorts &ports) const
 {
-    QSaveFile file(m_path);
-    if (!openPrivate(file)) {
-        qCWarning(lcProxy) << "connection record not written:" << file.errorString();
-        return false;
-    }
     const QJsonObject object{{QStringLiteral("http"), ports.http},
                              {QStringLiteral("pac"), ports.pac},
                              {QStringLiteral("socks"), ports.socks}};
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        qCWarning(lcProxy) << "connection record not written:" << file.errorString();
-        return false;
-    }
-    return true;
+    return recordWriter()
+        .write(m_path, QJsonDocument(object).toJson(QJsonDocument::Compact))
+        .then([path = m_path](bool stored) {
+            if (!stored)
+                qCWarning(lcProxy) << "connection record not written:" << path;
+            return stored;
+        });
 }
 
 std::optional<ConnectionPorts> ConnectionRecord::read() const
 {
+    recordWriter().waitForIdle();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordSize)
         return std::nullopt;
@@ -73,11 +76,13 @@ std::optional<ConnectionPorts> ConnectionRecord::read() const
 
 bool ConnectionRecord::exists() const
 {
+    recordWriter().waitForIdle();
     return QFileInfo::exists(m_path);
 }
 
 void ConnectionRecord::remove() const
 {
+    recordWriter().waitForIdle();
     QFile::remove(m_path);
 }
 

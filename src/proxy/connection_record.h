@@ -3,6 +3,7 @@
 // touches the system proxy and removed once a disconnect has put it back. A run that ended
 // without disconnecting leaves it behind, so the next start knows which system proxy
 // settings were the app's.
+#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -26,8 +27,11 @@ public:
 
     explicit ConnectionRecord(QString path = defaultPath()) : m_path(std::move(path)) {}
 
-    // Written atomically; false when it could not be stored.
-    bool write(const ConnectionPorts &ports) const;
+    // Written atomically on a worker thread: its flush to disk, which takes seconds on a busy
+    // machine, never holds up the connect (the watchdog guards the moment until it lands). The
+    // future tells whether it was stored.
+    QFuture<bool> write(const ConnectionPorts &ports) const;
+    // Reads and removal first wait for the records asked to be written before them.
     // None when there is no record or it does not read as one.
     std::optional<ConnectionPorts> read() const;
     bool exists() const;

@@ -591,10 +591,11 @@ void HttpProxy::_setState(ProxyState state, const QString &message)
 {
     if (state != m_state) {
         m_state = state;
-        // Listeners hear of it after the call that changed the state has gone on.
-        QTimer::singleShot(0, m_context.get(), [this] {
+        // Listeners hear of it after the call that changed the state has gone on, and hear of
+        // every change in order, however fast the next one follows (a reconnect's down and up).
+        QTimer::singleShot(0, m_context.get(), [this, state] {
             if (m_stateListener)
-                m_stateListener(m_state);
+                m_stateListener(state);
         });
     }
     if (!message.isEmpty() && m_hooks.showMessage)

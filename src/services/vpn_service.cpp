@@ -152,8 +152,10 @@ void VpnService::onEngineState(ProxyState state)
         return;
     const bool wasUp = m_state == ProxyState::connected || m_state == ProxyState::disconnecting;
     m_state = state;
-    if (state == ProxyState::connected)
+    if (state == ProxyState::connecting || state == ProxyState::connected) {
+        m_disconnectAsked = false; // a new connection: whatever was asked is over
         m_dropMessage.clear();
+    }
     if (state == ProxyState::disconnected) {
         const bool asked = std::exchange(m_disconnectAsked, false);
         if (wasUp && !asked)

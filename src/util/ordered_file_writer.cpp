@@ -42,6 +42,12 @@ QCoro::Task<> OrderedFileWriter::idle()
         co_await qCoro(last).waitForFinished();
 }
 
+void OrderedFileWriter::waitForIdle() const
+{
+    QFuture<bool> last = m_last;
+    last.waitForFinished();
+}
+
 bool OrderedFileWriter::writeWhole(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);

@@ -24,6 +24,8 @@ public:
     QFuture<bool> write(QString path, QByteArray content);
     // Completes once every write asked for so far is done.
     QCoro::Task<> idle();
+    // The same, blocking: for a reader that must see what was asked for before it.
+    void waitForIdle() const;
 
     // The write itself, on the calling thread.
     static bool writeWhole(const QString &path, const QByteArray &content);

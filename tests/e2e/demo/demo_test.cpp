@@ -184,34 +184,10 @@ TEST_F(Demo, NewUserRegistersConnectsBrowsesChangesNodeAndDisconnects)
     EXPECT_EQ(fetched.body, QByteArray(kPageBytes, 'r'));
 
     // Another node from the nodes screen while connected: back home, connected through it.
-    click(QStringLiteral("nodeButton"));
-    ASSERT_TRUE(waitFor(QStringLiteral("nodeTile"))) << "the nodes screen did not come; on top: " << route();
-    QQuickItem *other = nullptr;
-    ASSERT_TRUE(Screen::waitUntil(
-        [&] {
-            const auto tiles = screen->findAll(QStringLiteral("nodeTile"));
-            auto it = std::find_if(tiles.begin(), tiles.end(), [](QQuickItem *tile) {
-                return tile->property("node").toMap().value("name").toString() == u"香港 01";
-            });
-            other = it == tiles.end() ? nullptr : *it;
-            return other != nullptr;
-        },
-        kScreenTimeout));
     QStringList seen;
-    QElapsedTimer reconnect;
-    reconnect.start();
-    screen->click(other);
-    ASSERT_TRUE(waitFor(QStringLiteral("connectButton"))) << "the nodes screen did not return; on top: " << route();
-    ASSERT_TRUE(Screen::waitUntil(
-        [&] {
-            const QString state = connectState();
-            if (seen.isEmpty() || seen.last() != state)
-                seen << state;
-            return seen.size() > 1 && state == u"已連線";
-        },
-        kConnectTimeout))
-        << "no reconnect; the button went " << seen.join(" > ").toStdString();
-    const qint64 reconnectMs = reconnect.elapsed();
+    const qint64 reconnectMs = road->changeNode(QStringLiteral("香港 01"), seen);
+    ASSERT_GE(reconnectMs, 0) << "no reconnect through 香港 01; the button went " << seen.join(" > ").toStdString()
+                              << "; on top: " << route();
     EXPECT_EQ(screen->text(QStringLiteral("nodeName")), u"香港 01");
     EXPECT_NE(firstNode, u"香港 01");
 

@@ -2,7 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QVariantMap>
 #include <QTest>
+
+#include <algorithm>
 
 namespace ravo::e2e {
 
@@ -64,6 +67,16 @@ std::optional<QString> Road::registerNewUser()
 
 qint64 Road::pressToConnect()
 {
+    return pressUntil(QStringLiteral("已連線"));
+}
+
+qint64 Road::pressToDisconnect()
+{
+    return pressUntil(QStringLiteral("點擊連線"));
+}
+
+qint64 Road::pressUntil(const QString &state)
+{
     QQuickItem *button = m_screen.find(QStringLiteral("connectButton"));
     if (!button)
         return -1;
@@ -71,9 +84,45 @@ qint64 Road::pressToConnect()
     QElapsedTimer timer;
     timer.start();
     m_screen.clickSettled(button);
-    if (!Screen::waitUntil([&] { return connectState() == u"已連線"; }, kConnectTimeout))
+    if (!Screen::waitUntil([&] { return connectState() == state; }, kConnectTimeout))
         return -1;
     return timer.elapsed();
+}
+
+qint64 Road::changeNode(const QString &nodeName, QStringList &seen)
+{
+    QQuickItem *nodeButton = m_screen.find(QStringLiteral("nodeButton"));
+    if (!nodeButton)
+        return -1;
+    m_screen.click(nodeButton);
+    QQuickItem *tile = nullptr;
+    const bool listed = Screen::waitUntil(
+        [&] {
+            const QList<QQuickItem *> tiles = m_screen.findAll(QStringLiteral("nodeTile"));
+            auto it = std::find_if(tiles.begin(), tiles.end(), [&](QQuickItem *candidate) {
+                return candidate->property("node").toMap().value("name").toString() == nodeName;
+            });
+            tile = it == tiles.end() ? nullptr : *it;
+            return tile != nullptr;
+        },
+        kScreenTimeout);
+    if (!listed)
+        return -1;
+    m_screen.settle(tile);
+    QElapsedTimer timer;
+    timer.start();
+    m_screen.clickSettled(tile);
+    if (!waitFor(QStringLiteral("connectButton")))
+        return -1;
+    const bool reconnected = Screen::waitUntil(
+        [&] {
+            const QString state = connectState();
+            if (seen.isEmpty() || seen.last() != state)
+                seen << state;
+            return seen.size() > 1 && state == u"已連線";
+        },
+        kConnectTimeout);
+    return reconnected ? timer.elapsed() : -1;
 }
 
 } // namespace ravo::e2e

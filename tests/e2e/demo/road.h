@@ -29,8 +29,16 @@ public:
     std::optional<QString> registerNewUser();
     // Presses the connect button and waits for "已連線"; the time it took in ms, or -1.
     qint64 pressToConnect();
+    // Presses it while connected and waits for "點擊連線"; the time it took in ms, or -1.
+    qint64 pressToDisconnect();
+    // While connected: the node button, then the nodes screen's tile of that name; waits until
+    // home reads "已連線" again after a change. The ms from the tap, or -1 (the nodes screen or
+    // the tile did not come, or no reconnect). `seen` gets the button's texts in turn.
+    qint64 changeNode(const QString &nodeName, QStringList &seen);
 
 private:
+    qint64 pressUntil(const QString &state);
+
     Screen &m_screen;
 };
 

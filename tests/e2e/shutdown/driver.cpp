@@ -12,6 +12,15 @@
 //   show <text>   waits for an item with that text -> "shown <how many show>" (0 when none came)
 //   click <text>  clicks the first item with that text -> "clicked 1" (or 0)
 //   state         -> "state <the connect button's text>"
+//   close         the window's close button -> "closed <1 when the window still shows, else 0>"
+//   hide          hides the window -> "hidden"
+//   window        -> "window <1 when the window shows, else 0>"
+//   tray          -> "tray <1 when the desktop shows tray icons, else 0>"
+//   connect       presses the connect button, waits for "已連線" -> "connect <ms from the press>" (-1: it
+//                 did not come)
+//   disconnect    the same for "點擊連線" -> "disconnect <ms>"
+//   pick <name>   while connected, that node from the nodes screen -> "pick <ms from the tap to
+//                 已連線> <the button's texts in turn>"
 #include "road.h"
 #include "screen.h"
 
@@ -23,6 +32,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,6 +65,16 @@ QQuickWindow *shownWindow()
 {
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
+            return quick;
+    }
+    return nullptr;
+}
+
+// The program's one main window, shown or not.
+QQuickWindow *mainWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->title() == u"RavoVPN")
             return quick;
     }
     return nullptr;
@@ -131,6 +151,21 @@ void runCommand(const QString &line)
     const QString text = line.section(u' ', 1);
     if (verb == u"quit")
         return quit();
+    if (verb == u"tray")
+        return report(QStringLiteral("tray %1").arg(QSystemTrayIcon::isSystemTrayAvailable() ? 1 : 0));
+    if (QQuickWindow *main = mainWindow()) {
+        if (verb == u"close") {
+            // What the window system does for the close button: a close request to the window.
+            main->close();
+            return report(QStringLiteral("closed %1").arg(main->isVisible() ? 1 : 0));
+        }
+        if (verb == u"hide") {
+            main->hide();
+            return report(QStringLiteral("hidden"));
+        }
+        if (verb == u"window")
+            return report(QStringLiteral("window %1").arg(main->isVisible() ? 1 : 0));
+    }
     if (!window)
         return report(verb + QStringLiteral(" no window"));
     Screen screen(*window);
@@ -144,8 +179,18 @@ void runCommand(const QString &line)
             screen.click(item);
         return report(QStringLiteral("clicked %1").arg(item ? 1 : 0));
     }
+    Road road(screen);
     if (verb == u"state")
-        return report(QStringLiteral("state ") + Road(screen).connectState());
+        return report(QStringLiteral("state ") + road.connectState());
+    if (verb == u"connect")
+        return report(QStringLiteral("connect %1").arg(road.pressToConnect()));
+    if (verb == u"disconnect")
+        return report(QStringLiteral("disconnect %1").arg(road.pressToDisconnect()));
+    if (verb == u"pick") {
+        QStringList seen;
+        const qint64 took = road.changeNode(text, seen);
+        return report(QStringLiteral("pick %1 %2").arg(took).arg(seen.join(u'>')));
+    }
     report(QStringLiteral("unknown ") + verb);
 }
 

@@ -1,6 +1,7 @@
 // Quitting the real RavoVPN program the ways a user does (the tray's "關閉" where the desktop
-// has a tray, otherwise the host's quit request): a live connection is not dropped without the
-// question "結束應用程式"; confirming disconnects and ends the app, cancelling keeps both.
+// has a tray, otherwise the host's quit request; the window's close button where there is no
+// tray): a live connection is not dropped without the question "結束應用程式"; confirming
+// disconnects and ends the app, cancelling keeps both.
 #include "app_on_standins.h"
 #include "processes.h"
 #include "screen.h"
@@ -104,6 +105,54 @@ TEST_F(Quit, OnTheWelcomeScreenAQuitEndsTheAppAtOnce)
               "1");
 
     ASSERT_TRUE(app.ask(QStringLiteral("quit"), QStringLiteral("quit"), kAnswerTimeout)) << app.failure().toStdString();
+    ASSERT_TRUE(app.waitForExit(kExitLimit)) << "still running after " << kExitLimit << " ms";
+    EXPECT_TRUE(app.exitedNormally());
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(Quit, WithoutATrayTheCloseButtonAsksTheQuestionInsteadOfHidingTheWindow)
+{
+    RunningApp app;
+    connectApp(app);
+    if (HasFatalFailure())
+        return;
+    if (app.ask(QStringLiteral("tray"), QStringLiteral("tray"), kAnswerTimeout) != u"0")
+        GTEST_SKIP() << "this desktop shows tray icons: the close button hides the window there";
+    const qint64 clientBefore = app.child(QStringLiteral("rv-ss-local"));
+
+    ASSERT_EQ(app.ask(QStringLiteral("close"), QStringLiteral("closed"), kAnswerTimeout), "1") << "the window went";
+    const auto titles = app.ask(QStringLiteral("show ") + kTitle, QStringLiteral("shown"), kAnswerTimeout);
+    ASSERT_TRUE(titles) << app.failure().toStdString();
+    ASSERT_EQ(*titles, "1") << "dialogs asking to quit";
+    ASSERT_EQ(app.ask(QStringLiteral("show ") + kText, QStringLiteral("shown"), kAnswerTimeout), "1");
+
+    // Cancel: the window, the app and the connection stay.
+    ASSERT_EQ(app.ask(QStringLiteral("click 取消"), QStringLiteral("clicked"), kAnswerTimeout), "1");
+    QTest::qWait(kSecondQuestionWait);
+    ASSERT_TRUE(processRunning(app.pid())) << "the app ended on cancel";
+    EXPECT_EQ(app.ask(QStringLiteral("window"), QStringLiteral("window"), kAnswerTimeout), "1");
+    expectStillConnected(app, clientBefore);
+
+    // Closing again asks again; confirming disconnects and ends the app.
+    ASSERT_EQ(app.ask(QStringLiteral("close"), QStringLiteral("closed"), kAnswerTimeout), "1");
+    ASSERT_EQ(app.ask(QStringLiteral("show ") + kText, QStringLiteral("shown"), kAnswerTimeout), "1");
+    ASSERT_EQ(app.ask(QStringLiteral("click 結束"), QStringLiteral("clicked"), kAnswerTimeout), "1");
+    ASSERT_TRUE(app.waitForExit(kExitLimit)) << "still running after " << kExitLimit << " ms";
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(proxyOff(systemProxy()));
+}
+
+TEST_F(Quit, WithoutATrayAndNoConnectionTheCloseButtonEndsTheApp)
+{
+    RunningApp app;
+    app.start(RunningApp::Drive::welcome);
+    leftovers << app.pid();
+    ASSERT_TRUE(app.waitFor(QStringLiteral("welcome"), e2e::kHomeTimeout)) << app.failure().toStdString();
+    if (app.ask(QStringLiteral("tray"), QStringLiteral("tray"), kAnswerTimeout) != u"0")
+        GTEST_SKIP() << "this desktop shows tray icons: the close button hides the window there";
+
+    // Not a hidden window that nothing brings back: the app ends, as the handshake decides.
+    ASSERT_TRUE(app.ask(QStringLiteral("close"), QStringLiteral("closed"), kAnswerTimeout)) << app.failure().toStdString();
     ASSERT_TRUE(app.waitForExit(kExitLimit)) << "still running after " << kExitLimit << " ms";
     EXPECT_TRUE(app.exitedNormally());
     EXPECT_EQ(app.exitCode(), 0);

@@ -11,6 +11,8 @@ const QByteArray kReportPrefix = "ravo-e2e: ";
 QString driveName(RunningApp::Drive drive)
 {
     switch (drive) {
+    case RunningApp::Drive::none:
+        return {};
     case RunningApp::Drive::welcome:
         return QStringLiteral("welcome");
     case RunningApp::Drive::home:
@@ -49,8 +51,10 @@ RunningApp::~RunningApp()
 void RunningApp::start(Drive drive)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RAVO_E2E_DRIVER));
-    env.insert(QStringLiteral("RAVO_E2E_DRIVE"), driveName(drive));
+    if (drive != Drive::none) {
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RAVO_E2E_DRIVER));
+        env.insert(QStringLiteral("RAVO_E2E_DRIVE"), driveName(drive));
+    }
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(env);

@@ -12,7 +12,8 @@ namespace ravo::e2e {
 class RunningApp
 {
 public:
-    enum class Drive { welcome, home, connect };
+    // What the preloaded driver does; `none`: the plain program, no driver.
+    enum class Drive { none, welcome, home, connect };
 
     RunningApp();
     // Still running at the end: killed, so that no test leaves it behind.

@@ -276,7 +276,7 @@ TEST_F(EngineGuardTest, TheStartUpCleanUpOnlyTouchesWhatTheRecordNames)
         SCOPED_TRACE(c.name);
         record.remove();
         if (c.recordFile == "record") {
-            ASSERT_TRUE(record.write(ports));
+            ASSERT_TRUE(record.write(ports).result());
         } else if (!c.recordFile.isEmpty()) {
             QFile file(world.recordPath());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

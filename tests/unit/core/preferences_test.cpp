@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <vector>
 #include "wait.h"
 
 using namespace ravo;
@@ -38,6 +40,23 @@ TEST(JsonFilePreferences, EveryTypeSurvivesReopen)
     EXPECT_EQ(prefs->getInt(QStringLiteral("big")), Q_INT64_C(9007199254740993));
     EXPECT_EQ(prefs->getBool(QStringLiteral("flag")), false);
     EXPECT_FALSE(prefs->contains(QStringLiteral("gone")));
+}
+
+// The file is written on a worker: changes asked for one after another, none awaited before
+// the next, land in that order, so the file ends with the last.
+TEST(JsonFilePreferences, ChangesNotAwaitedLandInTheOrderAsked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prefs.json"));
+    {
+        auto prefs = JsonFilePreferences::open(path);
+        std::vector<QCoro::Task<bool>> pending;
+        for (int value = 0; value < 50; ++value)
+            pending.push_back(prefs->setInt(QStringLiteral("n"), value));
+        for (QCoro::Task<bool> &write : pending)
+            EXPECT_TRUE(ravo::test::wait(std::move(write)));
+    }
+    EXPECT_EQ(JsonFilePreferences::open(path)->getInt(QStringLiteral("n")), 49);
 }
 
 TEST(JsonFilePreferences, RejectsDocumentsThatAreNotOurs)

@@ -13,11 +13,28 @@ TEST(ConnectionRecord, WrittenPortsReadBackAndRemovalForgetsThem)
     const ConnectionRecord record(dir.filePath("nested/folder/connection.json"));
     EXPECT_FALSE(record.exists());
     EXPECT_FALSE(record.read());
-    ASSERT_TRUE(record.write({12346, 12347, 1080}));
+    ASSERT_TRUE(record.write({12346, 12347, 1080}).result());
     EXPECT_EQ(record.read(), (ConnectionPorts{12346, 12347, 1080}));
     record.remove();
     EXPECT_FALSE(record.exists());
     EXPECT_FALSE(record.read());
+}
+
+// Writes land on a worker; a read or a removal right after them still sees them, in order,
+// through any record of the same file.
+TEST(ConnectionRecord, ReadsAndRemovalSeeTheWritesAskedForBeforeThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("connection.json");
+    const ConnectionRecord record(path);
+    for (int round = 0; round < 20; ++round) {
+        record.write({12343, 12344, 12345});
+        record.write({13343, 13344, 13345 + round});
+        EXPECT_EQ(ConnectionRecord(path).read(), (ConnectionPorts{13343, 13344, 13345 + round}));
+        record.write({14343, 14344, 14345});
+        record.remove();
+        EXPECT_FALSE(ConnectionRecord(path).exists());
+    }
 }
 
 TEST(ConnectionRecord, AFileThatIsNoRecordReadsAsNone)

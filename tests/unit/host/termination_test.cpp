@@ -96,6 +96,40 @@ TEST_F(Handshake, ResourcePathAndUnknownMethods)
     EXPECT_THROW(test::wait(nobody.invokeMethod(QStringLiteral("x"))), MissingHandlerError);
 }
 
+TEST_F(Handshake, TheCloseButtonHidesWithATrayAndIsAQuitRequestWithout)
+{
+    int asked = 0;
+    app->setCloseHandler([&]() -> QCoro::Task<> {
+        ++asked;
+        co_await app->noterminate();
+    });
+    using Outcome = HostController::CloseOutcome;
+    EXPECT_EQ(host.windowCloseRequested(true), Outcome::hide);
+    settle();
+    EXPECT_EQ(asked, 0);
+
+    EXPECT_EQ(host.windowCloseRequested(false), Outcome::keep);
+    settle();
+    EXPECT_EQ(asked, 1) << "onClose did not reach App";
+    EXPECT_EQ(window.terminated, 0);
+
+    // After the tray's close entry it closes (the last window closing then asks to quit).
+    test::wait(app->closeapp());
+    EXPECT_EQ(host.windowCloseRequested(true), Outcome::close);
+    EXPECT_EQ(host.windowCloseRequested(false), Outcome::close);
+}
+
+TEST_F(Handshake, WithoutATrayTheCloseButtonEndsTheAppWhenAppAgrees)
+{
+    // No close handler (no home screen yet): App terminates at once.
+    EXPECT_EQ(host.windowCloseRequested(false), HostController::CloseOutcome::keep);
+    settle();
+    EXPECT_EQ(window.terminated, 1);
+    // Termination granted: the next close ends the app without asking.
+    EXPECT_EQ(host.windowCloseRequested(false), HostController::CloseOutcome::keep);
+    EXPECT_EQ(window.terminated, 2);
+}
+
 TEST_F(Handshake, ReopenBringsBackAHiddenWindow)
 {
     EXPECT_TRUE(host.handleReopen(true));

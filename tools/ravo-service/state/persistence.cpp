@@ -299,6 +299,8 @@ void deserialise(Store &store, const QJsonObject &root)
 Persistence::Persistence(Store &store, QString path, QObject *parent)
     : QObject(parent), _store(store), _path(std::move(path))
 {
+    _writer.setMaxThreadCount(1);
+    _writer.setExpiryTimeout(-1);
     _timer.setSingleShot(true);
     _timer.setInterval(100);
     connect(&_timer, &QTimer::timeout, this, &Persistence::saveNow);
@@ -307,6 +309,7 @@ Persistence::Persistence(Store &store, QString path, QObject *parent)
 Persistence::~Persistence()
 {
     saveNow();
+    _writer.waitForDone();
 }
 
 bool Persistence::load(bool *loaded, QString *problem)
@@ -354,13 +357,13 @@ void Persistence::saveNow()
     const QByteArray text = serialise(_store);
     if (text == _lastWritten)
         return;
-    QSaveFile file(_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
-        || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !file.commit()) {
-        qCWarning(lcState).noquote() << "cannot save" << _path << ":" << file.errorString();
-        return;
-    }
     _lastWritten = text;
+    _writer.start([path = _path, text] {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
+            || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !file.commit())
+            qCWarning(lcState).noquote() << "cannot save" << path << ":" << file.errorString();
+    });
 }
 
 } // namespace ravo::service

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace ravo::service {
@@ -8,7 +9,9 @@ namespace ravo::service {
 class Store;
 
 // Keeps the account data in a JSON file, written atomically (QSaveFile) shortly after
-// each change, so the demo keeps its accounts across restarts.
+// each change, so the demo keeps its accounts across restarts. The file is written on a
+// worker thread of its own, one save after another: a flush to a busy disk (seconds right
+// after a build) never holds up the requests.
 class Persistence : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,7 @@ private:
     QString _path;
     QTimer _timer;
     QByteArray _lastWritten;
+    QThreadPool _writer;
     bool _usable = false; // set once load() found the file readable or absent
 };
 
