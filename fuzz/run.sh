@@ -9,7 +9,8 @@ seconds=${1:-60}
 build=${2:-$top/build-fuzz}
 cmake -S "$top/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2
-for target in fuzz_http_request fuzz_connect_request fuzz_socks_reply fuzz_profile fuzz_h2_response fuzz_doh_reply fuzz_service_records fuzz_rule_file; do
+for source in "$top"/fuzz/fuzz_*.cpp; do
+  target=$(basename "$source" .cpp)
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target (${seconds}s)"

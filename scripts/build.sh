@@ -2,6 +2,7 @@
 # Configures (once) and builds a tree with Ninja; extra arguments go to the build.
 #   RAVO_BUILD_DIR   the folder (default build/)
 #   RAVO_BUILD_TYPE  the CMake build type of a new folder (default Debug)
+#   RAVO_CXX_FLAGS   extra compiler and linker flags of a new folder (scripts/sanitize.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -25,6 +26,8 @@ if [ ! -f "$build/build.ninja" ] || [ ! -f "$cert/cert.pem" ]; then
   "-DRAVO_API_BASE_URLS=https://127.0.0.1:18443" "-DRAVO_SECURE_URL=https://api.ravo.test/$pin" \
   "-DRAVO_DOH_OVERSEAS=$doh/dns-query" "-DRAVO_DOH_CHINA=$doh/resolve" \
   "-DRAVO_NET_PORTAL=http://localhost:18080/files/16" "-DRAVO_NET_DOMESTIC_DOWNLOAD=$doh/files/4194304" \
-  "-DRAVO_NET_INTERNATIONAL_DOWNLOAD=$doh/files/20971520"
+  "-DRAVO_NET_INTERNATIONAL_DOWNLOAD=$doh/files/20971520" \
+  ${RAVO_CXX_FLAGS:+"-DCMAKE_CXX_FLAGS=$RAVO_CXX_FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$RAVO_CXX_FLAGS" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=$RAVO_CXX_FLAGS" "-DCMAKE_MODULE_LINKER_FLAGS=$RAVO_CXX_FLAGS"}
 fi
 cmake --build "$build" "$@"

@@ -7,8 +7,8 @@ Without a folder it builds the Release tree the test command also builds (RAVO_B
 default build-release). As root it runs in a private network namespace (scripts/private_network.sh)
 with the demo's emulator ports, elsewhere on the machine's network with ports of the system's
 choice. Before the runs it tops the processes the machine shows up to RAVO_BENCH_PROCESSES
-(default 300) with idle ones, so that the engine's port listing (lsof reads every process's
-descriptors) costs what it costs on a desktop.
+(default 300) with idle ones, as on a desktop; it prints what a port listing with lsof (every
+process's descriptors) takes there, which the engine no longer runs at a press: it binds.
 
 Each of RAVO_BENCH_ROUNDS rounds (default 5) starts the app (signed in, straight to its home
 frame) and, through the end-to-end driver preloaded into it, after RAVO_BENCH_IDLE seconds
@@ -67,7 +67,7 @@ def idle_processes(target):
 
 
 def port_listing_ms(rounds=5):
-    """The median wall time of the engine's listing (the lsof query of the engine's tools)."""
+    """The median wall time of an lsof listing of listening ports, for comparison with binding."""
     times = []
     for _ in range(rounds):
         began = time.monotonic()
@@ -182,7 +182,7 @@ def main():
     print(f"Press to 已連線, {rounds} starts of the app ({where}, Xvfb, {build})")
     if busy:
         print(f"  the disk busy: {busy} MB written from each start on")
-    print(f"  {shown} processes shown; the engine's port listing (lsof) takes {listing:.0f} ms (median of 5)")
+    print(f"  {shown} processes shown; an lsof port listing would take {listing:.0f} ms (median of 5)")
     report(f"first after a start ({idle:g} s)", first, GOALS["first"])
     report("node change", nodes, GOALS["node"])
     report(f"warm ({gap:g} s apart)", warm, GOALS["warm"])

@@ -99,6 +99,11 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     // The tray is the last service; its build is not awaited.
     auto &channel = registry.get<PlatformChannelService>();
     auto *early = registry.put(std::make_unique<EarlyMessages>());
+    // Settings that cannot be saved are said once; they serve from memory for the session.
+    auto cannotSave = [early] { early->show(SettingService::cannotSaveText); };
+    if (settings.saveFailed())
+        cannotSave();
+    QObject::connect(&settings, &SettingService::firstSaveFailed, early, cannotSave);
     auto *tray = registry.put(std::make_unique<SystemTrayService>(
         registry.find<SystemTray>(), settings, channel, [early](const QString &text) { early->show(text); },
         SystemTrayService::Connection{connection, &registry.get<VpnService>()}));

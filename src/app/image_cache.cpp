@@ -1,6 +1,7 @@
 #include "app/image_cache.h"
 
 #include "util/logger.h"
+#include "util/checked_file.h"
 #include "util/private_files.h"
 #include "util/spawn.h"
 
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace ravo {
 
@@ -134,11 +134,8 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::download(QUrl address)
 std::optional<QString> ImageCache::store(const QString &url, const QByteArray &bytes)
 {
     const QString path = pathFor(url);
-    QSaveFile out(path);
-    if (!openPrivate(out) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qCWarning(lcApp) << "image cache: cannot store" << path << out.errorString();
+    if (!CheckedFile::writeWhole(path, bytes))
         return std::nullopt;
-    }
     prune(path);
     return path;
 }

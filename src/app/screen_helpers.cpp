@@ -45,11 +45,12 @@ void ScreenHelpers::openLink(const QString &url, const QString &copyText)
 {
     auto openOrCopy = [url, copyText](ScreenHelpers &self, bool openable) {
         if (openable)
-            spawn(self.m_links.openUrl(url), QStringLiteral("open menu link"));
+            spawn(self.m_links.openUrl(url, LinkScope::contact), QStringLiteral("open menu link"));
         else
             self.copy(copyText.isEmpty() ? url : copyText, true);
     };
-    spawnFor(this, m_links.canOpenUrl(url), std::move(openOrCopy), QStringLiteral("open menu link"));
+    // Menu and contact rows offer e-mail addresses too.
+    spawnFor(this, m_links.canOpenUrl(url, LinkScope::contact), std::move(openOrCopy), QStringLiteral("open menu link"));
 }
 
 bool ScreenHelpers::isRouteUrl(const QString &url) const

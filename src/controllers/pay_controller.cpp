@@ -89,10 +89,8 @@ void PayController::openPayment()
 {
     // The address comes from the service: a local file, a script or inline data is never
     // handed on, like an address nothing can open. The QR code stays.
-    if (!isPaymentUrl(m_face.address))
-        return;
     if (auto *links = m_registry.find<Links>())
-        links->open(m_face.address);
+        links->open(m_face.address, LinkScope::payment);
 }
 
 void PayController::showQrCode()

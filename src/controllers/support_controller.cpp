@@ -32,8 +32,7 @@ std::optional<models::SupportInfo> readStored(SettingService &settings, std::exc
 // start whatever program claims its scheme, so it is copied instead.
 bool mayOpenContact(const QString &url)
 {
-    const auto parsed = parseUri(url);
-    return isHttpUrl(url) || (parsed && parsed->scheme() == u"mailto");
+    return isHttpUrl(url) || isMailUrl(url);
 }
 
 QString routeUrl(const QString &route)

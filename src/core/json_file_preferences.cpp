@@ -1,5 +1,6 @@
 #include "core/json_file_preferences.h"
 
+#include "util/logger.h"
 #include "util/private_files.h"
 
 #include <QCoro/QCoroFuture>
@@ -18,24 +19,24 @@ namespace {
 
 constexpr int formatVersion = 1;
 
-Preferences::Value decodeValue(const QString &key, const QJsonValue &json)
+std::optional<Preferences::Value> decodeValue(const QJsonValue &json)
 {
     const QJsonArray pair = json.toArray();
+    if (pair.size() != 2)
+        return std::nullopt;
     const QString tag = pair.at(0).toString();
     const QJsonValue raw = pair.at(1);
-    if (pair.size() == 2) {
-        if (tag == u"s" && raw.isString())
-            return raw.toString();
-        if (tag == u"b" && raw.isBool())
-            return raw.toBool();
-        if (tag == u"i" && raw.isString()) {
-            bool ok = false;
-            const qint64 number = raw.toString().toLongLong(&ok);
-            if (ok)
-                return number;
-        }
+    if (tag == u"s" && raw.isString())
+        return raw.toString();
+    if (tag == u"b" && raw.isBool())
+        return raw.toBool();
+    if (tag == u"i" && raw.isString()) {
+        bool ok = false;
+        const qint64 number = raw.toString().toLongLong(&ok);
+        if (ok)
+            return number;
     }
-    throw PreferencesOpenError(QStringLiteral("bad value for key \"%1\"").arg(key).toStdString());
+    return std::nullopt;
 }
 
 QJsonValue encodeValue(const Preferences::Value &value)
@@ -54,22 +55,32 @@ QHash<QString, Preferences::Value> load(const QString &path)
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw PreferencesOpenError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw PreferencesOpenError(QStringLiteral("%1 is not a preferences file").arg(path).toStdString());
-    const QJsonObject root = doc.object();
-    if (root.value(u"version").toInt() != formatVersion || !root.value(u"values").isObject())
-        throw PreferencesOpenError(QStringLiteral("%1 has an unknown layout").arg(path).toStdString());
-
-    QHash<QString, Preferences::Value> values;
-    const QJsonObject stored = root.value(u"values").toObject();
-    for (auto it = stored.begin(); it != stored.end(); ++it)
-        values[it.key()] = decodeValue(it.key(), it.value()); // not insert(): see Preferences::write
-    return values;
+    return JsonFilePreferences::parse(file.readAll());
 }
 
 } // namespace
+
+QHash<QString, Preferences::Value> JsonFilePreferences::parse(const QByteArray &document)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(document, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw PreferencesOpenError("not a preferences file");
+    const QJsonObject root = doc.object();
+    if (root.value(u"version").toInt() != formatVersion || !root.value(u"values").isObject())
+        throw PreferencesOpenError("a preferences file of an unknown layout");
+
+    QHash<QString, Value> values;
+    const QJsonObject stored = root.value(u"values").toObject();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        // One bad value (edited by hand, another version) costs that value, not the store.
+        if (std::optional<Value> value = decodeValue(it.value()))
+            values[it.key()] = std::move(*value); // not insert(): see Preferences::write
+        else
+            qCWarning(lcApp).noquote() << "preference" << it.key() << "does not read as a value: dropped";
+    }
+    return values;
+}
 
 std::unique_ptr<JsonFilePreferences> JsonFilePreferences::open(const QString &path)
 {

@@ -4,6 +4,7 @@
 #include "util/ordered_file_writer.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace ravo {
 
@@ -21,6 +22,10 @@ public:
     static std::unique_ptr<JsonFilePreferences> open(const QString &path);
 
     QString path() const { return m_path; }
+
+    // The values of a preferences document; one that does not decode is dropped (logged by
+    // key, never by value). Throws PreferencesOpenError when it is no preferences document.
+    static QHash<QString, Value> parse(const QByteArray &document);
 
 protected:
     QCoro::Task<bool> persist() override;

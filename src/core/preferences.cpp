@@ -1,5 +1,7 @@
 #include "core/preferences.h"
 
+#include "util/logger.h"
+
 namespace ravo {
 
 namespace {
@@ -21,9 +23,16 @@ std::optional<T> Preferences::read(const QString &key) const
         return std::nullopt;
     if (const T *value = std::get_if<T>(&*it))
         return *value;
-    throw PreferencesTypeError(QStringLiteral("preference \"%1\" holds a %2 value")
-                                   .arg(key, QLatin1String(typeName(*it)))
-                                   .toStdString());
+    // Written by hand or by another version: useless to every reader of this key.
+    qCWarning(lcApp).noquote() << "preference" << key << "held a" << typeName(*it) << "value: dropped";
+    m_values.erase(it);
+    return std::nullopt;
+}
+
+std::optional<Preferences::Value> Preferences::value(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    return it == m_values.cend() ? std::nullopt : std::optional<Value>(*it);
 }
 
 std::optional<QString> Preferences::getString(const QString &key) const { return read<QString>(key); }
@@ -60,7 +69,10 @@ QCoro::Task<bool> Preferences::write(const QString &key, std::optional<Value> va
         m_values[key] = std::move(*value);
     else
         m_values.remove(key);
-    co_return co_await persist();
+    const bool persisted = co_await persist();
+    if (!persisted && m_persistFailed)
+        m_persistFailed();
+    co_return persisted;
 }
 
 QCoro::Task<bool> MemoryPreferences::persist()

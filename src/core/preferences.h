@@ -1,23 +1,16 @@
 #pragma once
 // The key-value preferences store: typed values (text, 64-bit integer, boolean), read
 // synchronously from an in-memory copy, written asynchronously. A read sees a write at
-// once, before it is persisted.
+// once, before it is persisted; a write that cannot be persisted stays in memory.
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
-#include <stdexcept>
 #include <variant>
 
 namespace ravo {
-
-// A typed read of a key that holds a value of another type.
-class PreferencesTypeError : public std::logic_error
-{
-public:
-    using std::logic_error::logic_error;
-};
 
 class Preferences
 {
@@ -26,9 +19,13 @@ public:
 
     virtual ~Preferences() = default;
 
+    // A key holding a value of another type reads as absent: the value is dropped (logged
+    // by key, never by value) and the next write persists the store without it.
     std::optional<QString> getString(const QString &key) const;
     std::optional<qint64> getInt(const QString &key) const;
     std::optional<bool> getBool(const QString &key) const;
+    // Whatever the key holds, of any type; nothing is dropped.
+    std::optional<Value> value(const QString &key) const;
     bool contains(const QString &key) const { return m_values.contains(key); }
     QStringList keys() const { return m_values.keys(); }
 
@@ -36,6 +33,9 @@ public:
     QCoro::Task<bool> setInt(const QString &key, qint64 value);
     QCoro::Task<bool> setBool(const QString &key, bool value);
     QCoro::Task<bool> remove(const QString &key);
+
+    // Called after every write that could not be persisted.
+    void setPersistFailed(std::function<void()> callback) { m_persistFailed = std::move(callback); }
 
 protected:
     explicit Preferences(QHash<QString, Value> values = {}) : m_values(std::move(values)) {}
@@ -48,7 +48,9 @@ private:
     std::optional<T> read(const QString &key) const;
     QCoro::Task<bool> write(const QString &key, std::optional<Value> value);
 
-    QHash<QString, Value> m_values;
+    // Mutable: a typed read drops a value of the wrong type.
+    mutable QHash<QString, Value> m_values;
+    std::function<void()> m_persistFailed;
 };
 
 // Lives in memory only: for tests and as a last resort.

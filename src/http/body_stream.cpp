@@ -1,5 +1,7 @@
 #include "http/body_stream.h"
 
+#include "http/transport_error.h"
+
 namespace ravo::http {
 
 namespace {
@@ -31,13 +33,16 @@ std::shared_ptr<BodyStream> BodyStream::fromBytes(QByteArray data)
 }
 
 QCoro::Task<QByteArray> BodyStream::readAll(std::shared_ptr<BodyStream> stream, ProgressCallback progress,
-                                            qint64 total)
+                                            qint64 total, qint64 limit)
 {
     QByteArray body;
     while (true) {
         const std::optional<QByteArray> chunk = co_await stream->next();
         if (!chunk)
             break;
+        // Dropping the stream on the way out abandons the rest of the transfer.
+        if (limit >= 0 && body.size() + chunk->size() > limit)
+            throw TransportError::tooLarge(limit);
         body += *chunk;
         if (progress)
             progress(body.size(), total);

@@ -22,9 +22,10 @@ public:
     // A stream over bytes already at hand (answers made by interceptors, tests).
     static std::shared_ptr<BodyStream> fromBytes(QByteArray data);
 
-    // Reads the whole body, reporting progress against `total` (-1: unknown). Throws like next().
-    static QCoro::Task<QByteArray> readAll(std::shared_ptr<BodyStream> stream,
-                                           ProgressCallback progress = {}, qint64 total = -1);
+    // Reads the whole body, reporting progress against `total` (-1: unknown). Throws like
+    // next(), and TransportError::tooLarge once the body passes `limit` (-1: none).
+    static QCoro::Task<QByteArray> readAll(std::shared_ptr<BodyStream> stream, ProgressCallback progress = {},
+                                           qint64 total = -1, qint64 limit = -1);
 };
 
 } // namespace ravo::http

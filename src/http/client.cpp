@@ -3,11 +3,11 @@
 #include "http/body_stream.h"
 #include "http/cancel_token.h"
 #include "http/network_adapter.h"
+#include "util/checked_file.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace ravo::http {
 
@@ -84,8 +84,11 @@ QCoro::Task<Response> receive(const Request &request, ResponseHead head)
         response.stream = std::move(head.body);
         co_return response;
     }
-    response.data = co_await BodyStream::readAll(head.body, request.onReceiveProgress,
-                                                 contentLength(head.headers));
+    // A reply announced larger than the limit is refused before a byte of it is read.
+    const qint64 total = contentLength(head.headers);
+    if (total > request.maxReplyBytes)
+        throw TransportError::tooLarge(request.maxReplyBytes);
+    response.data = co_await BodyStream::readAll(head.body, request.onReceiveProgress, total, request.maxReplyBytes);
     if (request.responseType == ResponseType::Json || !success)
         response.json = parseJson(response.data);
     if (!success)
@@ -146,14 +149,18 @@ QCoro::Task<Response> run(std::shared_ptr<Adapter> adapter, Chain chain, Request
     throw *error;
 }
 
+TransportError writeFailure(const CheckedFile &file, const Request &request)
+{
+    return withRequest(TransportError(TransportError::Kind::Other, file.errorString()), request);
+}
+
 QCoro::Task<Response> saveTo(QCoro::Task<Response> pending, QString savePath)
 {
     Response response = co_await std::move(pending);
-    QSaveFile file(savePath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw withRequest(TransportError(TransportError::Kind::Other,
-                                         QStringLiteral("Cannot write %1: %2").arg(savePath, file.errorString())),
-                          response.request);
+    // Downloads land in the shared temporary folder, which is not ours to tighten.
+    CheckedFile file(savePath, CheckedFile::Folder::asIs);
+    if (!file.open())
+        throw writeFailure(file, response.request);
     auto stream = response.stream ? response.stream : BodyStream::fromBytes(response.data);
     const qint64 total = contentLength(response.headers);
     qint64 done = 0;
@@ -161,18 +168,14 @@ QCoro::Task<Response> saveTo(QCoro::Task<Response> pending, QString savePath)
         const std::optional<QByteArray> chunk = co_await stream->next();
         if (!chunk)
             break;
-        if (file.write(*chunk) != chunk->size())
-            throw withRequest(TransportError(TransportError::Kind::Other,
-                                             QStringLiteral("Cannot write %1: %2").arg(savePath, file.errorString())),
-                              response.request);
+        if (!file.write(*chunk))
+            throw writeFailure(file, response.request);
         done += chunk->size();
         if (response.request.onReceiveProgress)
             response.request.onReceiveProgress(done, total);
     }
     if (!file.commit())
-        throw withRequest(TransportError(TransportError::Kind::Other,
-                                         QStringLiteral("Cannot write %1: %2").arg(savePath, file.errorString())),
-                          response.request);
+        throw writeFailure(file, response.request);
     response.stream.reset();
     response.data.clear();
     co_return response;
@@ -211,6 +214,7 @@ Request Client::buildRequest(const QString &path, const RequestOptions &options)
     request.sendTimeout = options.sendTimeout ? options.sendTimeout : m_options.sendTimeout;
     request.receiveTimeout = options.receiveTimeout ? options.receiveTimeout : m_options.receiveTimeout;
     request.responseType = options.responseType.value_or(m_options.responseType);
+    request.maxReplyBytes = m_options.maxReplyBytes;
     request.extra = m_options.extra;
     request.extra.insert(options.extra);
     request.cancelToken = options.cancelToken;

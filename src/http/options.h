@@ -24,6 +24,10 @@ enum class ResponseType {
     Stream, // Response::stream delivers the body as it arrives
 };
 
+// Replies held in memory are refused beyond this (a few MiB: the largest RPC answer is a
+// fraction of it); downloads to a file stream and have no limit.
+inline constexpr qint64 defaultMaxReplyBytes = 4 * 1024 * 1024;
+
 // Called with the bytes done so far and the total, or -1 when the total is unknown.
 using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
 
@@ -36,6 +40,7 @@ struct Options {
     ResponseType responseType = ResponseType::Json;
     Headers headers;
     QVariantMap extra; // visible to interceptors through Request::extra
+    qint64 maxReplyBytes = defaultMaxReplyBytes; // for bodies read into memory
 };
 
 struct RequestOptions {

@@ -21,6 +21,7 @@ struct Request {
     Timeout sendTimeout;
     Timeout receiveTimeout;
     ResponseType responseType = ResponseType::Json;
+    qint64 maxReplyBytes = defaultMaxReplyBytes; // bodies read into memory (not Stream)
     QVariantMap extra;
     std::shared_ptr<CancelToken> cancelToken;
     ProgressCallback onSendProgress;

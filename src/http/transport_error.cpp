@@ -68,6 +68,11 @@ TransportError TransportError::badResponse(Response response)
     return error;
 }
 
+TransportError TransportError::tooLarge(qint64 limit)
+{
+    return TransportError(Kind::TooLarge, QStringLiteral("The reply is larger than %1 bytes.").arg(limit));
+}
+
 bool TransportError::isTimeout() const
 {
     return m_kind == Kind::ConnectionTimeout || m_kind == Kind::SendTimeout || m_kind == Kind::ReceiveTimeout;
@@ -88,6 +93,7 @@ QString TransportError::kindName(Kind kind)
     case Kind::Connection: return QStringLiteral("connection error");
     case Kind::Tls: return QStringLiteral("TLS error");
     case Kind::BadResponse: return QStringLiteral("bad response");
+    case Kind::TooLarge: return QStringLiteral("reply too large");
     case Kind::Other: return QStringLiteral("error");
     }
     return QStringLiteral("error");

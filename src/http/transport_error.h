@@ -17,6 +17,7 @@ public:
         Connection,  // refused, reset, closed, unreadable protocol data
         Tls,         // handshake failed, certificate refused
         BadResponse, // the server answered with a status outside 2xx
+        TooLarge,    // a reply read into memory passed the client's limit
         Other,       // anything else (a file that cannot be written, ...)
     };
 
@@ -29,6 +30,7 @@ public:
     static TransportError connection(QString message);
     static TransportError tls(QString message);
     static TransportError badResponse(Response response);
+    static TransportError tooLarge(qint64 limit);
 
     Kind kind() const { return m_kind; }
     const QString &message() const { return m_message; }

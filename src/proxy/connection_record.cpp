@@ -62,7 +62,12 @@ std::optional<ConnectionPorts> ConnectionRecord::read() const
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordSize)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return parse(file.readAll());
+}
+
+std::optional<ConnectionPorts> ConnectionRecord::parse(const QByteArray &content)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(content);
     if (!document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();

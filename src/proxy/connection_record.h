@@ -34,6 +34,8 @@ public:
     // Reads and removal first wait for the records asked to be written before them.
     // None when there is no record or it does not read as one.
     std::optional<ConnectionPorts> read() const;
+    // The ports a record's content names; none when it is no record.
+    static std::optional<ConnectionPorts> parse(const QByteArray &content);
     bool exists() const;
     void remove() const;
 

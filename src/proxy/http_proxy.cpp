@@ -146,8 +146,6 @@ QCoro::Task<> HttpProxy::ensureResourcePath()
 
 QCoro::Task<CrashRepairOutcome> HttpProxy::repairAfterCrash()
 {
-    if (!m_record.exists())
-        co_return CrashRepairOutcome::nothingLeft;
     co_await ensureResourcePath();
     co_return co_await proxy::repairAfterCrash(*m_tools, m_record);
 }

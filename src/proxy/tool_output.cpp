@@ -20,13 +20,14 @@ bool pointsAt(const QStringList &proxy, int port)
     return proxy.value(1) == kLoopbackServer && proxy.value(2) == portLine(port);
 }
 
-// An enabled manual proxy at 127.0.0.1 on one of the ports.
-bool enabledAtLoopback(const QStringList &proxy, const QSet<int> &ports)
+// The port of an enabled manual proxy at 127.0.0.1.
+std::optional<int> enabledLoopbackPort(const QStringList &proxy)
 {
     static const QRegularExpression portLine(QStringLiteral("^Port: (\\d{1,5})$"));
     const QRegularExpressionMatch port = portLine.match(proxy.value(2));
-    return proxy.value(0) == kEnabled && proxy.value(1) == kLoopbackServer && port.hasMatch()
-           && ports.contains(port.captured(1).toInt());
+    if (proxy.value(0) != kEnabled || proxy.value(1) != kLoopbackServer || !port.hasMatch())
+        return std::nullopt;
+    return port.captured(1).toInt();
 }
 
 } // namespace
@@ -105,17 +106,26 @@ bool systemProxyMatches(const SystemProxyReadBack &readBack, const ExpectedSyste
            && pointsAt(readBack.web, expected.httpPort) && pointsAt(readBack.secureWeb, expected.httpPort);
 }
 
-bool systemProxyUsesLoopbackPorts(const SystemProxyReadBack &readBack, const QSet<int> &ports)
+QSet<int> systemProxyLoopbackPorts(const SystemProxyReadBack &readBack)
 {
-    if (enabledAtLoopback(readBack.socks, ports) || enabledAtLoopback(readBack.web, ports)
-        || enabledAtLoopback(readBack.secureWeb, ports))
-        return true;
+    QSet<int> ports;
+    for (const QStringList *proxy : {&readBack.socks, &readBack.web, &readBack.secureWeb}) {
+        if (const std::optional<int> port = enabledLoopbackPort(*proxy))
+            ports.insert(*port);
+    }
     static const QString urlField = QStringLiteral("URL: ");
     const QString urlLine = readBack.autoProxy.value(0);
     if (!readBack.autoEnabled() || !urlLine.startsWith(urlField))
-        return false;
+        return ports;
     const QUrl pacUrl(urlLine.mid(urlField.size()), QUrl::StrictMode);
-    return pacUrl.isValid() && pacUrl.host() == u"127.0.0.1" && ports.contains(pacUrl.port());
+    if (pacUrl.isValid() && pacUrl.host() == u"127.0.0.1" && pacUrl.port() > 0)
+        ports.insert(pacUrl.port());
+    return ports;
+}
+
+bool systemProxyUsesLoopbackPorts(const SystemProxyReadBack &readBack, const QSet<int> &ports)
+{
+    return systemProxyLoopbackPorts(readBack).intersects(ports);
 }
 
 } // namespace ravo::proxy

@@ -49,8 +49,11 @@ struct ExpectedSystemProxy
 // three manual proxies at 127.0.0.1 in global mode.
 bool systemProxyMatches(const SystemProxyReadBack &readBack, const ExpectedSystemProxy &expected);
 
-// Whether any proxy the settings turn on goes to 127.0.0.1 at one of `ports` (the automatic
+// The ports at 127.0.0.1 that the proxies the settings turn on go to (the automatic
 // configuration by its URL's host and port).
+QSet<int> systemProxyLoopbackPorts(const SystemProxyReadBack &readBack);
+
+// Whether any of them is one of `ports`.
 bool systemProxyUsesLoopbackPorts(const SystemProxyReadBack &readBack, const QSet<int> &ports);
 
 } // namespace ravo::proxy

@@ -2,23 +2,36 @@
 
 #include "core/navigator.h"
 #include "platform/facilities.h"
+#include "util/logger.h"
 #include "util/spawn.h"
-#include "util/url.h"
 
 #include <QUrlQuery>
 
 namespace ravo {
+
+namespace {
+
+bool mayOpen(const QString &text, LinkScope scope)
+{
+    if (isOpenableLink(text, scope))
+        return true;
+    // By scheme only: the rest of an address may carry a token.
+    qCInfo(lcApp).noquote() << "cannot open a link of scheme" << parseUri(text).value_or(QUrl()).scheme();
+    return false;
+}
+
+} // namespace
 
 Links::Links(Navigator &navigator, UrlLauncher &launcher, QObject *parent)
     : QObject(parent), m_navigator(navigator), m_launcher(launcher)
 {
 }
 
-QCoro::Task<> Links::openUrl(QString text)
+QCoro::Task<> Links::openUrl(QString text, LinkScope scope)
 {
-    const auto url = parseUri(text);
-    if (!url)
+    if (!mayOpen(text, scope))
         co_return;
+    const auto url = parseUri(text);
     if (url->scheme() == u"ravo") {
         QVariantMap params;
         for (const auto &[key, value] : QUrlQuery(*url).queryItems(QUrl::FullyDecoded))
@@ -30,19 +43,19 @@ QCoro::Task<> Links::openUrl(QString text)
         co_await m_launcher.launch(*url);
 }
 
-QCoro::Task<bool> Links::canOpenUrl(QString text)
+QCoro::Task<bool> Links::canOpenUrl(QString text, LinkScope scope)
 {
-    const auto url = parseUri(text);
-    if (!url)
+    if (!mayOpen(text, scope))
         co_return false;
+    const auto url = parseUri(text);
     if (url->scheme() == u"ravo")
         co_return true;
     co_return co_await m_launcher.canLaunch(*url);
 }
 
-void Links::open(const QString &url)
+void Links::open(const QString &url, LinkScope scope)
 {
-    spawn(openUrl(url), QStringLiteral("open link"));
+    spawn(openUrl(url, scope), QStringLiteral("open link"));
 }
 
 } // namespace ravo

@@ -1,6 +1,9 @@
 #pragma once
 // Opens deep links ("ravo:///<route>?<parameters>") as routes and other addresses with
-// the system.
+// the system, within the scope the caller names (see LinkScope): whatever falls outside it
+// cannot open, as if no program could handle it.
+#include "util/url.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 
@@ -16,11 +19,11 @@ public:
     Links(Navigator &navigator, UrlLauncher &launcher, QObject *parent = nullptr);
 
     // Completes when the opened route is popped (deep links) or the system took the address.
-    QCoro::Task<> openUrl(QString url);
-    QCoro::Task<bool> canOpenUrl(QString url);
+    QCoro::Task<> openUrl(QString url, LinkScope scope = LinkScope::web);
+    QCoro::Task<bool> canOpenUrl(QString url, LinkScope scope = LinkScope::web);
 
-    // For screens: open without waiting.
-    Q_INVOKABLE void open(const QString &url);
+    // Open without waiting.
+    void open(const QString &url, LinkScope scope = LinkScope::web);
 
 private:
     Navigator &m_navigator;

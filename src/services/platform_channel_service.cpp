@@ -36,10 +36,16 @@ QCoro::Task<MethodResult> PlatformChannelService::handleCall(QString method)
 
 QCoro::Task<std::optional<QString>> PlatformChannelService::resourcePath()
 {
-    const MethodResult reply = co_await m_channel->invokeMethod(QStringLiteral("resourcePath"));
-    if (reply.kind != MethodResult::Kind::Success)
+    std::optional<MethodResult> reply;
+    try {
+        reply = co_await m_channel->invokeMethod(QStringLiteral("resourcePath"));
+    } catch (const MissingHandlerError &) {
+        // No host at all (the app run by a test harness): there is no resource folder to tell.
         co_return std::nullopt;
-    co_return reply.value.toString();
+    }
+    if (reply->kind != MethodResult::Kind::Success)
+        co_return std::nullopt;
+    co_return reply->value.toString();
 }
 
 QCoro::Task<> PlatformChannelService::notify(QString method)

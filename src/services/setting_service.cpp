@@ -29,6 +29,10 @@ void moveAside(const QString &path)
 SettingService::SettingService(std::unique_ptr<Preferences> store, QObject *parent)
     : QObject(parent), m_store(std::move(store))
 {
+    m_store->setPersistFailed([this] {
+        if (!std::exchange(m_saveFailed, true))
+            emit firstSaveFailed();
+    });
 }
 
 SettingService::~SettingService() = default;

@@ -15,6 +15,9 @@ class SettingService : public QObject
 {
     Q_OBJECT
 public:
+    // Shown once a run, at the first write that does not reach the disk.
+    static inline const QString cannotSaveText = QStringLiteral("無法儲存設定，請檢查磁碟空間");
+
     explicit SettingService(std::unique_ptr<Preferences> store, QObject *parent = nullptr);
     ~SettingService() override;
 
@@ -43,10 +46,18 @@ public:
     // transport's "__cache__:" values).
     Preferences &store() { return *m_store; }
 
+    // Whether a write of this run could not be saved; the values stay in memory meanwhile.
+    bool saveFailed() const { return m_saveFailed; }
+
+signals:
+    // The first write of this run that could not be saved (a full disk, a read-only folder).
+    void firstSaveFailed();
+
 private:
     QString userKey(const QString &key) const;
 
     std::unique_ptr<Preferences> m_store;
+    bool m_saveFailed = false;
 };
 
 } // namespace ravo

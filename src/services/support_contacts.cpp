@@ -14,19 +14,15 @@ const QString onlineEnabledKey = QStringLiteral("stt_ol_enabled");
 
 models::SupportInfo SupportContacts::read() const
 {
-    try {
-        models::SupportInfo contacts;
-        contacts.officialUrl = m_settings.getString(officialUrlKey).value_or(QString());
-        contacts.email = m_settings.getString(emailKey).value_or(QString());
-        contacts.onlineEnabled = m_settings.getBool(onlineEnabledKey).value_or(false);
-        const std::optional<QString> groupUrl = m_settings.getCryptString(groupUrlKey);
-        if (!groupUrl && m_settings.hasCryptString(groupUrlKey))
-            throw SupportContactsUnreadable("the stored group address does not decrypt");
-        contacts.groupUrl = groupUrl.value_or(QString());
-        return contacts;
-    } catch (const PreferencesTypeError &error) {
-        throw SupportContactsUnreadable(error.what());
-    }
+    models::SupportInfo contacts;
+    contacts.officialUrl = m_settings.getString(officialUrlKey).value_or(QString());
+    contacts.email = m_settings.getString(emailKey).value_or(QString());
+    contacts.onlineEnabled = m_settings.getBool(onlineEnabledKey).value_or(false);
+    const std::optional<QString> groupUrl = m_settings.getCryptString(groupUrlKey);
+    if (!groupUrl && m_settings.hasCryptString(groupUrlKey))
+        throw SupportContactsUnreadable("the stored group address does not decrypt");
+    contacts.groupUrl = groupUrl.value_or(QString());
+    return contacts;
 }
 
 QCoro::Task<> SupportContacts::write(models::SupportInfo contacts)

@@ -18,8 +18,8 @@ class SupportContacts
 public:
     explicit SupportContacts(SettingService &settings) : m_settings(settings) {}
 
-    // What is stored, missing values empty (false). Throws SupportContactsUnreadable when a
-    // value is of another type or does not decrypt.
+    // What is stored, missing values (and values of another type) empty or false. Throws
+    // SupportContactsUnreadable when the group address does not decrypt.
     models::SupportInfo read() const;
     QCoro::Task<> write(models::SupportInfo contacts);
 

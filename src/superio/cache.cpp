@@ -35,12 +35,7 @@ std::optional<QString> Cache::getSync(const QString &key, std::optional<QString>
 {
     if (!_store)
         return std::nullopt;
-    std::optional<QString> stored;
-    try {
-        stored = _store->getString(storedKey(key));
-    } catch (const PreferencesTypeError &) {
-        // Someone wrote another type under our key: as good as missing.
-    }
+    const std::optional<QString> stored = _store->getString(storedKey(key));
     if (!stored)
         return defaultValue;
     if (!_aes)

@@ -3,14 +3,16 @@
 #include "http/body_stream.h"
 #include "http/client.h"
 #include "superio/logger.h"
+#include "superio/relay_request.h"
 #include "superio/socket_io.h"
 #include "superio/superio.h"
 #include "util/spawn.h"
 
 #include <QCoroAbstractSocket>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUrlQuery>
+#include <QUrl>
 
 using namespace std::chrono_literals;
 
@@ -49,6 +51,14 @@ QCoro::Task<bool> drain(QTcpSocket &socket)
     co_return socket.state() == QAbstractSocket::ConnectedState;
 }
 
+// 128 bits from the system's secure source, as hex.
+QByteArray randomToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
 } // namespace
 
 HTTP &HTTP::instance()
@@ -57,7 +67,7 @@ HTTP &HTTP::instance()
     return relay;
 }
 
-HTTP::HTTP(Secure secure) : _secure(std::move(secure))
+HTTP::HTTP(Secure secure) : _secure(std::move(secure)), _path("/proxy/" + randomToken())
 {
     _client = std::make_shared<http::Client>(http::Options{.connectTimeout = 10s,
                                                            .receiveTimeout = clientTimeout,
@@ -128,9 +138,9 @@ QCoro::Task<std::optional<QString>> HTTP::wrap(QString url)
     co_await start();
     if (!_server || _server->serverPort() < 1)
         co_return std::nullopt;
-    co_return QStringLiteral("http://127.0.0.1:%1/proxy?uri=%2")
+    co_return QStringLiteral("http://127.0.0.1:%1%2?uri=%3")
         .arg(_server->serverPort())
-        .arg(QString::fromLatin1(QUrl::toPercentEncoding(url)));
+        .arg(QString::fromLatin1(_path), QString::fromLatin1(QUrl::toPercentEncoding(url)));
 }
 
 QCoro::Task<> HTTP::serve(std::shared_ptr<QTcpSocket> socket)
@@ -154,21 +164,13 @@ QCoro::Task<> HTTP::serve(std::shared_ptr<QTcpSocket> socket)
         socket->abort(); // a client that never finished its request
         co_return;
     }
-    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-    const QByteArray method = requestLine.value(0);
-    const QByteArray target = requestLine.value(1);
-    const QUrl url(QStringLiteral("http://127.0.0.1") + QString::fromLatin1(target));
-
-    if (url.path() != QLatin1String("/proxy")) {
-        reply(*socket, 404, "Not Found");
-    } else if (method != "GET") {
-        reply(*socket, 405, "Method Not Allowed");
-    } else if (!QUrlQuery(url).hasQueryItem(QStringLiteral("uri"))) {
-        reply(*socket, 400, "Bad Request");
+    const RelayRequest request = readRelayRequest(head, _path);
+    if (request.status != 0) {
+        reply(*socket, request.status, request.reason);
     } else {
-        SuperioLogger::log(QStringLiteral("http server request: %1 %2").arg(QString::fromLatin1(method),
-                                                                             QString::fromLatin1(target)));
-        co_await relay(*socket, QUrlQuery(url).queryItemValue(QStringLiteral("uri"), QUrl::FullyDecoded));
+        // The target only: the path holds this run's token.
+        SuperioLogger::log(QStringLiteral("http server request: GET ") + request.target);
+        co_await relay(*socket, request.target);
     }
     // Deleting a socket drops what it has not sent yet: let it flush and close first.
     socket->disconnectFromHost();

@@ -1,7 +1,9 @@
 #pragma once
 // The local relay: a small HTTP server on the IPv4 loopback that fetches
-// /proxy?uri=<address> through the secure transport and streams the answer back, for
-// the parts of the program that cannot take an HTTP client (the image loader).
+// /proxy/<token>?uri=<address> through the secure transport and streams the answer back,
+// for the parts of the program that cannot take an HTTP client (the image loader). The
+// token is made fresh for every relay (every run), so only the URLs wrap() hands out are
+// served: any other local program gets 403 (see relay_request.h).
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -48,6 +50,7 @@ private:
     QCoro::Task<> relay(QTcpSocket &socket, QString target);
 
     Secure _secure;
+    QByteArray _path; // "/proxy/<token>"
     quint16 _port = 0;
     std::unique_ptr<QTcpServer> _server;
     std::shared_ptr<http::Client> _client;

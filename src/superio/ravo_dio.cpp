@@ -30,15 +30,6 @@ QStringList withoutDuplicates(const QStringList &list)
     return unique;
 }
 
-std::optional<QString> readString(Preferences &settings, const QString &key)
-{
-    try {
-        return settings.getString(key);
-    } catch (const PreferencesTypeError &) {
-        return std::nullopt; // a value of another type is no usable setting
-    }
-}
-
 } // namespace
 
 RavoDio &RavoDio::instance()
@@ -101,12 +92,12 @@ QCoro::Task<> RavoDio::init(Preferences &settings)
     _settings = &settings;
     _superio.cache().attach(&settings);
 
-    const std::optional<QString> stored = readString(settings, apisKey);
+    const std::optional<QString> stored = settings.getString(apisKey);
     if (stored && !stored->isEmpty()) {
         const QStringList usable = fromFirstHttpUrl(stored->split(QLatin1Char(' ')));
         _apis = withoutDuplicates(usable.isEmpty() ? builtinApis() : usable);
     }
-    const std::optional<QString> secureUrl = readString(settings, secureUrlKey);
+    const std::optional<QString> secureUrl = settings.getString(secureUrlKey);
     _secureUri = secureUrl && isSecureUrl(*secureUrl) ? QUrl(*secureUrl) : builtinSecureUri();
 
     co_await _superio.init(buildOptions());

@@ -1,10 +1,9 @@
 #include "util/ordered_file_writer.h"
 
-#include "util/private_files.h"
+#include "util/checked_file.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -28,7 +27,7 @@ QFuture<bool> OrderedFileWriter::write(QString path, QByteArray content)
     promise->start();
     QFuture<bool> future = promise->future();
     m_pool.start([promise, path = std::move(path), content = std::move(content)] {
-        promise->addResult(writeWhole(path, content));
+        promise->addResult(CheckedFile::writeWhole(path, content));
         promise->finish();
     });
     m_last = future;
@@ -46,12 +45,6 @@ void OrderedFileWriter::waitForIdle() const
 {
     QFuture<bool> last = m_last;
     last.waitForFinished();
-}
-
-bool OrderedFileWriter::writeWhole(const QString &path, const QByteArray &content)
-{
-    QSaveFile file(path);
-    return openPrivate(file) && file.write(content) == content.size() && file.commit();
 }
 
 } // namespace ravo

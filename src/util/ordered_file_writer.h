@@ -27,9 +27,6 @@ public:
     // The same, blocking: for a reader that must see what was asked for before it.
     void waitForIdle() const;
 
-    // The write itself, on the calling thread.
-    static bool writeWhole(const QString &path, const QByteArray &content);
-
 private:
     QThreadPool m_pool;
     QFuture<bool> m_last;

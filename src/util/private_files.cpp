@@ -47,10 +47,14 @@ bool ensurePrivateFolder(const QString &folder)
            || QFileInfo(path).isDir();
 }
 
+bool openOwnerOnly(QSaveFile &file)
+{
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 bool openPrivate(QSaveFile &file)
 {
-    return ensurePrivateFolder(QFileInfo(file.fileName()).path()) && file.open(QIODevice::WriteOnly)
-           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ensurePrivateFolder(QFileInfo(file.fileName()).path()) && openOwnerOnly(file);
 }
 
 bool tightenPrivateFile(const QString &path)

@@ -11,9 +11,12 @@ namespace ravo {
 // earlier version left it readable by others. False when it cannot be made or tightened.
 bool ensurePrivateFolder(const QString &folder);
 
-// Opens `file` for writing in a private folder with its new content readable by its owner
-// only: the permissions are set before the first byte is written, so the committed file is
-// never readable by others, not even for a moment.
+// Opens `file` for writing with its new content readable by its owner only: the permissions
+// are set before the first byte is written, so the committed file is never readable by
+// others, not even for a moment. The folder is left as it is (the temporary folder).
+bool openOwnerOnly(QSaveFile &file);
+
+// The same in a private folder, made or tightened first.
 bool openPrivate(QSaveFile &file);
 
 // Tightens a file an earlier version left readable by others (logged once, by name only).

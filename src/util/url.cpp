@@ -30,6 +30,12 @@ bool isSecureUrl(const QString &text)
     return url && !url->authority().isEmpty() && url->path().startsWith(u'/');
 }
 
+bool isMailUrl(const QString &text)
+{
+    const auto url = parseUri(text);
+    return url && url->scheme() == u"mailto";
+}
+
 bool isPaymentUrl(const QString &text)
 {
     // WeChat, Alipay (both spellings its pages use) and UnionPay's wallet.
@@ -39,6 +45,18 @@ bool isPaymentUrl(const QString &text)
         return true;
     const auto url = parseUri(text);
     return url && appSchemes.contains(url->scheme().toLower());
+}
+
+bool isOpenableLink(const QString &text, LinkScope scope)
+{
+    if (isRouteUrl(text) || isHttpUrl(text))
+        return true;
+    switch (scope) {
+    case LinkScope::web: return false;
+    case LinkScope::contact: return isMailUrl(text);
+    case LinkScope::payment: return isPaymentUrl(text);
+    }
+    return false;
 }
 
 } // namespace ravo

@@ -11,6 +11,8 @@
 // signals the processes the engine named (through a pidfd on Linux, so a recycled pid is
 // never hit). Termination signals are ignored: a logout or Ctrl-C reaches the whole process
 // group, and the app's own clean shutdown ends this process by "done".
+#include "command_reader.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -42,7 +43,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kHelperDeadline = 10s;
 constexpr auto kClientGrace = 500ms;
-constexpr std::size_t kMaxLine = 64;
 
 void say(const char *message)
 {
@@ -131,28 +131,12 @@ private:
     int m_handle = -1;
 };
 
-std::optional<pid_t> parsePid(std::string_view text)
-{
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value <= 1)
-        return std::nullopt;
-    return pid_t(value);
-}
-
 enum class Outcome { standDown, appGone };
 
 // Follows the engine's commands until "done" or the end of input.
 Outcome followCommands(Client &client)
 {
-    std::string line;
-    bool overlong = false;
+    watchdog::CommandReader reader;
     char buffer[256];
     for (;;) {
         const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
@@ -161,27 +145,16 @@ Outcome followCommands(Client &client)
         if (count <= 0)
             return Outcome::appGone;
         for (ssize_t i = 0; i < count; ++i) {
-            if (buffer[i] != '\n') {
-                overlong = overlong || line.size() >= kMaxLine;
-                if (!overlong)
-                    line.push_back(buffer[i]);
+            const std::optional<watchdog::Command> command = reader.push(buffer[i]);
+            if (!command)
                 continue;
+            switch (command->kind) {
+            case watchdog::Command::Kind::done: return Outcome::standDown;
+            case watchdog::Command::Kind::client: client.watch(command->pid); break;
+            case watchdog::Command::Kind::badClient: say("ignored a client command without a usable pid"); break;
+            case watchdog::Command::Kind::unknown: say("ignored an unknown command"); break;
+            case watchdog::Command::Kind::overlong: say("ignored an overlong command"); break;
             }
-            const std::string_view command(line);
-            if (overlong)
-                say("ignored an overlong command");
-            else if (command == "done")
-                return Outcome::standDown;
-            else if (command.starts_with("client ")) {
-                if (const auto pid = parsePid(command.substr(7)))
-                    client.watch(*pid);
-                else
-                    say("ignored a client command without a usable pid");
-            } else {
-                say("ignored an unknown command");
-            }
-            line.clear();
-            overlong = false;
         }
     }
 }

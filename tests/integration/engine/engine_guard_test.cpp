@@ -244,7 +244,7 @@ TEST_F(EngineGuardTest, WithoutItsWatchdogACrashedConnectionIsCleanedUpAtTheNext
     EXPECT_EQ(wait(world.makeEngine()->repairAfterCrash()), CrashRepairOutcome::nothingLeft);
 }
 
-TEST_F(EngineGuardTest, TheStartUpCleanUpOnlyTouchesWhatTheRecordNames)
+TEST_F(EngineGuardTest, TheStartUpCleanUpTouchesTheRecordedPortsOrDeadLoopbackOnes)
 {
     const ConnectionRecord record(world.recordPath());
     const ConnectionPorts ports{12343, 12344, 12345};
@@ -259,7 +259,15 @@ TEST_F(EngineGuardTest, TheStartUpCleanUpOnlyTouchesWhatTheRecordNames)
         bool proxyLeftOn;
         bool recordLeft;
     } cases[] = {
-        {"no record", {}, {"-m", "global", "-p", "12345", "-r", "12343"}, {}, CrashRepairOutcome::nothingLeft, true, false},
+        // Without a record (lost, never written) the system is trusted: dead loopback ports go off.
+        {"no record, nobody at the loopback ports", {}, {"-m", "global", "-p", "12345", "-r", "12343"}, {},
+         CrashRepairOutcome::proxySwitchedOff, false, false},
+        {"no record, something answers there", {}, {"-m", "global", "-p", "12345", "-r", "12343"},
+         [&] { ASSERT_TRUE(stillListening.listen(QHostAddress::LocalHost, 12343)); }, CrashRepairOutcome::nothingLeft,
+         true, false},
+        {"no record, smart at a dead PAC port", {}, {"-m", "auto", "-u", "http://127.0.0.1:12344/gfwlist.pac"}, {},
+         CrashRepairOutcome::proxySwitchedOff, false, false},
+        {"no record, the system proxy off", {}, {"-m", "off"}, {}, CrashRepairOutcome::nothingLeft, false, false},
         {"global at the recorded ports", "record", {"-m", "global", "-p", "12345", "-r", "12343"}, {},
          CrashRepairOutcome::proxySwitchedOff, false, false},
         {"smart at the recorded PAC port", "record", {"-m", "auto", "-u", "http://127.0.0.1:12344/gfwlist.pac"}, {},
@@ -270,7 +278,11 @@ TEST_F(EngineGuardTest, TheStartUpCleanUpOnlyTouchesWhatTheRecordNames)
          [&] { ASSERT_TRUE(stillListening.listen(QHostAddress::LocalHost, 12343)); },
          CrashRepairOutcome::stillRunning, true, true},
         {"an unreadable record", "{\"http\": \"x\"}", {"-m", "global", "-p", "12345", "-r", "12343"}, {},
-         CrashRepairOutcome::cleanedUp, true, false},
+         CrashRepairOutcome::proxySwitchedOff, false, false},
+        {"an unreadable record, something answers there", "{\"http\": \"x\"}",
+         {"-m", "global", "-p", "12345", "-r", "12343"},
+         [&] { ASSERT_TRUE(stillListening.listen(QHostAddress::LocalHost, 12343)); }, CrashRepairOutcome::cleanedUp,
+         true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

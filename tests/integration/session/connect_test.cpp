@@ -408,6 +408,9 @@ TEST_F(ConnectWatchTest, ASilentNodeEndsTheConnectionWithAMessage)
     ASSERT_TRUE(test::wait(connection.switchVpn())) << shown().toStdString();
     settle();
     ASSERT_TRUE(tunnelWorks());
+    // Checks through a working tunnel to the service's health address find it working.
+    test::wait(QCoro::sleepFor(2s));
+    ASSERT_TRUE(vpn().isConnected()) << "a working tunnel was taken for a silent one: " << shown().toStdString();
     messages.clear();
 
     const qint64 node = nodes().current().id();

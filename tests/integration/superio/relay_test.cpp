@@ -82,7 +82,11 @@ protected:
 
 TEST_F(SuperioRelayTest, RejectsWhatItDoesNotServeWithExactTexts)
 {
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(QUrl(relayed(upstream("/api/status"))).port());
+    const QUrl wrapped(relayed(upstream("/api/status")));
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(wrapped.port());
+    const QString ours = base + wrapped.path(); // with this run's token
+    ASSERT_TRUE(wrapped.path().startsWith("/proxy/")) << wrapped.path().toStdString();
+    const QString encodedStatus = QString::fromLatin1(QUrl::toPercentEncoding(upstream("/api/status")));
     struct Case {
         QStringList arguments;
         int status;
@@ -90,9 +94,18 @@ TEST_F(SuperioRelayTest, RejectsWhatItDoesNotServeWithExactTexts)
     };
     const QList<Case> cases = {
         {{"-X", "POST", relayed(upstream("/api/status"))}, 405, "Method Not Allowed"},
-        {{base + "/proxy"}, 400, "Bad Request"},
-        {{base + "/proxy?url=x"}, 400, "Bad Request"},
-        {{base + "/other?uri=x"}, 404, "Not Found"},
+        {{ours}, 400, "Bad Request"},
+        {{ours + "?url=x"}, 400, "Bad Request"},
+        // Without this run's token: any other program on the machine.
+        {{base + "/proxy?uri=" + encodedStatus}, 403, "Forbidden"},
+        {{base + "/proxy/0123456789abcdef0123456789abcdef?uri=" + encodedStatus}, 403, "Forbidden"},
+        {{base + wrapped.path().chopped(1) + "?uri=" + encodedStatus}, 403, "Forbidden"},
+        {{base + "/other?uri=x"}, 403, "Forbidden"},
+        {{"-X", "POST", base + "/proxy?uri=" + encodedStatus}, 403, "Forbidden"},
+        // With it, web addresses only.
+        {{relayed(QStringLiteral("file:///etc/passwd"))}, 403, "Forbidden"},
+        {{relayed(QStringLiteral("ftp://127.0.0.1/x"))}, 403, "Forbidden"},
+        {{relayed(QStringLiteral("https:///no-host"))}, 403, "Forbidden"},
         {{relayed(upstream("/missing"))}, 500, "Internal Server Error"},
         {{relayed(QStringLiteral("https://127.0.0.1:1/unreachable"))}, 500, "Internal Server Error"},
     };
@@ -152,8 +165,20 @@ TEST_F(SuperioRelayTest, MovesToAFreePortWhenItsPortIsTaken)
     EXPECT_NE(url.port(), squatter.serverPort());
     EXPECT_EQ(url.port(), relay.serverPort());
     EXPECT_EQ(url.host(), "127.0.0.1");
-    EXPECT_EQ(url.path(), "/proxy");
+    EXPECT_TRUE(url.path().startsWith("/proxy/")) << url.path().toStdString();
     EXPECT_EQ(curl({url.toString(QUrl::FullyEncoded)}).status, 200);
+}
+
+TEST_F(SuperioRelayTest, EveryRelayHasATokenOfItsOwn)
+{
+    HTTP next{[](http::Client &) {}};
+    const QUrl ours(relayed(upstream("/api/status")));
+    const QUrl theirs(*wait(next.wrap(upstream("/api/status"))));
+    EXPECT_EQ(ours.path().size(), QStringLiteral("/proxy/").size() + 32) << "128 bits in hex";
+    EXPECT_NE(ours.path(), theirs.path());
+    QUrl crossed = ours;
+    crossed.setPort(theirs.port());
+    EXPECT_EQ(curl({crossed.toString(QUrl::FullyEncoded)}).status, 403);
 }
 
 } // namespace

@@ -60,7 +60,9 @@ protected:
     {
         auto c = std::make_shared<http::Client>(
             http::Options{.baseUrl = url(site), .connectTimeout = 5s, .receiveTimeout = 10s,
-                          .responseType = http::ResponseType::Bytes});
+                          .responseType = http::ResponseType::Bytes,
+                          // The transport is what is tried here: its big bodies fit in memory.
+                          .maxReplyBytes = 2 * test::NginxServer::bigSize});
         SecureContext context{.dns = &dns};
         if (trustTestCa)
             context.caCertificates = QList<QSslCertificate>{pki->ca()};

@@ -109,10 +109,13 @@ TEST_F(SupportContactsTest, TheLoadFailsOnlyWhenTheStoreCannotBeReadEither)
         const char *name;
         QString key;
         QString value;
+        bool unreadable;
     };
     const Case cases[] = {
-        {"flag of another type", QStringLiteral("stt_ol_enabled"), QStringLiteral("yes")},
-        {"group address that does not decrypt", QStringLiteral("crp:stt_gr_url"), QStringLiteral("bm90IGNpcGhlcg==")},
+        // A value of another type reads as unset: the rest of the store still serves.
+        {"flag of another type", QStringLiteral("stt_ol_enabled"), QStringLiteral("yes"), false},
+        {"group address that does not decrypt", QStringLiteral("crp:stt_gr_url"), QStringLiteral("bm90IGNpcGhlcg=="),
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +130,10 @@ TEST_F(SupportContactsTest, TheLoadFailsOnlyWhenTheStoreCannotBeReadEither)
         freshClient();
         fault(QStringLiteral("/api/v1/system/support"), 500);
         SupportController unreachable(registry);
-        EXPECT_THROW(test::wait(unreachable.load()), JrpcError) << "the service's failure is shown";
+        if (c.unreadable)
+            EXPECT_THROW(test::wait(unreachable.load()), JrpcError) << "the service's failure is shown";
+        else
+            EXPECT_TRUE(test::wait(unreachable.load())) << "the stored contacts are shown";
         admin().admin("DELETE", "/admin/faults");
     }
 }

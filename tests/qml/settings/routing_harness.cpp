@@ -127,15 +127,10 @@ RoutingHarness::RoutingHarness(Registry &registry, QObject *parent) : QObject(pa
 
 QVariant RoutingHarness::setting(const QString &key) const
 {
-    const SettingService &settings = m_registry.get<SettingService>();
-    try {
-        const std::optional<qint64> number = settings.getInt(key);
-        return number ? QVariant(*number) : QVariant();
-    } catch (const PreferencesTypeError &) {
-        // Not a number: a switch.
-        const std::optional<bool> on = settings.getBool(key);
-        return on ? QVariant(*on) : QVariant();
-    }
+    const std::optional<Preferences::Value> stored = m_registry.get<SettingService>().store().value(key);
+    if (!stored)
+        return {};
+    return std::visit([](const auto &value) { return QVariant::fromValue(value); }, *stored);
 }
 
 QStringList RoutingHarness::listeners(int port) const

@@ -94,6 +94,12 @@ TEST_F(Handshake, ResourcePathAndUnknownMethods)
     EXPECT_EQ(test::wait(app2.resourcePath()), std::nullopt);
     MethodChannel nobody(lonely, QStringLiteral("other"), ChannelMessenger::Side::App);
     EXPECT_THROW(test::wait(nobody.invokeMethod(QStringLiteral("x"))), MissingHandlerError);
+
+    // Without any host: the start-up repair asks for the folder all the same.
+    ChannelMessenger hostless;
+    PlatformChannelService alone(hostless);
+    alone.onInit();
+    EXPECT_EQ(test::wait(alone.resourcePath()), std::nullopt);
 }
 
 TEST_F(Handshake, TheCloseButtonHidesWithATrayAndIsAQuitRequestWithout)

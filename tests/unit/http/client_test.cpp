@@ -8,6 +8,7 @@
 
 #include <QCoroTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -341,6 +342,50 @@ TEST_F(HttpClientTest, DownloadWritesTheFileWithProgressAndKeepsTheOldFileOnFail
     EXPECT_EQ(error.kind(), TransportError::Kind::Connection);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), payload.size());
+}
+
+// A reply held in memory is refused past the client's limit, announced or not, success or
+// error status; a stream and a download to a file have no limit.
+TEST_F(HttpClientTest, RepliesInMemoryAreBoundedAndDownloadsAreNot)
+{
+    constexpr qint64 limit = 64 * 1024;
+    server.route("/at-limit", answer(200, QByteArray(limit, 'a')));
+    server.route("/announced", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
+        // Announces 400 MB and sends a few bytes only: it is refused without waiting for more.
+        socket.write("HTTP/1.1 200 OK\r\nContent-Length: 400000000\r\n\r\nthe first bytes");
+        co_await HttpTestServer::pause(socket, 200ms); // over before the test ends
+    });
+    server.route("/unannounced", [](const HttpRequest &, QTcpSocket &socket) -> QCoro::Task<> {
+        socket.write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        for (int i = 0; i < 64; ++i) {
+            socket.write(QByteArray(4096, 'u'));
+            const bool connected = co_await HttpTestServer::pause(socket, 1ms);
+            if (!connected)
+                co_return;
+        }
+        socket.disconnectFromHost();
+    });
+    server.route("/error-page", answer(502, QByteArray(limit + 1, 'e')));
+    Client bounded({.baseUrl = server.baseUrl(), .responseType = ResponseType::Bytes, .maxReplyBytes = limit});
+
+    EXPECT_EQ(wait(bounded.get("/at-limit")).data.size(), limit);
+    for (const char *path : {"/announced", "/unannounced", "/error-page"}) {
+        SCOPED_TRACE(path);
+        const TransportError error = failureOf(bounded.get(QLatin1String(path)));
+        EXPECT_EQ(error.kind(), TransportError::Kind::TooLarge) << error.toString().toStdString();
+    }
+
+    // The default limit is in force on every client; the file and the stream take it all.
+    const QByteArray big(5 * 1024 * 1024, 'b');
+    server.route("/big", answer(200, big));
+    EXPECT_EQ(failureOf(client.get("/big")).kind(), TransportError::Kind::TooLarge);
+    QTemporaryDir dir;
+    wait(bounded.download("/big", dir.filePath("big.bin")));
+    EXPECT_EQ(QFileInfo(dir.filePath("big.bin")).size(), big.size());
+    Response streamed = wait(bounded.get("/big", {.responseType = ResponseType::Stream}));
+    EXPECT_EQ(wait(BodyStream::readAll(streamed.stream)).size(), big.size());
+    // The refused transfers' handlers see their clients gone and end before the server does.
+    wait(QCoro::sleepFor(300ms));
 }
 
 } // namespace
