@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QQuickStyle>
+#include <QSystemTrayIcon>
 
 namespace ravo {
 
@@ -32,7 +33,7 @@ HostApp::HostApp(QString resources)
     qApp->installEventFilter(&m_interceptor);
 }
 
-QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay)
+QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay, bool atLogin)
 {
     const HelperInstaller installer(HelperInstaller::defaultHelperPath(),
                                     QDir(m_resources).filePath(QStringLiteral("install_helper.sh")));
@@ -45,7 +46,8 @@ QCoro::Task<> HostApp::start(std::chrono::milliseconds startupDelay)
     if (auto *tray = qobject_cast<QtSystemTray *>(m_registry.find<SystemTray>()))
         m_window.setWayBack([tray] { return tray->iconShown(); });
 #endif
-    m_window.show();
+    if (!atLogin || !QSystemTrayIcon::isSystemTrayAvailable())
+        m_window.show();
     try {
         co_await appMain({m_window, m_registry, m_messenger, startupDelay});
         logFirstFrame();

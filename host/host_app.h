@@ -26,8 +26,9 @@ public:
     explicit HostApp(QString resources);
 
     // Installs the helper when missing, registers the plug-ins, shows the window and hands it
-    // to App. A failure of App's start quits the application with status 1.
-    QCoro::Task<> start(std::chrono::milliseconds startupDelay = std::chrono::seconds(2));
+    // to App. A failure of App's start quits the application with status 1. Started at login
+    // (`atLogin`), the window stays hidden where the tray icon can bring it back.
+    QCoro::Task<> start(std::chrono::milliseconds startupDelay = std::chrono::seconds(2), bool atLogin = false);
 
     MainWindow &window() { return m_window; }
     Registry &registry() { return m_registry; }

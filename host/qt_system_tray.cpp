@@ -1,8 +1,6 @@
 #include "qt_system_tray.h"
 
-#include <QCursor>
 #include <QIcon>
-#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWindow>
 
@@ -25,6 +23,7 @@ bool QtSystemTray::desktopHasTray()
 QtSystemTray::QtSystemTray(QWindow &window, Availability available, QObject *parent)
     : SystemTray(parent), m_window(window), m_available(std::move(available))
 {
+    connect(&m_menu, &TrayMenu::chosen, this, &SystemTray::menuItemChosen);
 }
 
 QtSystemTray::~QtSystemTray() = default;
@@ -41,6 +40,7 @@ QCoro::Task<> QtSystemTray::create(QString iconAsset)
         else if (reason == QSystemTrayIcon::Context)
             emit iconEvent(QStringLiteral("right-click"));
     });
+    m_icon->setContextMenu(&m_menu.menu());
     m_icon->show();
     co_return;
 }
@@ -54,28 +54,13 @@ QCoro::Task<> QtSystemTray::setIcon(QString iconAsset)
 
 QCoro::Task<> QtSystemTray::setContextMenu(QList<MenuItem> items)
 {
-    m_menu = std::make_unique<QMenu>();
-    for (int i = 0; i < items.size(); ++i) {
-        QAction *action = m_menu->addAction(items[i].label);
-        action->setEnabled(items[i].enabled);
-        connect(action, &QAction::triggered, this, [this, i] { emit menuItemChosen(i); });
-    }
-    // The menu pops up on right-click through popUpContextMenu, not by the icon itself,
-    // so clicks and menu stay under the service's control.
-    co_return;
-}
-
-QCoro::Task<> QtSystemTray::popUpContextMenu()
-{
-    if (m_menu)
-        m_menu->popup(QCursor::pos());
+    m_menu.setItems(items);
     co_return;
 }
 
 QCoro::Task<> QtSystemTray::destroy()
 {
     m_icon.reset();
-    m_menu.reset();
     co_return;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The tray facility on QSystemTrayIcon, acting on the host's main window.
 #include "platform/facilities.h"
+#include "tray_menu.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-class QMenu;
 class QSystemTrayIcon;
 class QWindow;
 
@@ -29,7 +29,6 @@ public:
     QCoro::Task<> create(QString iconAsset) override;
     QCoro::Task<> setIcon(QString iconAsset) override;
     QCoro::Task<> setContextMenu(QList<MenuItem> items) override;
-    QCoro::Task<> popUpContextMenu() override;
     QCoro::Task<> destroy() override;
     QCoro::Task<> showWindow() override;
     QCoro::Task<> hideWindow() override;
@@ -39,7 +38,7 @@ private:
     QWindow &m_window;
     Availability m_available;
     std::unique_ptr<QSystemTrayIcon> m_icon;
-    std::unique_ptr<QMenu> m_menu;
+    TrayMenu m_menu;
 };
 
 } // namespace ravo

@@ -45,6 +45,14 @@ Item {
                     }
                 }
             }
+            Button {
+                objectName: "copyReport"
+                anchors.horizontalCenter: parent.horizontalCenter
+                filled: false
+                compact: true
+                text: "複製診斷資訊"
+                onClicked: page.controller.copyReport()
+            }
             Column {
                 objectName: "suggestions"
                 x: 24

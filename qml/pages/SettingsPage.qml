@@ -2,8 +2,9 @@ import QtQuick
 import Ravo
 import Ravo.Controllers
 
-// "應用設置": the proxy mode, the SOCKS5 port and the custom rules, the dark theme and, when
-// the service offers websites, the website shortcuts.
+// "應用設置": the proxy mode, the SOCKS5 port and the custom rules, the dark theme, starting
+// at login and connecting when started and, when the service offers websites, the website
+// shortcuts.
 AppPage {
     id: page
     title: "應用設置"
@@ -58,6 +59,25 @@ AppPage {
             onTapped: App.darkTheme = !Theme.dark
         }
 
+        SettingHeader { text: "啟動設置" }
+        SettingRow {
+            objectName: "launchAtLoginRow"
+            visible: page.controller?.loginItemShown ?? false
+            title: "開機時啟動"
+            subtitle: "登入系統後自動啟動，並隱藏到系統托盤"
+            hasSwitch: true
+            checked: page.controller?.launchAtLogin ?? false
+            onTapped: page.controller.setLaunchAtLogin(!page.controller.launchAtLogin)
+        }
+        SettingRow {
+            objectName: "connectOnStartRow"
+            title: "啟動後自動連線"
+            subtitle: "應用啟動後自動連線到目前線路"
+            hasSwitch: true
+            checked: page.controller?.connectOnStart ?? false
+            onTapped: page.controller.setConnectOnStart(!page.controller.connectOnStart)
+        }
+
         SettingHeader { text: "顯示設置" }
         SettingRow {
             objectName: "websiteRow"
@@ -66,6 +86,15 @@ AppPage {
             hasSwitch: true
             checked: page.controller?.websiteNav ?? true
             onTapped: page.controller.setWebsiteNav(!page.controller.websiteNav)
+        }
+        SettingRow {
+            objectName: "notificationRow"
+            visible: page.controller?.notificationShown ?? false
+            title: "連線狀態"
+            subtitle: "連線中斷、恢復或失敗時發出通知"
+            hasSwitch: true
+            checked: page.controller?.connNotification ?? false
+            onTapped: page.controller.setConnNotification(!page.controller.connNotification)
         }
     }
 }

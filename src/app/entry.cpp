@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/app_info_source.h"
+#include "app/auto_connect.h"
 #include "app/first_screen.h"
 #include "app/ravo_app.h"
 #include "app/routes.h"
@@ -14,6 +15,7 @@
 #include "rpc/ravo.h"
 #include "services/app_lifecycle.h"
 #include "services/connection_service.h"
+#include "services/connection_notices.h"
 #include "services/links.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
@@ -92,7 +94,7 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     auto &user = *registry.put(UserService::create(settings));
     registry.put(NodeService::create(settings, user));
     co_await registry.put(std::make_unique<VpnService>(registry, settings))->repairAfterCrash();
-    registry.put(std::make_unique<ConnectionService>(registry));
+    auto *connection = registry.put(std::make_unique<ConnectionService>(registry));
     registry.put(std::make_unique<PingService>());
     // The tray is the last service; its build is not awaited.
     auto &channel = registry.get<PlatformChannelService>();
@@ -102,8 +104,9 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     if (settings.saveFailed())
         cannotSave();
     QObject::connect(&settings, &SettingService::firstSaveFailed, early, cannotSave);
-    auto *tray = registry.put(std::make_unique<SystemTrayService>(registry.find<SystemTray>(), settings, channel,
-                                                                  [early](const QString &text) { early->show(text); }));
+    auto *tray = registry.put(std::make_unique<SystemTrayService>(
+        registry.find<SystemTray>(), settings, channel, [early](const QString &text) { early->show(text); },
+        SystemTrayService::Connection{connection, &registry.get<VpnService>()}));
     channel.setBeforeTerminate([tray] { return tray->destroyTray(); });
     channel.setMinimizeHandler([tray] { spawn(tray->hideApp(), QStringLiteral("hide to tray")); });
     // From here on a termination signal disconnects before the app ends.
@@ -128,11 +131,16 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     auto *links = registry.put(std::make_unique<Links>(*navigator, registry.get<UrlLauncher>()));
     auto *firstScreen = registry.put(
         std::make_unique<FirstScreen>(*navigator, registry.get<SessionService>(), *source, startupDelay));
-    auto *app = registry.put(std::make_unique<RavoApp>(settings));
+    auto *app = registry.put(std::make_unique<RavoApp>(settings, registry.find<DesktopColorScheme>()));
     auto *lifecycle = registry.put(std::make_unique<AppLifecycle>());
     setUpScreens(registry, engine, *navigator, *app, *links);
 
     QObject::connect(lifecycle, &AppLifecycle::resumed, firstScreen, &FirstScreen::resumed);
+    auto &connection = registry.get<ConnectionService>();
+    registry.put(std::make_unique<AutoConnect>(*navigator, settings, [&connection] {
+        if (connection.state() == int(VpnService::ProxyState::disconnected))
+            connection.toggle();
+    }));
 
     navigator->replaceAll(routes::startup);
 }
@@ -148,6 +156,11 @@ QCoro::Task<> appMain(AppContext context)
     QObject::connect(&context.view, &QWindow::visibilityChanged, &lifecycle, [&lifecycle](QWindow::Visibility visibility) {
         lifecycle.setForeground(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
     });
+    // Connection notices only while the window is out of sight or out of focus.
+    QQuickView &view = context.view;
+    context.registry.put(std::make_unique<ConnectionNotices>(
+        context.registry.get<ConnectionService>(), context.registry.get<SettingService>(),
+        context.registry.find<Notifications>(), [&view] { return view.isVisible() && view.isActive(); }));
     context.view.setSource(QUrl(QStringLiteral("qrc:/Ravo/qml/RavoApp.qml")));
     QObject::connect(&context.view, &QQuickWindow::frameSwapped, &context.registry.get<EarlyMessages>(),
                      &EarlyMessages::screenShown, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));

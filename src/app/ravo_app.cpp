@@ -1,5 +1,6 @@
 #include "app/ravo_app.h"
 
+#include "platform/facilities.h"
 #include "services/setting_service.h"
 #include "util/app_info.h"
 #include "util/spawn.h"
@@ -8,10 +9,29 @@
 
 namespace ravo {
 
-RavoApp::RavoApp(SettingService &settings, QObject *parent)
-    : QObject(parent), m_settings(settings),
-      m_darkTheme(settings.getBool(QStringLiteral("dark_theme")).value_or(false))
+namespace {
+const QString darkThemeKey = QStringLiteral("dark_theme");
+} // namespace
+
+RavoApp::RavoApp(SettingService &settings, DesktopColorScheme *desktop, QObject *parent)
+    : QObject(parent), m_settings(settings), m_desktop(desktop), m_userDark(settings.getBool(darkThemeKey))
 {
+    if (m_desktop) {
+        connect(m_desktop, &DesktopColorScheme::changed, this, [this] {
+            if (!m_userDark)
+                emit darkThemeChanged();
+        });
+    }
+}
+
+bool RavoApp::darkTheme() const
+{
+    return m_userDark.value_or(desktopDark());
+}
+
+bool RavoApp::desktopDark() const
+{
+    return m_desktop && m_desktop->prefersDark().value_or(false);
 }
 
 QString RavoApp::title() const
@@ -40,12 +60,12 @@ bool RavoApp::hasScreen(const QString &screen) const
 
 void RavoApp::setDarkTheme(bool dark)
 {
-    if (dark == m_darkTheme)
-        return;
-    m_darkTheme = dark;
-    emit darkThemeChanged();
+    const bool before = darkTheme();
+    m_userDark = dark;
+    if (dark != before)
+        emit darkThemeChanged();
     auto store = [](SettingService &settings, bool value) -> QCoro::Task<> {
-        co_await settings.setBool(QStringLiteral("dark_theme"), value);
+        co_await settings.setBool(darkThemeKey, value);
     };
     spawn(store(m_settings, dark), QStringLiteral("store dark_theme"));
 }

@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QUrl>
 
+#include <optional>
+
 namespace ravo {
 
+class DesktopColorScheme;
 class SettingService;
 
 class RavoApp : public QObject
@@ -15,11 +18,12 @@ class RavoApp : public QObject
     Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY darkThemeChanged)
     Q_PROPERTY(QColor seedColor READ seedColor CONSTANT)
 public:
-    explicit RavoApp(SettingService &settings, QObject *parent = nullptr);
+    // Until the user sets the dark theme switch, the theme follows `desktop` (light without one).
+    explicit RavoApp(SettingService &settings, DesktopColorScheme *desktop = nullptr, QObject *parent = nullptr);
 
     QString title() const;
-    bool darkTheme() const { return m_darkTheme; }
-    // Switches live and stores the flag.
+    bool darkTheme() const;
+    // The user's choice: switches live, stores the flag and stops following the desktop.
     void setDarkTheme(bool dark);
     QColor seedColor() const { return QColor::fromRgba(0xFF22795A); }
     // The QML file of a screen; screens not built yet show a page titled with the route.
@@ -34,8 +38,11 @@ signals:
     void darkThemeChanged();
 
 private:
+    bool desktopDark() const;
+
     SettingService &m_settings;
-    bool m_darkTheme = false;
+    DesktopColorScheme *m_desktop;
+    std::optional<bool> m_userDark;
 };
 
 } // namespace ravo

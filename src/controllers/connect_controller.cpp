@@ -2,6 +2,7 @@
 
 #include "controllers/load_operation.h"
 #include "rpc/system.h"
+#include "services/connection_notices.h"
 #include "services/connection_service.h"
 #include "services/guards.h"
 #include "services/node_service.h"
@@ -126,16 +127,20 @@ QVariantList ConnectController::websiteList() const
 
 QCoro::Task<bool> ConnectController::syncNotificationPermission(bool on)
 {
-    // Desktop notifications need no permission here, so the switch takes the value asked for.
-    m_notification = on;
+    // The notices ask the desktop; without them (no notifications here) the switch is stored.
+    auto *notices = m_registry.find<ConnectionNotices>();
+    const bool value = notices ? co_await notices->setEnabled(on) : on;
+    if (!notices)
+        co_await m_settings.setBool(notificationKey, on);
+    m_notification = value;
     emit notificationChanged();
-    co_await m_settings.setBool(notificationKey, on);
-    co_return on;
+    co_return value;
 }
 
 void ConnectController::cancelLocalNotification()
 {
-    // The app posts no local notifications on this platform: nothing is pending.
+    if (auto *notices = m_registry.find<ConnectionNotices>())
+        spawn(notices->cancelAll(), QStringLiteral("cancel notifications"));
 }
 
 } // namespace ravo

@@ -1,9 +1,14 @@
 #include "controllers/diagnose_controller.h"
 
 #include "controllers/diagnosis.h"
+#include "controllers/diagnosis_report.h"
+#include "platform/facilities.h"
 #include "services/setting_service.h"
 #include "services/support_contacts.h"
+#include "util/app_info.h"
+#include "util/log_file.h"
 #include "util/logger.h"
+#include "util/messenger.h"
 #include "util/spawn.h"
 
 #include <QCoro/QCoroTimer>
@@ -105,6 +110,18 @@ void DiagnoseController::press()
     case Diagnosis::cancelling: break;
     default: spawn(m_diagnosis->diagnose(), QStringLiteral("diagnosis")); break;
     }
+}
+
+void DiagnoseController::copyReport()
+{
+    const AppInfo &info = AppInfo::instance();
+    const LogFile *log = m_registry.find<LogFile>();
+    const DiagnosisReport report{
+        QStringLiteral("%1 %2 (%3)").arg(info.displayName, info.version, info.versionCode),
+        QStringLiteral("%1 %2 %3").arg(info.os, info.osVersion, info.model), stateText(), m_diagnosis->results(),
+        log ? log->tail(reportLogLines) : QStringList()};
+    m_registry.get<Clipboard>().setText(report.text());
+    Messenger::show(Messenger::copiedText);
 }
 
 } // namespace ravo

@@ -50,6 +50,9 @@ public:
 
     // The button: starts, cancels or starts again, as its label says.
     Q_INVOKABLE void press();
+    // "複製診斷資訊": the results and the last lines of the log to the clipboard, for a ticket.
+    Q_INVOKABLE void copyReport();
+    static constexpr int reportLogLines = 200;
 
 signals:
     void stateChanged();

@@ -3,7 +3,10 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
+#include "platform/facilities.h"
+#include "services/connection_notices.h"
 #include "services/connection_settings.h"
+#include "services/proxy_mode_choice.h"
 #include "services/setting_service.h"
 #include "services/vpn_service.h"
 #include "util/messenger.h"
@@ -26,8 +29,11 @@ SettingsController::SettingsController(Registry &registry, QObject *parent)
     : QObject(parent),
       m_registry(registry),
       m_settings(registry.get<SettingService>()),
-      m_vpn(registry.get<VpnService>())
+      m_vpn(registry.get<VpnService>()),
+      m_loginItem(registry.find<LoginItem>()),
+      m_notices(registry.find<ConnectionNotices>())
 {
+    m_connectOnStart = m_settings.getBool(connectOnStartKey).value_or(false);
     const ConnectionSettings stored(m_settings);
     m_wintunMode = stored.tunMode();
     m_socksPort = stored.socksPort();
@@ -56,11 +62,7 @@ bool SettingsController::socksPortLive() const
 
 void SettingsController::setProxyMode()
 {
-    const auto mode = smartMode() ? proxy::ProxyMode::all : proxy::ProxyMode::smart;
-    spawn(ConnectionSettings(m_settings).setProxyMode(mode), QStringLiteral("store proxy_mode"));
-    // The service takes the mode at once (the observable follows it) and re-applies the
-    // system proxy of a live connection in the background.
-    spawn(m_vpn.proxyMode(mode), QStringLiteral("apply the proxy mode"));
+    chooseProxyMode(m_settings, m_vpn, smartMode() ? proxy::ProxyMode::all : proxy::ProxyMode::smart);
 }
 
 QCoro::Task<> SettingsController::setWintunMode(bool on)
@@ -114,6 +116,53 @@ void SettingsController::setServerWebsiteEnabled(bool enabled)
         return;
     m_serverWebsiteEnabled = enabled;
     emit websiteRowShownChanged();
+}
+
+bool SettingsController::launchAtLogin() const
+{
+    return m_loginItem && m_loginItem->isEnabled();
+}
+
+void SettingsController::setLaunchAtLogin(bool on)
+{
+    if (!m_loginItem || on == launchAtLogin())
+        return;
+    if (!m_loginItem->setEnabled(on))
+        Messenger::show(loginItemFailedText);
+    emit launchAtLoginChanged();
+}
+
+void SettingsController::setConnectOnStart(bool on)
+{
+    auto store = [](SettingService &settings, bool value) -> QCoro::Task<> { co_await settings.setBool(connectOnStartKey, value); };
+    spawn(store(m_settings, on), QStringLiteral("store auto_connect"));
+    if (m_connectOnStart == on)
+        return;
+    m_connectOnStart = on;
+    emit connectOnStartChanged();
+}
+
+bool SettingsController::notificationShown() const
+{
+    return m_notices && m_notices->available();
+}
+
+bool SettingsController::connNotification() const
+{
+    return m_notices && m_notices->enabled();
+}
+
+void SettingsController::setConnNotification(bool on)
+{
+    if (!m_notices)
+        return;
+    QPointer<SettingsController> self(this);
+    auto apply = [](ConnectionNotices &notices, QPointer<SettingsController> self, bool on) -> QCoro::Task<> {
+        co_await notices.setEnabled(on);
+        if (self)
+            emit self->connNotificationChanged();
+    };
+    spawn(apply(*m_notices, self, on), QStringLiteral("notification switch"));
 }
 
 void SettingsController::openSocksPort()

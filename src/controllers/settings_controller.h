@@ -8,6 +8,8 @@
 
 namespace ravo {
 
+class ConnectionNotices;
+class LoginItem;
 class Registry;
 class SettingService;
 class VpnService;
@@ -24,11 +26,20 @@ class SettingsController : public QObject
     Q_PROPERTY(int socksPort READ socksPort NOTIFY socksPortChanged)
     Q_PROPERTY(QString socksPortText READ socksPortText NOTIFY socksPortTextChanged)
     Q_PROPERTY(bool socksPortLive READ socksPortLive NOTIFY socksPortTextChanged)
+    // Start at login: the row shows where the platform offers it.
+    Q_PROPERTY(bool loginItemShown READ loginItemShown CONSTANT)
+    Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
+    Q_PROPERTY(bool connectOnStart READ connectOnStart NOTIFY connectOnStartChanged)
+    // "連線狀態": notifications of the connection, where the desktop has them.
+    Q_PROPERTY(bool notificationShown READ notificationShown CONSTANT)
+    Q_PROPERTY(bool connNotification READ connNotification NOTIFY connNotificationChanged)
 public:
     static inline const QString tunQuestionTitle = QStringLiteral("開啟此實驗性功能？");
     static inline const QString tunQuestionText =
         QStringLiteral("開啟此功能可能會影響應用的穩定性，如遇到問題，可嘗試關閉此功能");
     static inline const QString automaticPortText = QStringLiteral("自動");
+    static inline const QString connectOnStartKey = QStringLiteral("auto_connect");
+    static inline const QString loginItemFailedText = QStringLiteral("無法設定開機啟動");
 
     explicit SettingsController(Registry &registry, QObject *parent = nullptr);
 
@@ -54,6 +65,18 @@ public:
     void setSocksPort(int port);
     void setServerWebsiteEnabled(bool enabled);
 
+    bool loginItemShown() const { return m_loginItem != nullptr; }
+    bool launchAtLogin() const;
+    // Writes or removes the system's entry; a failure is shown and the switch stays.
+    Q_INVOKABLE void setLaunchAtLogin(bool on);
+    // Stored as auto_connect; read when the app starts.
+    bool connectOnStart() const { return m_connectOnStart; }
+    Q_INVOKABLE void setConnectOnStart(bool on);
+    bool notificationShown() const;
+    bool connNotification() const;
+    // On asks the desktop first and stays off when refused; off withdraws what is shown.
+    Q_INVOKABLE void setConnNotification(bool on);
+
     Q_INVOKABLE void openSocksPort();
     Q_INVOKABLE void openSmartUrl();
     Q_INVOKABLE void openProxyApp();
@@ -65,6 +88,9 @@ signals:
     void websiteRowShownChanged();
     void socksPortChanged();
     void socksPortTextChanged();
+    void launchAtLoginChanged();
+    void connectOnStartChanged();
+    void connNotificationChanged();
 
 private:
     void open(const QString &route);
@@ -72,6 +98,9 @@ private:
     Registry &m_registry;
     SettingService &m_settings;
     VpnService &m_vpn;
+    LoginItem *m_loginItem;
+    ConnectionNotices *m_notices;
+    bool m_connectOnStart = false;
     bool m_wintunMode = false;
     bool m_websiteNav = true;
     bool m_serverWebsiteEnabled = false;

@@ -1,19 +1,36 @@
 #include "services/system_tray_service.h"
 
 #include "platform/facilities.h"
+#include "services/connection_service.h"
 #include "services/platform_channel_service.h"
+#include "services/proxy_mode_choice.h"
 #include "services/setting_service.h"
+#include "services/vpn_service.h"
 #include "util/spawn.h"
 
 namespace ravo {
 
 namespace {
 const QString hideKey = QStringLiteral("hide_app");
-enum MenuEntry { ShowEntry = 0, CloseEntry = 1 };
+const QString showLabel = QStringLiteral("顯示");
+const QString closeLabel = QStringLiteral("關閉");
+// The entries of the menu that works the connection; without a connection only the last two.
+enum MenuEntry { StateEntry, SwitchEntry, ModeSeparator, SmartEntry, GlobalEntry, WindowSeparator, ShowEntry, CloseEntry };
+constexpr int windowEntriesOnly = ShowEntry;
 
-QList<SystemTray::MenuItem> trayMenu()
+SystemTray::MenuItem separator()
 {
-    return {{QStringLiteral("顯示"), true}, {QStringLiteral("關閉"), true}};
+    SystemTray::MenuItem item;
+    item.separator = true;
+    return item;
+}
+
+SystemTray::MenuItem modeItem(const QString &label, bool checked)
+{
+    SystemTray::MenuItem item{label};
+    item.checkable = true;
+    item.checked = checked;
+    return item;
 }
 
 std::runtime_error noTray()
@@ -23,9 +40,45 @@ std::runtime_error noTray()
 } // namespace
 
 SystemTrayService::SystemTrayService(SystemTray *tray, SettingService &settings, PlatformChannelService &channel,
-                                     ShowMessage showMessage, QObject *parent)
-    : QObject(parent), m_tray(tray), m_settings(settings), m_channel(channel), m_showMessage(std::move(showMessage))
+                                     ShowMessage showMessage, Connection connection, QObject *parent)
+    : QObject(parent), m_tray(tray), m_settings(settings), m_channel(channel), m_showMessage(std::move(showMessage)),
+      m_connection(connection)
 {
+    if (!m_connection.service || !m_connection.vpn)
+        return;
+    // The menu and the icon follow the connection even while no screen is shown.
+    connect(m_connection.service, &ConnectionService::stateChanged, this, [this] {
+        updateMenu();
+        spawn(changeConnectColor(m_connection.service->state() == int(VpnService::ProxyState::connected)),
+              QStringLiteral("tray icon"));
+    });
+    connect(m_connection.service, &ConnectionService::nodeChanged, this, &SystemTrayService::updateMenu);
+    connect(m_connection.vpn, &VpnService::modeChanged, this, &SystemTrayService::updateMenu);
+}
+
+QList<SystemTray::MenuItem> SystemTrayService::menu() const
+{
+    const QList<SystemTray::MenuItem> window = {{showLabel}, {closeLabel}};
+    if (!m_connection.service || !m_connection.vpn)
+        return window;
+    const int state = m_connection.service->state();
+    const bool connected = state == int(VpnService::ProxyState::connected);
+    const QString node = m_connection.service->nodeName();
+    const bool smart = m_connection.vpn->smartMode();
+    return QList<SystemTray::MenuItem>{
+               {stateTexts.value(state) + (node.isEmpty() ? QString() : QStringLiteral(" · ") + node), false},
+               // While a connect or a disconnect runs there is nothing to press.
+               {connected || state == int(VpnService::ProxyState::disconnecting) ? disconnectLabel : connectLabel,
+                state == int(VpnService::ProxyState::disconnected) || connected},
+               separator(), modeItem(smartLabel, smart), modeItem(globalLabel, !smart), separator(),
+           }
+           + window;
+}
+
+void SystemTrayService::updateMenu()
+{
+    if (m_active)
+        spawn(m_tray->setContextMenu(menu()), QStringLiteral("tray menu"));
 }
 
 SystemTrayService::~SystemTrayService() = default;
@@ -52,16 +105,15 @@ QCoro::Task<> SystemTrayService::start()
     try {
         if (!m_tray)
             throw noTray();
+        // A context click shows the menu the platform holds (setContextMenu), nothing here.
         connect(m_tray, &SystemTray::iconEvent, this, [this](const QString &kind) {
             if (kind == u"click")
                 spawn(showApp(), QStringLiteral("tray click"));
-            else if (kind == u"right-click")
-                spawn(m_tray->popUpContextMenu(), QStringLiteral("tray menu"));
         });
         connect(m_tray, &SystemTray::menuItemChosen, this,
                 [this](int index) { spawn(onMenuItem(index), QStringLiteral("tray menu item")); });
         co_await m_tray->create(iconAsset(false));
-        co_await m_tray->setContextMenu(trayMenu());
+        co_await m_tray->setContextMenu(menu());
     } catch (const std::exception &e) {
         if (m_tray)
             disconnect(m_tray, nullptr, this, nullptr);
@@ -76,12 +128,26 @@ QCoro::Task<> SystemTrayService::start()
 
 QCoro::Task<> SystemTrayService::onMenuItem(int index)
 {
-    if (index == ShowEntry) {
-        co_await showApp();
-    } else if (index == CloseEntry) {
+    // Without a connection the menu starts at "顯示".
+    const int entry = m_connection.service && m_connection.vpn ? index : index + windowEntriesOnly;
+    switch (entry) {
+    case SwitchEntry: m_connection.service->toggle(); break;
+    case SmartEntry:
+    case GlobalEntry: {
+        const bool smart = entry == SmartEntry;
+        if (smart != m_connection.vpn->smartMode())
+            chooseProxyMode(m_settings, *m_connection.vpn, smart ? proxy::ProxyMode::smart : proxy::ProxyMode::all);
+        else
+            updateMenu(); // the platform toggled the check mark itself: put it back
+        break;
+    }
+    case ShowEntry: co_await showApp(); break;
+    case CloseEntry:
         co_await m_channel.closeapp();
         co_await showApp();
         co_await closeApp();
+        break;
+    default: break;
     }
 }
 

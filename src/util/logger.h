@@ -1,11 +1,20 @@
 #pragma once
-// The application logger: one category per module. Development builds admit debug
-// output; release builds (NDEBUG) admit nothing (see installLogFilter).
+// The application logger: one category per module. Development builds admit debug output and
+// print to the console; release builds (NDEBUG) print nothing. Info and above also go to the
+// log file once one is set, in every build. No line leaves with a secret in it.
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace ravo {
-// Sets the message pattern and the development-only filter. Called once by the entry.
+
+class LogFile;
+
+// Sets the message pattern, the development-only filter and the handler; once per process
+// (later calls do nothing).
 void installLogFilter();
+// Where info and above are written from now on; null stops it. The file must outlive its use.
+void setLogFile(LogFile *file);
+// Stops writing to `file` if it is the one set (its destructor calls this).
+void forgetLogFile(LogFile *file);
 } // namespace ravo

@@ -6,11 +6,13 @@
 #include "controllers/diagnose_controller.h"
 #include "controllers/diagnosis.h"
 #include "nginx_server.h"
+#include "platform/facilities.h"
 #include "services/setting_service.h"
 #include "superio/cache.h"
 #include "superio/dns.h"
 #include "superio/doh_resolver.h"
 #include "superio/ravo_dio.h"
+#include "util/log_file.h"
 #include "util/spawn.h"
 #include "wait.h"
 
@@ -18,12 +20,21 @@
 #include <QJsonArray>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 using namespace ravo;
 using namespace ravo::testing;
 using namespace std::chrono_literals;
 
 namespace {
+
+class RecordingClipboard final : public Clipboard
+{
+public:
+    void setText(const QString &text) override { copied = text; }
+    QString text() const override { return copied; }
+    QString copied;
+};
 
 class DiagnoseTest : public AppWorld
 {
@@ -136,6 +147,33 @@ TEST_F(DiagnoseTest, WithoutInternetOnlyTheFirstStepIsMarked)
     EXPECT_EQ(diagnosis->state(), Diagnosis::finished);
     EXPECT_FALSE(controller.suggestions());
     EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(DiagnoseTest, TheCopiedReportHoldsTheResultsAndTheLogsLastLines)
+{
+    QTemporaryDir logs;
+    auto *log = registry.put(std::make_unique<LogFile>(logs.path()));
+    for (int i = 1; i <= DiagnoseController::reportLogLines + 5; ++i)
+        log->write(QStringLiteral("log line %1").arg(i));
+    auto *clipboard = static_cast<RecordingClipboard *>(registry.putAs<Clipboard>(std::make_unique<RecordingClipboard>()));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const auto diagnosis = makeDiagnosis(QUrl(QStringLiteral("https://localhost:%1/").arg(port)));
+    DiagnoseController controller(registry, diagnosis);
+    test::wait(diagnosis->diagnose());
+
+    controller.copyReport();
+    const QStringList lines = clipboard->copied.split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("診斷：診斷已完成"))) << clipboard->copied.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("本地網路：失敗")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("域名解析：未檢查")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("數據傳輸：未檢查")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("log line 5"))) << "only the last lines";
+    EXPECT_TRUE(lines.contains(QStringLiteral("log line 6")));
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("log line %1").arg(DiagnoseController::reportLogLines + 5));
+    EXPECT_EQ(messages, QStringList({"已複製"}));
 }
 
 TEST_F(DiagnoseTest, NamesFoundFirstSecondOrNever)

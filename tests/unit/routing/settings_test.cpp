@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "platform/facilities.h"
 #include "services/setting_service.h"
 #include "services/vpn_service.h"
 
@@ -199,4 +200,53 @@ TEST_F(SettingsTest, SocksPortEntriesAreCheckedBeforeTheyAreKept)
     test::wait(again.submit());
     EXPECT_EQ(controller.socksPort(), 0);
     EXPECT_EQ(settings.getInt("socks_port"), 0);
+}
+
+namespace {
+// The system's start-at-login entry as a switch that can refuse.
+class FakeLoginItem final : public LoginItem
+{
+public:
+    bool isEnabled() const override { return enabled; }
+    bool setEnabled(bool on) override
+    {
+        ++writes;
+        if (!works)
+            return false;
+        enabled = on;
+        return true;
+    }
+    bool enabled = false;
+    bool works = true;
+    int writes = 0;
+};
+} // namespace
+
+TEST_F(SettingsTest, StartAtLoginAndConnectOnStartAreOffUntilSwitchedOn)
+{
+    Messenger messenger{QStringLiteral("/diagnose")};
+    SettingsController &without = startController();
+    EXPECT_FALSE(without.loginItemShown()) << "no row where the platform offers no login item";
+    without.setLaunchAtLogin(true);
+    EXPECT_FALSE(without.launchAtLogin());
+
+    auto *item = static_cast<FakeLoginItem *>(registry.putAs<LoginItem>(std::make_unique<FakeLoginItem>()));
+    SettingsController &controller = startController();
+    EXPECT_TRUE(controller.loginItemShown());
+    EXPECT_FALSE(controller.launchAtLogin());
+    EXPECT_FALSE(controller.connectOnStart());
+
+    controller.setLaunchAtLogin(true);
+    EXPECT_TRUE(controller.launchAtLogin());
+    controller.setLaunchAtLogin(true);
+    EXPECT_EQ(item->writes, 1) << "already on";
+    item->works = false;
+    controller.setLaunchAtLogin(false);
+    EXPECT_TRUE(controller.launchAtLogin()) << "the entry could not be removed: the switch stays on";
+    EXPECT_EQ(messenger.text(), SettingsController::loginItemFailedText);
+
+    controller.setConnectOnStart(true);
+    settle();
+    EXPECT_EQ(settings.getBool("auto_connect"), true);
+    EXPECT_TRUE(startController().connectOnStart()) << "read back at the next start";
 }

@@ -36,7 +36,6 @@ public:
         calls << QStringLiteral("menu ") + labels.join(u',');
         co_return;
     }
-    QCoro::Task<> popUpContextMenu() override { calls << QStringLiteral("popup"); co_return; }
     QCoro::Task<> destroy() override { calls << QStringLiteral("destroy"); co_return; }
     QCoro::Task<> showWindow() override { calls << QStringLiteral("show"); co_return; }
     QCoro::Task<> hideWindow() override { calls << QStringLiteral("hide"); co_return; }
@@ -94,7 +93,8 @@ TEST_F(Tray, ClicksMenuAndHideToTray)
     emit tray.iconEvent(QStringLiteral("right-click"));
     emit tray.iconEvent(QStringLiteral("double-click"));
     settle();
-    EXPECT_EQ(tray.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("popup")}));
+    EXPECT_EQ(tray.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("show")}))
+        << "a context click opens the platform's menu by itself";
 
     tray.calls.clear();
     emit tray.menuItemChosen(1); // "關閉": host told first, then show, then close
