@@ -12,6 +12,7 @@ and the goals: first frame at most 1.3 x the minimal window's, resident size at 
 Then the idle rows: the CPU the app's process takes and the frames its window shows over
 RAVO_BENCH_IDLE seconds (default 30) with the window shown, on the home frame disconnected and then
 connected, next to the minimal window's over the same time; goals at most 3 % and 5 % of a core.
+A last row has the app's window hidden by the driver (disconnected): nothing should move there.
 Exits non-zero when a run fails, not when a goal is missed."""
 import os
 import signal
@@ -41,26 +42,6 @@ def build_tree():
     return build
 
 
-def wait_for_line(stream, prefix, timeout):
-    """The rest of the first line starting with prefix; None at the end or when the time is up."""
-    deadline = time.monotonic() + timeout
-    os.set_blocking(stream.fileno(), False)
-    pending = b""
-    while time.monotonic() < deadline:
-        chunk = stream.read()
-        if chunk:
-            pending += chunk
-            *lines, pending = pending.split(b"\n")
-            for line in lines:
-                text = line.decode(errors="replace")
-                if text.startswith(prefix):
-                    return text[len(prefix):].strip()
-        elif chunk == b"":
-            return None
-        time.sleep(0.01)
-    return None
-
-
 def stop(process):
     if process.poll() is None:
         process.send_signal(signal.SIGTERM)
@@ -72,12 +53,13 @@ def stop(process):
 
 
 class Output:
-    """A program's report lines as they come, read on a thread of their own: which lines came,
-    and the latest frame count of the probe."""
+    """A program's report lines as they come, read on a thread of their own (two lines in one read
+    are both kept): which lines came, and the latest frame count of the probe."""
 
     def __init__(self, stream):
         self.lines = []
         self.frames = 0
+        self._ended = False
         self._changed = threading.Condition()
         self._thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
         self._thread.start()
@@ -91,10 +73,19 @@ class Output:
                 else:
                     self.lines.append(line)
                 self._changed.notify_all()
+        with self._changed:
+            self._ended = True
+            self._changed.notify_all()
 
     def wait_for(self, prefix, timeout):
+        """The rest of the first line starting with prefix; None when none came in time or the
+        program ended."""
+        def found():
+            return next((line[len(prefix):].strip() for line in self.lines if line.startswith(prefix)), None)
+
         with self._changed:
-            return self._changed.wait_for(lambda: any(line.startswith(prefix) for line in self.lines), timeout)
+            self._changed.wait_for(lambda: found() is not None or self._ended, timeout)
+            return found()
 
     def join(self):
         self._thread.join(10)
@@ -160,8 +151,10 @@ class World:
         app = self._start([f"{self.build}/host/RavoVPN"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                           env=dict(self.env, LD_PRELOAD=f"{self.build}/tests/e2e/shutdown/libravo_e2e_driver.so",
                                    RAVO_E2E_DRIVE="home", QT_QPA_PLATFORM="offscreen"))
-        home = wait_for_line(app.stdout, "ravo-e2e: home", START_TIMEOUT)
+        output = Output(app.stdout)
+        home = output.wait_for("ravo-e2e: home", START_TIMEOUT)
         stop(app)
+        output.join()
         if home is None:
             sys.exit("the first launch did not reach the home frame")
 
@@ -173,19 +166,21 @@ class World:
             env["RAVO_LAUNCH_READY"] = ready_item
         started = time.time() * 1000
         process = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        output = Output(process.stdout)
         try:
-            first = wait_for_line(process.stdout, "ravo-launch: first-frame", START_TIMEOUT)
-            ready = wait_for_line(process.stdout, "ravo-launch: ready", START_TIMEOUT)
+            first = output.wait_for("ravo-launch: first-frame", START_TIMEOUT)
+            ready = output.wait_for("ravo-launch: ready", START_TIMEOUT)
         finally:
             stop(process)
+            output.join()
         if first is None or ready is None:
             sys.exit(f"{os.path.basename(argv[0])}: no {'first frame' if first is None else 'ready frame'} came")
         return float(first) - started, int(ready.split()[1])
 
-    def idle(self, argv, drive=None):
+    def idle(self, argv, drive=None, hidden=False):
         """(share of one core, frames per second) of the program's own process while idle, window
-        shown: once its first frame settled (the app: once the driver reached the home frame, or
-        connected)."""
+        shown (or hidden, by the driver): once its first frame settled (the app: once the driver
+        reached the home frame, or connected)."""
         probe = f"{self.build}/bench/launch/libravo_launch_probe.so"
         env = dict(self.env, LD_PRELOAD=probe, RAVO_LAUNCH_SETTLE=str(SETTLE_MS), RAVO_LAUNCH_FRAMES="1")
         prefix, timeout = "ravo-launch: ready", START_TIMEOUT
@@ -199,8 +194,13 @@ class World:
                                    stderr=subprocess.DEVNULL)
         output = Output(process.stdout)
         try:
-            if not output.wait_for(prefix, timeout):
-                sys.exit(f"{os.path.basename(argv[0])}: no \"{prefix}\" came")
+            if output.wait_for(prefix, timeout) is None:
+                sys.exit(f"{os.path.basename(argv[0])}: no \"{prefix}\" came; it said {output.lines[-3:]}")
+            if hidden:
+                process.stdin.write(b"hide\n")
+                process.stdin.flush()
+                if output.wait_for("ravo-e2e: hidden", START_TIMEOUT) is None:
+                    sys.exit("RavoVPN: the window did not hide")
             time.sleep(IDLE_SETTLE_S)
             seconds = int(os.environ.get("RAVO_BENCH_IDLE", "30"))
             cpu, frames, started = cpu_seconds(process.pid), output.frames, time.monotonic()
@@ -234,6 +234,7 @@ def main():
             app = programs["RavoVPN (home frame)"][0]
             idle = {"RavoVPN disconnected": world.idle(app, "home"),
                     "RavoVPN connected": world.idle(app, "connect"),
+                    "RavoVPN hidden": world.idle(app, "home", hidden=True),
                     "minimal window": world.idle(programs["minimal window"][0])}
         finally:
             world.close()
@@ -251,7 +252,8 @@ def main():
 
 def print_idle(idle):
     seconds = os.environ.get("RAVO_BENCH_IDLE", "30")
-    print(f"Idle, window shown, over {seconds} s: CPU of the program's process (% of one core), frames shown")
+    print(f"Idle over {seconds} s, window shown but in the last row: CPU of the program's process "
+          "(% of one core), frames shown")
     peer = idle["minimal window"][0]
     for name, (share, fps) in idle.items():
         print(f"  {name:22} {100 * share:5.1f} %   {fps:5.1f} frames/s")

@@ -19,9 +19,10 @@ using namespace ravo::proxy::test;
 namespace {
 
 constexpr qint64 kRate = 2 * 1024 * 1024;
-constexpr int kSeconds = 8;
-// Readings before the window has filled once, and the last (the transfer may end inside it).
-constexpr int kWarmUp = 2;
+constexpr int kSeconds = 10;
+// Readings whose window may reach back into the transfer's first second, where curl sends its
+// first megabytes at once: a window spans two intervals, or three when a tick came a little early.
+constexpr int kWarmUp = 4;
 constexpr double kTolerance = 0.2;
 
 struct Direction
