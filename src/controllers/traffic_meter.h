@@ -3,8 +3,8 @@
 // window of readings of the listener's counters, and the connection's total.
 // The counters move in steps: the relay counts what it hands the kernel, and a socket takes
 // bytes in bursts as its buffer frees up, so one interval may see a burst and the next nothing
-// although the transfer itself is steady. A window of two readings' time reads such steps
-// steady; a reader far slower than the link still shows as the kernel lets the bytes go.
+// although the transfer itself is steady. Over a window of two seconds, steps shorter than that
+// read steady; a reader far slower than the link still shows in the steps the kernel lets go.
 #include "proxy/server/traffic_counters.h"
 
 #include <QString>
