@@ -4,6 +4,8 @@
 //   ravo-launch: first-frame <ms>       the first frame with content a Qt Quick window showed
 //   ravo-launch: ready <ms> <rss kB>    RAVO_LAUNCH_READY's item shown (none given: the first
 //                                       frame), then RAVO_LAUNCH_SETTLE ms later the resident size
+//   ravo-launch: frames <n>             with RAVO_LAUNCH_FRAMES set, every second: the frames the
+//                                       window has shown so far
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -78,8 +81,24 @@ void waitForReadyItem(QQuickWindow *window, const QString &name)
     poll->start();
 }
 
+// Frames are swapped on the render thread; the count is reported from the main one.
+void countFrames(QQuickWindow *window)
+{
+    static std::atomic<qint64> frames{0};
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { frames.fetch_add(1, std::memory_order_relaxed); },
+                     Qt::DirectConnection);
+    auto *every = new QTimer(qApp);
+    every->setInterval(1000);
+    QObject::connect(every, &QTimer::timeout, qApp, [] {
+        report("frames " + QByteArray::number(frames.load(std::memory_order_relaxed)));
+    });
+    every->start();
+}
+
 void watch(QQuickWindow *window)
 {
+    if (qEnvironmentVariableIsSet("RAVO_LAUNCH_FRAMES"))
+        countFrames(window);
     QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [window] {
         // A window may show before its scene is loaded: an empty frame is not the first screen.
         static bool seen = false;

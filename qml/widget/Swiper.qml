@@ -97,11 +97,14 @@ Item {
         }
     }
 
+    // Pages move on only while someone can see them: not while the window is hidden or minimised.
     Timer {
         id: autoPlay
+        objectName: "autoPlay"
         interval: Math.max(1, swiper.autoPlayInterval)
         repeat: true
         running: swiper.looping && swiper.autoPlayInterval > 0 && swiper.visible
+                 && swiper.Window.visibility !== Window.Hidden && swiper.Window.visibility !== Window.Minimized
         onTriggered: {
             view.highlightMoveDuration = 500
             view.incrementCurrentIndex()

@@ -13,15 +13,23 @@ qint64 perSecond(qint64 bytes, qint64 elapsedMs)
 
 void TrafficMeter::sample(proxy::TrafficTotals totals, qint64 elapsedMs)
 {
-    const bool restarted = totals.up < m_last.up || totals.down < m_last.down;
-    if (m_primed && !restarted) {
-        m_upRate = perSecond(totals.up - m_last.up, elapsedMs);
-        m_downRate = perSecond(totals.down - m_last.down, elapsedMs);
-    } else {
-        m_upRate = m_downRate = 0;
-    }
+    if (totals.up < m_last.up || totals.down < m_last.down)
+        m_readings.clear();
+    m_nowMs += qMax<qint64>(elapsedMs, 0);
+    m_readings.push_back({m_nowMs, totals});
     m_last = totals;
-    m_primed = true;
+    forgetOutsideWindow();
+    const Reading &start = m_readings.front();
+    const qint64 spanMs = m_nowMs - start.atMs;
+    m_upRate = perSecond(totals.up - start.totals.up, spanMs);
+    m_downRate = perSecond(totals.down - start.totals.down, spanMs);
+}
+
+// Keeps the newest reading at least a window old as the start, and everything after it.
+void TrafficMeter::forgetOutsideWindow()
+{
+    while (m_readings.size() > 1 && m_readings[1].atMs <= m_nowMs - m_windowMs)
+        m_readings.pop_front();
 }
 
 QString TrafficMeter::upText() const

@@ -1,19 +1,30 @@
 #pragma once
-// The live figures under the connect screen's gauges: speed per direction over the last
-// interval and the connection's total, from successive readings of the listener's counters.
+// The live figures under the connect screen's gauges: speed per direction over a sliding
+// window of readings of the listener's counters, and the connection's total.
+// The counters move in steps: the relay counts what it hands the kernel, and a socket takes
+// bytes in bursts as its buffer frees up, so one interval may see a burst and the next nothing
+// although the transfer itself is steady. Over a window of two seconds, steps shorter than that
+// read steady; a reader far slower than the link still shows in the steps the kernel lets go.
 #include "proxy/server/traffic_counters.h"
 
 #include <QString>
+
+#include <deque>
 
 namespace ravo {
 
 class TrafficMeter
 {
 public:
-    // A reading `elapsedMs` after the previous one. Counters that went backwards belong to a
-    // new connection: the speeds start again from there.
+    static constexpr qint64 defaultWindowMs = 2000;
+
+    explicit TrafficMeter(qint64 windowMs = defaultWindowMs) : m_windowMs(windowMs) {}
+
+    // A reading `elapsedMs` after the previous one. The speeds are what moved since the newest
+    // reading at least a window old (the first one while there is none). Counters that went
+    // backwards belong to a new connection: the speeds start again from there.
     void sample(proxy::TrafficTotals totals, qint64 elapsedMs);
-    void reset() { *this = {}; }
+    void reset() { *this = TrafficMeter(m_windowMs); }
 
     qint64 upPerSecond() const { return m_upRate; }
     qint64 downPerSecond() const { return m_downRate; }
@@ -25,8 +36,19 @@ public:
     QString totalText() const;
 
 private:
+    struct Reading
+    {
+        qint64 atMs;
+        proxy::TrafficTotals totals;
+    };
+
+    void forgetOutsideWindow();
+
+    qint64 m_windowMs;
+    qint64 m_nowMs = 0;
+    // Oldest first; the first is the window's start.
+    std::deque<Reading> m_readings;
     proxy::TrafficTotals m_last;
-    bool m_primed = false;
     qint64 m_upRate = 0;
     qint64 m_downRate = 0;
 };

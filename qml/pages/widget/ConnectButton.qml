@@ -20,25 +20,33 @@ Item {
     implicitWidth: 2 * (92 + 4)
     implicitHeight: implicitWidth
 
-    // Breathing glow: radius 4 held for 4 s, up to 8 over 1 s, back over 1 s. The hold is a
-    // timer, not a pause in the animation: any running animation redraws the window every
-    // frame, which would keep an idle app busy.
-    property real glow: 4
+    // Breathing glow: radius 4 held for 4 s, up to 8 over 1 s, back over 1 s. A breath moves in
+    // steps, `breathSteps` a second, not once a frame: the glow is too soft for the steps to show,
+    // and the idle window draws a few frames a second instead of sixty. Nothing moves while the
+    // window is hidden or minimised.
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden
+                                     && Window.visibility !== Window.Minimized
+    readonly property int breathSteps: 10
+    // 0 while held; 1 to 2 x breathSteps - 1 through a breath.
+    property int breathStep: 0
+    readonly property real breathTime: breathStep <= breathSteps ? breathStep / breathSteps
+                                                                 : 2 - breathStep / breathSteps
+    // The first step shows the breath one step in: the hold lasts that step longer.
     Timer {
-        interval: 4000
-        running: connect.visible && !breath.running
-        onTriggered: breath.start()
-    }
-    SequentialAnimation {
-        id: breath
-        NumberAnimation { target: connect; property: "glow"; to: 8; duration: 1000; easing.type: Easing.InOutSine }
-        NumberAnimation { target: connect; property: "glow"; to: 4; duration: 1000; easing.type: Easing.InOutSine }
+        objectName: "breathTimer"
+        interval: (connect.breathStep === 0 ? 4000 : 0) + 1000 / connect.breathSteps
+        repeat: true
+        running: connect.onScreen
+        onTriggered: connect.breathStep = (connect.breathStep + 1) % (2 * connect.breathSteps)
     }
 
     Glow {
+        objectName: "glow"
         anchors.fill: button
-        glowRadius: connect.glow
+        glowRadius: 4
         maxGlowRadius: 8
+        // Eased in and out (a sine), as the radius was.
+        breath: (1 - Math.cos(Math.PI * connect.breathTime)) / 2
         spread: 0.2
         cornerRadius: button.radius
         color: Theme.alpha(connect.connected ? Theme.primary : Theme.shadow, connect.connected ? 0.45 : 0.22)

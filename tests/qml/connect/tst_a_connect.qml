@@ -246,6 +246,38 @@ Item {
             tryVerify(() => swiper().currentIndex !== page, 2000, "moved on when resuming")
         }
 
+        function test_j_theGlowBreathesInStepsAndNothingMovesWhileTheWindowIsHidden() {
+            const button = find("connect")
+            const glow = findChild(button, "glow")
+            const breathing = findChild(button, "breathTimer")
+            const advancing = findChild(find("carousel"), "autoPlay")
+            const step = 1000 / button.breathSteps
+            // Held at the small glow, then a breath up to the large one and back; the hold and
+            // the breath's steps make 4 s and 2 s.
+            const breaths = []
+            for (let i = 0; i < 2 * button.breathSteps; ++i) {
+                button.breathStep = i
+                breaths.push(glow.breath)
+                compare(breathing.interval, i === 0 ? 4000 + step : step)
+            }
+            compare(breaths[0], 0)
+            compare(breaths[button.breathSteps], 1)
+            verify(breaths[1] > 0 && breaths[breaths.length - 1] > 0 && breaths[breaths.length - 1] < 0.05)
+            for (let i = 1; i < breaths.length; ++i)
+                verify(i <= button.breathSteps ? breaths[i] > breaths[i - 1] : breaths[i] < breaths[i - 1], i)
+            button.breathStep = 0
+            verify(breathing.running)
+            verify(advancing.running)
+            const window = root.Window.window
+            window.hide()
+            tryVerify(() => !breathing.running && !advancing.running, 2000, "still moving while hidden")
+            window.showMinimized()
+            wait(200)
+            verify(!breathing.running && !advancing.running, "moving while minimised")
+            window.showNormal()
+            tryVerify(() => breathing.running && advancing.running, 2000, "still when shown again")
+        }
+
         function test_i_aFailedNodeLookupShowsTheErrorViewAndARetryFindsANode() {
             Harness.forgetNode()
             verify(Harness.fault("/api/v2/nodes/recommended", 500))
