@@ -21,6 +21,11 @@ ConnectionNotices::ConnectionNotices(ConnectionService &connection, SettingServi
             [this](const QString &message) { notify(failedTitle, message); });
 }
 
+bool ConnectionNotices::available() const
+{
+    return !m_notifications.isNull();
+}
+
 bool ConnectionNotices::enabled() const
 {
     return m_notifications && m_settings.getBool(settingKey).value_or(true);

@@ -5,6 +5,7 @@
 // switch (setting conn_notification, on unless turned off) is on.
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -30,7 +31,7 @@ public:
                       std::function<bool()> windowInFront, QObject *parent = nullptr);
 
     // The platform has notifications at all.
-    bool available() const { return m_notifications != nullptr; }
+    bool available() const;
     bool enabled() const;
     // The switch: on asks the system first and stays off when refused; gives the stored value.
     QCoro::Task<bool> setEnabled(bool on);
@@ -42,7 +43,9 @@ private:
 
     ConnectionService &m_connection;
     SettingService &m_settings;
-    Notifications *m_notifications;
+    // The facility may go first when the app ends (the registry takes its objects apart in no
+    // particular order).
+    QPointer<Notifications> m_notifications;
     std::function<bool()> m_windowInFront;
 };
 
