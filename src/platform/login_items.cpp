@@ -10,8 +10,8 @@ namespace ravo {
 namespace {
 const QString appId = QStringLiteral(RAVO_APP_ID);
 
-// An argument of a desktop entry's Exec key: quoted, with the characters the specification
-// reserves inside quotes escaped, and '%' doubled (field codes).
+// An argument of a desktop entry's Exec key: quoted, with the characters the desktop-entry
+// format reserves inside quotes escaped, and '%' doubled (field codes).
 QString execArgument(QString argument)
 {
     argument.replace(u'%', QStringLiteral("%%"));

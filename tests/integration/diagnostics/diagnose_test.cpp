@@ -71,6 +71,15 @@ protected:
     {
         return QUrl(QStringLiteral("https://localhost:%1%2").arg(nginx->port(0)).arg(path));
     }
+    // A loopback port nothing listens on: the portal of a machine without internet.
+    static quint16 closedPort()
+    {
+        QTcpServer closed;
+        if (!closed.listen(QHostAddress::LocalHost))
+            ADD_FAILURE() << "no loopback port to close";
+        return closed.serverPort();
+    }
+
     std::shared_ptr<Diagnosis> makeDiagnosis(QUrl portalUrl)
     {
         Diagnosis::Options options;
@@ -136,11 +145,7 @@ TEST_F(DiagnoseTest, AllGoodOrARedirectingPortal)
 
 TEST_F(DiagnoseTest, WithoutInternetOnlyTheFirstStepIsMarked)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    const auto diagnosis = makeDiagnosis(QUrl(QStringLiteral("https://localhost:%1/").arg(port)));
+    const auto diagnosis = makeDiagnosis(QUrl(QStringLiteral("https://localhost:%1/").arg(closedPort())));
     DiagnoseController controller(registry, diagnosis);
     test::wait(diagnosis->diagnose());
     EXPECT_EQ(diagnosis->results(), QList<int>({3, 0, 0}));
@@ -156,11 +161,7 @@ TEST_F(DiagnoseTest, TheCopiedReportHoldsTheResultsAndTheLogsLastLines)
     for (int i = 1; i <= DiagnoseController::reportLogLines + 5; ++i)
         log->write(QStringLiteral("log line %1").arg(i));
     auto *clipboard = static_cast<RecordingClipboard *>(registry.putAs<Clipboard>(std::make_unique<RecordingClipboard>()));
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    const auto diagnosis = makeDiagnosis(QUrl(QStringLiteral("https://localhost:%1/").arg(port)));
+    const auto diagnosis = makeDiagnosis(QUrl(QStringLiteral("https://localhost:%1/").arg(closedPort())));
     DiagnoseController controller(registry, diagnosis);
     test::wait(diagnosis->diagnose());
 

@@ -110,6 +110,14 @@ void AppWorld::TearDown()
     standins.reset();
 }
 
+void AppWorld::useQuickWatch()
+{
+    engineOptions.statusInterval = std::chrono::milliseconds(300);
+    engineOptions.tunnelProbeTimeout = std::chrono::milliseconds(500);
+    engineOptions.tunnelRetryDelay = std::chrono::milliseconds(200);
+    connectionOptions.connectTimeout = std::chrono::seconds(2);
+}
+
 void AppWorld::startServices()
 {
     auto &settings = registry.get<SettingService>();

@@ -97,6 +97,9 @@ protected:
     // Timings of the engine and the connection service that startServices makes.
     proxy::HttpProxyOptions engineOptions;
     ConnectionServiceOptions connectionOptions;
+    // Timings under which a silent tunnel ends the connection within a second or two and a
+    // connect gives up after 2 s; set before startServices.
+    void useQuickWatch();
 };
 
 } // namespace ravo::testing

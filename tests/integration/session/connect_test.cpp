@@ -388,10 +388,7 @@ protected:
     void SetUp() override
     {
         AppWorld::SetUp();
-        engineOptions.statusInterval = 300ms;
-        engineOptions.tunnelProbeTimeout = 500ms;
-        engineOptions.tunnelRetryDelay = 200ms;
-        connectionOptions.connectTimeout = 2s;
+        useQuickWatch();
         startServices();
     }
 };

@@ -57,11 +57,7 @@ protected:
     void SetUp() override
     {
         AppWorld::SetUp();
-        // A dropped tunnel is noticed within a second or two.
-        engineOptions.statusInterval = 300ms;
-        engineOptions.tunnelProbeTimeout = 500ms;
-        engineOptions.tunnelRetryDelay = 200ms;
-        connectionOptions.connectTimeout = 2s;
+        useQuickWatch();
         startServices();
         channel.onInit();
     }
