@@ -1,6 +1,7 @@
 #include "app_on_standins.h"
 
 #include "processes.h"
+#include "screen.h"
 
 #include "platform/qt_facilities.h"
 #include "services/setting_service.h"
@@ -68,7 +69,8 @@ void AppOnStandins::connectApp(RunningApp &app)
     ASSERT_NE(client, 0) << "no local client runs";
     ASSERT_NE(watchdog, 0) << "no watchdog runs";
     ASSERT_EQ(systemProxy().value("web_enabled"), "1");
-    ASSERT_TRUE(QFile::exists(world->recordFile()));
+    // The record is written on the app's writer thread: it may land just after "已連線".
+    ASSERT_TRUE(Screen::waitUntil([&] { return QFile::exists(world->recordFile()); }, 2000));
 }
 
 bool AppOnStandins::proxyOff(const QHash<QString, QString> &proxy)
