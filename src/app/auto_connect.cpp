@@ -1,6 +1,6 @@
 #include "app/auto_connect.h"
 
-#include "controllers/settings_controller.h"
+#include "controllers/settings/settings_controller.h"
 #include "core/navigator.h"
 #include "core/route_names.h"
 #include "services/setting_service.h"

@@ -19,6 +19,8 @@
 #include "services/links.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
+#include "services/quit_preparations.h"
+#include "services/service_config.h"
 #include "services/platform_channel_service.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
@@ -26,6 +28,7 @@
 #include "services/system_tray_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "services/website_shortcuts.h"
 #include "superio/ravo_dio.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -96,6 +99,9 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
     co_await registry.put(std::make_unique<VpnService>(registry, settings))->repairAfterCrash();
     auto *connection = registry.put(std::make_unique<ConnectionService>(registry));
     registry.put(std::make_unique<PingService>());
+    auto &config = *registry.put(std::make_unique<ServiceConfig>(settings));
+    registry.put(std::make_unique<WebsiteShortcuts>(config, settings));
+    registry.put(std::make_unique<QuitPreparations>());
     // The tray is the last service; its build is not awaited.
     auto &channel = registry.get<PlatformChannelService>();
     auto *early = registry.put(std::make_unique<EarlyMessages>());

@@ -5,7 +5,6 @@
 #include "util/app_info.h"
 #include "util/spawn.h"
 
-#include <QFile>
 
 namespace ravo {
 
@@ -39,23 +38,9 @@ QString RavoApp::title() const
     return AppInfo::instance().displayName;
 }
 
-namespace {
-QString screenPath(const QString &screen)
-{
-    return QStringLiteral("/Ravo/qml/pages/%1.qml").arg(screen);
-}
-} // namespace
-
 QUrl RavoApp::screenUrl(const QString &screen) const
 {
-    if (hasScreen(screen))
-        return QUrl(QStringLiteral("qrc:") + screenPath(screen));
-    return QUrl(QStringLiteral("qrc:/Ravo/qml/pages/PlaceholderPage.qml"));
-}
-
-bool RavoApp::hasScreen(const QString &screen) const
-{
-    return QFile::exists(u':' + screenPath(screen));
+    return QUrl(QStringLiteral("qrc:/Ravo/qml/pages/%1.qml").arg(screen));
 }
 
 void RavoApp::setDarkTheme(bool dark)

@@ -26,10 +26,8 @@ public:
     // The user's choice: switches live, stores the flag and stops following the desktop.
     void setDarkTheme(bool dark);
     QColor seedColor() const { return QColor::fromRgba(0xFF22795A); }
-    // The QML file of a screen; screens not built yet show a page titled with the route.
+    // The QML file of a screen: the route table names it by its folder under qml/pages.
     Q_INVOKABLE QUrl screenUrl(const QString &screen) const;
-    // Whether that screen is built (not the placeholder page).
-    Q_INVOKABLE bool hasScreen(const QString &screen) const;
     // AppInfo filled in later (display name); the title follows.
     void refreshTitle() { emit titleChanged(); }
 

@@ -2,7 +2,7 @@
 
 #include "services/links.h"
 #include "app/screen_helpers.h"
-#include "controllers/home_controller.h"
+#include "controllers/connect/home_controller.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "services/version.h"

@@ -44,10 +44,14 @@ QCoro::Task<> SupportContacts::writeOfficialUrl(QString url)
 
 QCoro::Task<> SupportContacts::writeGroupAndEmail(QString groupUrl, QString email)
 {
-    // Only the encrypted copy is kept; a plain one from an early version goes.
-    co_await m_settings.setString(groupUrlKey, std::nullopt);
+    co_await dropPlainGroupUrl();
     co_await m_settings.setCryptString(groupUrlKey, groupUrl);
     co_await m_settings.setString(emailKey, email);
+}
+
+QCoro::Task<> SupportContacts::dropPlainGroupUrl()
+{
+    co_await m_settings.setString(groupUrlKey, std::nullopt);
 }
 
 } // namespace ravo

@@ -28,6 +28,9 @@ public:
     std::optional<QString> officialUrl() const;
     QCoro::Task<> writeOfficialUrl(QString url);
     QCoro::Task<> writeGroupAndEmail(QString groupUrl, QString email);
+    // Only the encrypted copy of the group address is kept; a plain one from an early
+    // version goes, also when the support answer could not be had.
+    QCoro::Task<> dropPlainGroupUrl();
 
 private:
     SettingService &m_settings;

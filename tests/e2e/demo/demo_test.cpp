@@ -7,7 +7,7 @@
 #include "road.h"
 #include "screen.h"
 
-#include "controllers/pay_controller.h"
+#include "controllers/shop/pay_controller.h"
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "host_app.h"

@@ -3,8 +3,8 @@
 // system.support through the app's own transport (answering, refusing, or dropping).
 #include "app_world.h"
 
-#include "controllers/diagnose_controller.h"
-#include "controllers/diagnosis.h"
+#include "controllers/diagnostics/diagnose_controller.h"
+#include "controllers/diagnostics/diagnosis.h"
 #include "nginx_server.h"
 #include "platform/facilities.h"
 #include "services/setting_service.h"

@@ -1,5 +1,5 @@
 // The network test's report lines and grades from its measures.
-#include "controllers/network_figures.h"
+#include "controllers/diagnostics/network_figures.h"
 
 #include <QList>
 #include <gtest/gtest.h>

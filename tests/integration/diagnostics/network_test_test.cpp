@@ -4,13 +4,14 @@
 // node's port counts the bytes it relayed), and always disconnected at the end.
 #include "app_world.h"
 
-#include "controllers/network_test.h"
-#include "controllers/main_controller.h"
-#include "controllers/network_test_controller.h"
+#include "controllers/diagnostics/network_test.h"
+#include "controllers/frame/main_controller.h"
+#include "controllers/diagnostics/network_test_controller.h"
 #include "core/navigator.h"
 #include "platform/facilities.h"
 #include "platform/method_channel.h"
 #include "services/platform_channel_service.h"
+#include "services/quit_preparations.h"
 #include "services/node_service.h"
 #include "services/vpn_service.h"
 #include "test_facilities.h"
@@ -303,6 +304,7 @@ TEST_F(NetworkTestTest, QuittingDuringATestCancelsItBeforeTheAppEnds)
         co_return MethodResult::success();
     });
     registry.put(std::make_unique<PlatformChannelService>(channel));
+    registry.put(std::make_unique<QuitPreparations>());
     MainController main(registry);
 
     TricklingServer slow;
@@ -318,6 +320,7 @@ TEST_F(NetworkTestTest, QuittingDuringATestCancelsItBeforeTheAppEnds)
     EXPECT_EQ(hostHeard, QStringList({QStringLiteral("terminate")})) << "disconnected, so no question";
     registry.remove<NetworkTestController>();
     registry.remove<PlatformChannelService>();
+    registry.remove<QuitPreparations>();
 }
 
 } // namespace

@@ -1,13 +1,15 @@
-#include "controllers/home_controller.h"
+#include "controllers/connect/home_controller.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "rpc/cache.h"
 #include "rpc/ravo.h"
 #include "rpc/user.h"
 #include "services/node_service.h"
+#include "services/service_config.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
 #include "services/user_service.h"
+#include "services/website_shortcuts.h"
 #include "superio/ravo_dio.h"
 #include "curl_client.h"
 #include "service_process.h"
@@ -50,6 +52,7 @@ protected:
         rpc::RavoModule::setSessionSource([s = session] { return rpc::SessionCredentials{s->id(), s->token()}; });
         auto &user = *registry.put(UserService::create(*settings));
         registry.put(NodeService::create(*settings, user));
+        config = registry.put(std::make_unique<ServiceConfig>(*settings));
 
         const models::Session signedIn = test::wait(
             rpc::UserProxy().login(QStringLiteral("10000001"), QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD)));
@@ -78,6 +81,7 @@ protected:
     Registry registry;
     SettingService *settings = nullptr;
     SessionService *session = nullptr;
+    ServiceConfig *config = nullptr;
 };
 
 } // namespace
@@ -87,10 +91,10 @@ TEST_F(HomeControllerTest, LoadTakesConfigurationSupportProfileAndPlanTable)
     HomeController home(registry);
     test::wait(home.load());
 
-    EXPECT_FALSE(home.officialUrl().isEmpty());
-    EXPECT_EQ(settings->getString(QStringLiteral("stt_of_url")), home.officialUrl());
-    EXPECT_FALSE(home.netTestUrls().isEmpty());
-    for (const QString &url : home.netTestUrls())
+    EXPECT_FALSE(config->officialUrl().isEmpty());
+    EXPECT_EQ(settings->getString(QStringLiteral("stt_of_url")), config->officialUrl());
+    EXPECT_FALSE(config->netTestUrls().isEmpty());
+    for (const QString &url : config->netTestUrls())
         EXPECT_FALSE(url.isEmpty()) << "empty targets are left out";
     EXPECT_TRUE(settings->getString(QStringLiteral("stt_email")).has_value());
     EXPECT_FALSE(settings->getString(QStringLiteral("stt_gr_url")).has_value()) << "the group link is kept encrypted";
@@ -100,9 +104,9 @@ TEST_F(HomeControllerTest, LoadTakesConfigurationSupportProfileAndPlanTable)
     EXPECT_EQ(user.username(), QStringLiteral("10000001"));
     EXPECT_GT(user.planCount(), 0);
     // The plan table arrives without being waited for.
-    for (int i = 0; i < 100 && home.planCompare().isEmpty(); ++i)
+    for (int i = 0; i < 100 && config->planCompare().isEmpty(); ++i)
         test::wait(sleep(20ms));
-    EXPECT_FALSE(home.planCompare().isEmpty());
+    EXPECT_FALSE(config->planCompare().isEmpty());
 }
 
 TEST_F(HomeControllerTest, WithoutConfigurationTheLastOfficialSiteStays)
@@ -111,18 +115,44 @@ TEST_F(HomeControllerTest, WithoutConfigurationTheLastOfficialSiteStays)
     fault(QStringLiteral("/api/v1/system/config"), 500);
     HomeController home(registry);
     test::wait(home.load());
-    EXPECT_EQ(home.officialUrl(), QStringLiteral("https://last.ravo.test"));
+    EXPECT_EQ(config->officialUrl(), QStringLiteral("https://last.ravo.test"));
     EXPECT_EQ(settings->getString(QStringLiteral("stt_of_url")), QStringLiteral("https://last.ravo.test"));
     EXPECT_EQ(registry.get<UserService>().username(), QStringLiteral("10000001")) << "the rest of the load ran";
 }
 
 TEST_F(HomeControllerTest, ASupportFailureEndsTheLoadEarly)
 {
+    // A plain group address of an early version goes even so.
+    test::wait(settings->setString(QStringLiteral("stt_gr_url"), QStringLiteral("https://group.ravo.test")));
     fault(QStringLiteral("/api/v1/system/support"), 403);
     HomeController home(registry);
     EXPECT_ANY_THROW(test::wait(home.load()));
     EXPECT_TRUE(registry.get<UserService>().username().isEmpty()) << "the profile step did not run";
     EXPECT_FALSE(settings->getString(QStringLiteral("stt_gr_url")).has_value());
+}
+
+TEST_F(HomeControllerTest, WebsiteShortcutsNeedTheServiceOfferAndTheUsersSwitch)
+{
+    WebsiteShortcuts shortcuts(*config, *settings);
+    int changes = 0;
+    QObject::connect(&shortcuts, &WebsiteShortcuts::changed, [&] { ++changes; });
+    EXPECT_FALSE(shortcuts.shown()) << "not before the configuration offers websites";
+    EXPECT_TRUE(shortcuts.userEnabled()) << "the switch is on until the user turns it off";
+
+    HomeController home(registry);
+    test::wait(home.load());
+    EXPECT_TRUE(shortcuts.offered());
+    EXPECT_TRUE(shortcuts.shown());
+    const int afterLoad = changes;
+    EXPECT_GT(afterLoad, 0);
+
+    shortcuts.setUserEnabled(false);
+    shortcuts.setUserEnabled(false);
+    EXPECT_FALSE(shortcuts.shown());
+    EXPECT_EQ(changes, afterLoad + 1) << "the switch is passed on once";
+    test::wait(sleep(20ms));
+    EXPECT_EQ(settings->getInt(QStringLiteral("website_nav")), 0);
+    EXPECT_FALSE(WebsiteShortcuts(*config, *settings).userEnabled()) << "the switch is read back at the next start";
 }
 
 TEST_F(HomeControllerTest, ThePlanWatchSleepsInTheBackground)

@@ -4,8 +4,8 @@
 // the orders by state and paying one of them again.
 #include "app_world.h"
 
-#include "controllers/orders_controller.h"
-#include "controllers/pay_controller.h"
+#include "controllers/shop/orders_controller.h"
+#include "controllers/shop/pay_controller.h"
 #include "core/navigator.h"
 #include "core/route_names.h"
 #include "models/payment.h"

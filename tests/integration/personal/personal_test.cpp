@@ -2,10 +2,10 @@
 // device out, the share page's figures, the account panel's entries and badges.
 #include "app_world.h"
 
-#include "controllers/devices_controller.h"
-#include "controllers/personal_controller.h"
-#include "controllers/redeem_form.h"
-#include "controllers/share_controller.h"
+#include "controllers/personal/devices_controller.h"
+#include "controllers/personal/personal_controller.h"
+#include "controllers/personal/redeem_form.h"
+#include "controllers/personal/share_controller.h"
 #include "core/navigator.h"
 #include "services/user_service.h"
 

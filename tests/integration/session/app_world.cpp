@@ -2,7 +2,7 @@
 
 #include "app/dialog_host.h"
 #include "bare_routes.h"
-#include "controllers/connect_controller.h"
+#include "controllers/connect/connect_controller.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/route_names.h"
@@ -16,11 +16,14 @@
 #include "services/connection_service.h"
 #include "services/node_service.h"
 #include "services/ping_service.h"
+#include "services/quit_preparations.h"
+#include "services/service_config.h"
 #include "services/session_service.h"
 #include "services/setting_service.h"
 #include "services/sign_in.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "services/website_shortcuts.h"
 #include "superio/ravo_dio.h"
 #include "util/app_info.h"
 #include "util/messenger.h"
@@ -145,6 +148,9 @@ void AppWorld::startServices()
     QObject::connect(&vpn, &VpnService::stateChanged, [this, &vpn] { vpnStates << vpn.stateNumber(); });
     registry.put(std::make_unique<ConnectionService>(registry, connectionOptions));
     registry.put(std::make_unique<PingService>());
+    auto &config = *registry.put(std::make_unique<ServiceConfig>(settings));
+    registry.put(std::make_unique<WebsiteShortcuts>(config, settings));
+    registry.put(std::make_unique<QuitPreparations>());
 
     auto *navigator = registry.put(std::make_unique<Navigator>(registry, test::bareRouteTable(), routes::startup));
     registry.put(std::make_unique<NavigatorDialogHost>(*navigator));

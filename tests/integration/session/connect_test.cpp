@@ -3,7 +3,7 @@
 // with traffic through the tunnel.
 #include "app_world.h"
 
-#include "controllers/connect_controller.h"
+#include "controllers/connect/connect_controller.h"
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "proxy/http_proxy.h"

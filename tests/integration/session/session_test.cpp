@@ -1,7 +1,7 @@
 // Signing in, the guards and signing out, against the service emulator.
 #include "app_world.h"
 
-#include "controllers/connect_controller.h"
+#include "controllers/connect/connect_controller.h"
 #include "core/navigator.h"
 #include "curl_client.h"
 #include "http/transport_error.h"

@@ -2,9 +2,10 @@
 // fails, and the entries they make.
 #include "support_world.h"
 
-#include "controllers/home_controller.h"
-#include "controllers/support_controller.h"
+#include "controllers/connect/home_controller.h"
+#include "controllers/support/support_controller.h"
 #include "models/jrpc_error.h"
+#include "services/service_config.h"
 #include "services/setting_service.h"
 #include "services/support_contacts.h"
 
@@ -172,10 +173,11 @@ TEST_F(SupportContactsTest, TheNetworkTestIsOfferedToPaidPlansWhenTheAddressesAr
     setPlan(5);
     EXPECT_FALSE(withoutHome.offersNetworkTest()) << "no home frame, no addresses";
 
-    auto *home = registry.put(std::make_unique<HomeController>(registry), {.routeId = 1, .kept = true});
-    for (int i = 0; i < 300 && home->netTestUrls().size() < 3; ++i)
+    registry.put(std::make_unique<HomeController>(registry), {.routeId = 1, .kept = true});
+    const auto &config = registry.get<ServiceConfig>();
+    for (int i = 0; i < 300 && config.netTestUrls().size() < 3; ++i)
         pause(10ms);
-    ASSERT_EQ(home->netTestUrls().size(), 3);
+    ASSERT_EQ(config.netTestUrls().size(), 3);
     SupportController support(registry);
     int rebuilt = 0;
     QObject::connect(&support, &SupportController::entriesChanged, [&rebuilt] { ++rebuilt; });

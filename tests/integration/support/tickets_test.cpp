@@ -1,10 +1,10 @@
 // The ticket list, one ticket's controller and the two ticket forms against the emulator.
 #include "support_world.h"
 
-#include "controllers/new_ticket_form.h"
-#include "controllers/ticket_controller.h"
-#include "controllers/ticket_reply_form.h"
-#include "controllers/tickets_controller.h"
+#include "controllers/support/new_ticket_form.h"
+#include "controllers/support/ticket_controller.h"
+#include "controllers/support/ticket_reply_form.h"
+#include "controllers/support/tickets_controller.h"
 #include "core/navigator.h"
 #include "core/route_names.h"
 #include "rpc/ticket.h"

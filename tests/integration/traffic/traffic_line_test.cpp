@@ -2,7 +2,7 @@
 // through the listener and microsocks, once sending at a capped rate, once receiving from an
 // origin that sends at a steady rate. Every second's reading, once the window has filled, stays
 // close to the rate the listener actually carried.
-#include "controllers/traffic_meter.h"
+#include "controllers/connect/traffic_meter.h"
 #include "proxy/server/proxy_server.h"
 #include "support/proxy_test_support.h"
 

@@ -72,7 +72,7 @@ TestCase {
         const home = () => Navigator.stack.find(entry => entry.name === "/home")
         tryVerify(() => home() !== undefined, 10000, "no home frame: " + Navigator.currentName)
         // The plan comparison is the home frame's last load step, sent after the coupon check.
-        tryVerify(() => home().controller !== null && home().controller.planCompare.length > 0, 15000,
+        tryVerify(() => home().controller !== null && home().controller.config.planCompare.length > 0, 15000,
                   "the home frame did not finish loading")
         wait(1500)
         backHome()

@@ -1,7 +1,7 @@
 #include "connect_harness.h"
 
 #include "app/entry.h"
-#include "controllers/nodes_controller.h"
+#include "controllers/connect/nodes_controller.h"
 #include "core/navigator.h"
 #include "core/qml_registry.h"
 #include "core/registry.h"

@@ -1,7 +1,7 @@
 #include "harness.h"
 
 #include "app/entry.h"
-#include "controllers/load_operation.h"
+#include "controllers/common/load_operation.h"
 #include "core/qml_registry.h"
 #include "core/navigator.h"
 #include "core/registry.h"

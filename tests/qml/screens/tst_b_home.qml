@@ -51,7 +51,7 @@ Item {
         function test_b_officialSiteOnlyWithAnAddress() {
             // The emulator's configuration names the official site.
             const menu = find("menu")
-            tryVerify(() => menu.controller.officialUrl.length > 0, 5000)
+            tryVerify(() => menu.controller.config.officialUrl.length > 0, 5000)
             verify(findChild(menu, "officialSite").visible)
             const withoutUrl = createTemporaryObject(menuWithoutController, root)
             verify(!findChild(withoutUrl, "officialSite").visible)

@@ -28,7 +28,7 @@ Item {
             verify(Harness.signUp())
             waitHome()
             // The home frame learns the network-test addresses from the configuration.
-            tryVerify(() => find("menu") !== null && find("menu").controller.netTestUrls.length === 3, 10000)
+            tryVerify(() => find("menu") !== null && find("menu").controller.config.netTestUrls.length === 3, 10000)
         }
         function cleanup() {
             Harness.setSupportContacts({ officialUrl: "https://ravo.example/", groupUrl: "https://t.me/ravo_example",

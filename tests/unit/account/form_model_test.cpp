@@ -1,8 +1,8 @@
 // The form frames' state without a screen: input rules, the primary action's contract and
 // the send link's countdown.
 #include "app/dialog_host.h"
-#include "controllers/account_forms.h"
-#include "controllers/vcode_form_model.h"
+#include "controllers/account/account_forms.h"
+#include "controllers/common/vcode_form_model.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"

@@ -1,4 +1,4 @@
-#include "controllers/inviter_code_form.h"
+#include "controllers/account/inviter_code_form.h"
 
 #include <gtest/gtest.h>
 

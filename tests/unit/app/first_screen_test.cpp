@@ -9,6 +9,8 @@
 #include "util/app_info.h"
 
 #include <QCoroTimer>
+#include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 #include "bare_routes.h"
 #include "wait.h"
@@ -89,15 +91,18 @@ TEST(FirstScreen, ResumingWithADialogOverStartupChecksAgain)
     EXPECT_EQ(navigator.currentName(), QStringLiteral("/welcome"));
 }
 
-TEST(RouteTable, HasEveryRouteOnceStartingWithStartup)
+TEST(RouteTable, HasEveryRouteOnceWithItsScreenStartingWithStartup)
 {
     const auto routes = routeTable();
-    ASSERT_EQ(routes.size(), 42u);
     EXPECT_EQ(routes.front().path, routes::startup);
     QSet<QString> paths;
-    for (const RouteDef &route : routes)
+    for (const RouteDef &route : routes) {
         paths.insert(route.path);
-    EXPECT_EQ(paths.size(), 42);
+        // Every QML file under qml/ is in the app's resources, so the source tree tells.
+        const QString page = QStringLiteral(RAVO_TEST_SOURCE_DIR "/qml/pages/%1.qml").arg(route.screen);
+        EXPECT_TRUE(QFile::exists(page)) << route.path.toStdString() << " has no screen " << page.toStdString();
+    }
+    EXPECT_EQ(paths.size(), qsizetype(routes.size()));
     const auto home = std::find_if(routes.begin(), routes.end(), [](const RouteDef &r) { return r.path == u"/home"; });
     ASSERT_NE(home, routes.end());
     // The home frame's controllers live until sign-out.

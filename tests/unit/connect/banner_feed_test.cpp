@@ -1,4 +1,4 @@
-#include "controllers/banner_feed.h"
+#include "controllers/connect/banner_feed.h"
 
 #include "models/jrpc_error.h"
 

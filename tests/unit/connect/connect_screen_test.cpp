@@ -1,5 +1,6 @@
-#include "controllers/connect_screen.h"
-#include "controllers/settings_controller.h"
+#include "controllers/connect/connect_screen.h"
+#include "services/service_config.h"
+#include "services/website_shortcuts.h"
 
 #include "core/preferences.h"
 #include "core/registry.h"
@@ -38,6 +39,8 @@ struct ConnectScreenTest : ::testing::Test
     VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
     PlatformChannelService &channel = *registry.put(std::make_unique<PlatformChannelService>(messenger));
     // No tray facility: the service still keeps the colour it was asked for.
+    ServiceConfig &config = *registry.put(std::make_unique<ServiceConfig>(settings));
+    WebsiteShortcuts &shortcuts = *registry.put(std::make_unique<WebsiteShortcuts>(config, settings));
     SystemTrayService &tray =
         *registry.put(std::make_unique<SystemTrayService>(nullptr, settings, channel, [](const QString &) {}));
 
@@ -113,18 +116,12 @@ TEST_F(ConnectScreenTest, ModeTextAndWebsiteButton)
     test::wait(settings.setInt(QStringLiteral("wintun_mode"), 1));
     EXPECT_EQ(screen.modeText(), QStringLiteral("透明代理"));
 
-    EXPECT_FALSE(screen.websiteButtonVisible()) << "until the service's configuration says so, the flag is off";
-    auto &preferences = *registry.put(std::make_unique<SettingsController>(registry));
-    ConnectScreen watching(registry, 1h);
+    EXPECT_FALSE(screen.websiteButtonVisible()) << "until the service's configuration offers websites";
     int changes = 0;
-    QObject::connect(&watching, &ConnectScreen::settingsChanged, [&] { ++changes; });
-    watching.setServerWebsiteEnabled(true);
-    watching.setServerWebsiteEnabled(true);
-    EXPECT_EQ(changes, 1) << "the server flag is passed on once";
-    EXPECT_TRUE(watching.websiteButtonVisible()) << "website navigation is on unless switched off";
-    preferences.setWebsiteNav(false);
-    EXPECT_FALSE(watching.websiteButtonVisible());
-    EXPECT_EQ(changes, 2) << "the user's switch rebuilds the button";
+    QObject::connect(&screen, &ConnectScreen::settingsChanged, [&] { ++changes; });
+    shortcuts.setUserEnabled(false);
+    EXPECT_EQ(changes, 1) << "the user's switch rebuilds the button";
+    EXPECT_FALSE(screen.websiteButtonVisible());
 }
 
 

@@ -1,4 +1,4 @@
-#include "controllers/plan_gauges.h"
+#include "controllers/connect/plan_gauges.h"
 
 #include "plans.h"
 

@@ -1,4 +1,4 @@
-#include "controllers/latency_probe.h"
+#include "controllers/connect/latency_probe.h"
 
 #include "services/ping_service.h"
 

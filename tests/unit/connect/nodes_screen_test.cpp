@@ -1,5 +1,5 @@
-#include "controllers/latency_probe.h"
-#include "controllers/nodes_controller.h"
+#include "controllers/connect/latency_probe.h"
+#include "controllers/connect/nodes_controller.h"
 #include "core/preferences.h"
 #include "http/transport_error.h"
 #include "models/jrpc_error.h"

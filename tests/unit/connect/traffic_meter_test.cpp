@@ -1,4 +1,4 @@
-#include "controllers/traffic_meter.h"
+#include "controllers/connect/traffic_meter.h"
 
 #include "qt_printers.h"
 

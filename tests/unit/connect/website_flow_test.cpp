@@ -1,4 +1,4 @@
-#include "controllers/website_flow.h"
+#include "controllers/connect/website_flow.h"
 
 #include "app/dialog_host.h"
 #include "core/registry.h"

@@ -1,4 +1,4 @@
-#include "controllers/proxy_app_controller.h"
+#include "controllers/settings/proxy_app_controller.h"
 
 #include "core/registry.h"
 

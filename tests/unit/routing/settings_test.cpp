@@ -1,13 +1,15 @@
-#include "controllers/settings_controller.h"
-#include "controllers/socks_port_form.h"
+#include "controllers/settings/settings_controller.h"
+#include "controllers/settings/socks_port_form.h"
 
 #include "app/dialog_host.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "platform/facilities.h"
+#include "services/service_config.h"
 #include "services/setting_service.h"
 #include "services/vpn_service.h"
+#include "services/website_shortcuts.h"
 
 #include "qt_printers.h"
 #include "wait.h"
@@ -37,10 +39,14 @@ struct SettingsTest : ::testing::Test
 
     // One connection service for the whole case: it reads the engine's state in the background.
     VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
+    ServiceConfig &config = *registry.put(std::make_unique<ServiceConfig>(settings));
 
     SettingsController &startController()
     {
+        // As at a start: the website switch is read from the settings again.
         registry.remove<SettingsController>();
+        registry.remove<WebsiteShortcuts>();
+        registry.put(std::make_unique<WebsiteShortcuts>(config, settings));
         return *registry.put(std::make_unique<SettingsController>(registry));
     }
     void settle() { test::wait(QCoro::sleepFor(5ms)); }

@@ -1,4 +1,4 @@
-#include "controllers/smart_url_controller.h"
+#include "controllers/settings/smart_url_controller.h"
 
 #include "core/navigator.h"
 #include "core/preferences.h"

@@ -1,4 +1,4 @@
-#include "controllers/smart_url_controller.h"
+#include "controllers/settings/smart_url_controller.h"
 #include "core/registry.h"
 #include "proxy/server/pac_script.h"
 #include "proxy/user_rules.h"

@@ -1,5 +1,5 @@
-#include "controllers/plan_card_face.h"
-#include "controllers/user_plan_face.h"
+#include "controllers/shop/plan_card_face.h"
+#include "controllers/personal/user_plan_face.h"
 #include "models/coupon_rank.h"
 #include "models/coupon_tabs.h"
 #include "models/plan_levels.h"

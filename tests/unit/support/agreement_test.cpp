@@ -1,5 +1,5 @@
 // The agreements' asset format: what is accepted, what is refused, and the two we ship.
-#include "controllers/agreement_controller.h"
+#include "controllers/support/agreement_controller.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,0 +1,31 @@
+#include "controllers/personal/user_plans_controller.h"
+
+#include "controllers/common/screen_load.h"
+#include "controllers/personal/user_plan_face.h"
+#include "core/registry.h"
+#include "services/user_service.h"
+
+namespace ravo {
+
+UserPlansController::UserPlansController(Registry &registry, QObject *parent) : QObject(parent), m_registry(registry)
+{
+    connect(&registry.get<UserService>(), &UserService::plansChanged, this, &UserPlansController::cardsChanged);
+}
+
+QVariantList UserPlansController::cards() const
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVariantList cards;
+    for (const models::UserPlan &plan : m_registry.get<UserService>().plans())
+        cards << UserPlanFace::of(plan, now).toMap();
+    return cards;
+}
+
+LoadOperation *UserPlansController::startLoad(bool forceRefresh)
+{
+    restartLoad(m_operation, m_registry, m_registry.get<UserService>().updatePlans(forceRefresh), this);
+    emit loadChanged();
+    return m_operation;
+}
+
+} // namespace ravo

@@ -1,0 +1,67 @@
+#pragma once
+// The user's coupons: the three tabs of the coupons screen, and the unspent ones the shop
+// ranks. /personal/coupons and /plans bind it; one already registered is shared, so the
+// shop opened from the coupons screen refills that screen's unspent list.
+#include "controllers/common/load_operation.h"
+#include "models/coupon.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+namespace ravo {
+
+class Registry;
+
+class CouponsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("bound to the /personal/coupons and /plans routes")
+    // Coupon cards (see CouponFace::card) of each tab.
+    Q_PROPERTY(QVariantList unspent READ unspentCards NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList used READ usedCards NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList expired READ expiredCards NOTIFY listsChanged)
+    Q_PROPERTY(ravo::LoadOperation *operation READ operation NOTIFY loadChanged)
+public:
+    static constexpr int everyCoupon = 1;
+    static constexpr int unspentOnly = 0;
+
+    explicit CouponsController(Registry &registry, QObject *parent = nullptr);
+
+    const QList<models::Coupon> &unspent() const { return m_unspent; }
+    const QList<models::Coupon> &used() const { return m_used; }
+    const QList<models::Coupon> &expired() const { return m_expired; }
+    LoadOperation *operation() const { return m_operation; }
+
+    // coupons.list. With `unfilter` everyCoupon the answer is sorted into the three tabs,
+    // otherwise it becomes the unspent list as it came. Then remembers the highest coupon
+    // id as the latest one shown. A failure passes on and changes nothing.
+    QCoro::Task<bool> loadAll(bool forceRefresh, int unfilter = everyCoupon);
+    QCoro::Task<bool> load(bool forceRefresh) { return loadAll(forceRefresh); }
+    // The coupons screen's load (on opening, refresh and retry).
+    Q_INVOKABLE ravo::LoadOperation *startLoad(bool forceRefresh);
+    // "使用": to the shop.
+    Q_INVOKABLE void openPlans();
+
+    QVariantList unspentCards() const;
+    QVariantList usedCards() const;
+    QVariantList expiredCards() const;
+
+signals:
+    void listsChanged();
+    void loadChanged();
+
+private:
+    void publish(const QList<models::Coupon> &coupons, int unfilter);
+
+    Registry &m_registry;
+    QList<models::Coupon> m_unspent;
+    QList<models::Coupon> m_used;
+    QList<models::Coupon> m_expired;
+    QPointer<LoadOperation> m_operation;
+};
+
+} // namespace ravo
