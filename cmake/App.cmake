@@ -24,10 +24,12 @@ qt_add_shaders(App ravo_shaders PREFIX /Ravo/shaders BASE qml/shaders FILES ${ap
 # The Material icon font (Debian fonts-material-design-icons-iconfont) travels inside App.
 find_file(RAVO_ICON_FONT MaterialIcons-Regular.ttf
   PATHS /usr/share/fonts/truetype/material-design-icons-iconfont NO_DEFAULT_PATH)
+# Fonts are stored uncompressed: the app reads them where they lie (src/app/text_faces.cpp).
 if(RAVO_ICON_FONT)
   set_source_files_properties(${RAVO_ICON_FONT} PROPERTIES QT_RESOURCE_ALIAS MaterialIcons-Regular.ttf)
-  qt_add_resources(App ravo_icon_font PREFIX /Ravo/fonts FILES ${RAVO_ICON_FONT})
+  qt_add_resources(App ravo_icon_font PREFIX /Ravo/fonts FILES ${RAVO_ICON_FONT} OPTIONS --no-compress)
 endif()
+include(cmake/TextFaces.cmake)
 # The app-wide singletons are declared in src/app/qml_types.h; the generated registrations
 # include it by file name.
 target_include_directories(App PRIVATE ${PROJECT_SOURCE_DIR}/src/app)

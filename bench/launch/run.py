@@ -7,8 +7,8 @@ Without a folder it builds the Release tree the test command also builds (RAVO_B
 default build-release). Both programs run under one private Xvfb with the same platform (xcb) and
 scene-graph backend; a probe preloaded into each reports the first frame with content and, after
 the frame a user waits for (the app: its home frame, signed in against the service emulator) has
-settled, the resident size. Prints medians over RAVO_BENCH_ROUNDS rounds (default 5), the ratios
-and the goals: first frame at most 1.3 x the minimal window's, resident size at most its + 25 MB.
+settled, the resident size, as a whole and by mapping. Prints medians over RAVO_BENCH_ROUNDS rounds (default 5), the ratios
+and the goals: first frame at most 1.2 x the minimal window's, resident size at most its + 25 MB.
 Then the idle rows: the CPU the app's process takes and the frames its window shows over
 RAVO_BENCH_IDLE seconds (default 30) with the window shown, on the home frame disconnected and then
 connected, next to the minimal window's over the same time; goals at most 3 % and 5 % of a core.
@@ -71,6 +71,22 @@ class Output:
         self._thread.join(10)
 
 
+def resident_by_mapping(pid):
+    """kB resident per mapping of the process: files by name, anonymous memory as [anon] (the heap
+    as [heap]), summed over every mapping of one name."""
+    sizes = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if "-" in fields[0] and len(fields) >= 5:
+                name = os.path.basename(fields[5]) if len(fields) > 5 and fields[5].startswith("/") else \
+                    (fields[5] if len(fields) > 5 else "[anon]")
+            elif fields[0] == "Rss:":
+                sizes[name] = sizes.get(name, 0) + int(fields[1])
+    return sizes
+
+
 def cpu_seconds(pid):
     """User and system time the process has taken so far (its children not counted)."""
     with open(f"/proc/{pid}/stat") as stat:
@@ -82,7 +98,8 @@ class LaunchWorld(World):
     """The shared world, with launches and idle runs measured in it."""
 
     def launch(self, argv, ready_item=None):
-        """(ms from the start to the first frame, resident kB once ready) of one launch."""
+        """(ms from the start to the first frame, resident kB once ready, resident kB per mapping
+        then) of one launch."""
         env = dict(self.env, LD_PRELOAD=f"{self.build}/bench/launch/libravo_launch_probe.so",
                    RAVO_LAUNCH_SETTLE=str(SETTLE_MS))
         if ready_item:
@@ -93,12 +110,13 @@ class LaunchWorld(World):
         try:
             first = output.wait_for("ravo-launch: first-frame", START_TIMEOUT)
             ready = output.wait_for("ravo-launch: ready", START_TIMEOUT)
+            mappings = resident_by_mapping(process.pid) if ready is not None else {}
         finally:
             stop(process)
             output.join()
         if first is None or ready is None:
             sys.exit(f"{os.path.basename(argv[0])}: no {'first frame' if first is None else 'ready frame'} came")
-        return float(first) - started, int(ready.split()[1])
+        return float(first) - started, int(ready.split()[1]), mappings
 
     def idle(self, argv, drive=None, hidden=False):
         """(share of one core, frames per second) of the program's own process while idle, window
@@ -141,15 +159,17 @@ def main():
     programs = {"RavoVPN (home frame)": ([f"{build}/host/RavoVPN"], "connectButton"),
                 "minimal window": ([f"{build}/bench/launch/ravo-minimal-window"], None)}
     figures = {name: ([], []) for name in programs}
+    mappings = {name: [] for name in programs}
     with tempfile.TemporaryDirectory() as root:
         world = LaunchWorld(build, root)
         try:
             world.sign_in()
             for _ in range(rounds):
                 for name, (argv, ready_item) in programs.items():
-                    frame_ms, rss_kb = world.launch(argv, ready_item)
+                    frame_ms, rss_kb, by_mapping = world.launch(argv, ready_item)
                     figures[name][0].append(frame_ms)
                     figures[name][1].append(rss_kb)
+                    mappings[name].append(by_mapping)
             app = programs["RavoVPN (home frame)"][0]
             idle = {"RavoVPN disconnected": world.idle(app, "home"),
                     "RavoVPN connected": world.idle(app, "connect"),
@@ -163,10 +183,25 @@ def main():
     for name, (frame_ms, rss_mb) in medians.items():
         print(f"  {name:22} first frame {frame_ms:7.0f} ms   resident {rss_mb:6.1f} MB")
     (app_ms, app_mb), (peer_ms, peer_mb) = medians.values()
-    print(f"  first frame ratio {app_ms / peer_ms:.2f} (goal <= 1.30: {'met' if app_ms <= 1.3 * peer_ms else 'missed'})")
+    print(f"  first frame ratio {app_ms / peer_ms:.2f} (goal <= 1.20: {'met' if app_ms <= 1.2 * peer_ms else 'missed'})")
     print(f"  resident difference {app_mb - peer_mb:+.1f} MB, ratio {app_mb / peer_mb:.2f} "
           f"(goal <= +25 MB: {'met' if app_mb - peer_mb <= 25 else 'missed'})")
+    print_mappings(*mappings.values())
     print_idle(idle)
+
+
+def print_mappings(app_rounds, peer_rounds, shown=14):
+    """The mappings where the app's resident size differs most from the minimal window's (medians
+    over the rounds; a mapping a round lacks counts 0 there)."""
+    def medians(rounds):
+        names = set().union(*rounds)
+        return {name: statistics.median(r.get(name, 0) for r in rounds) for name in names}
+
+    app, peer = medians(app_rounds), medians(peer_rounds)
+    differences = {name: app.get(name, 0) - peer.get(name, 0) for name in set(app) | set(peer)}
+    print("  resident by mapping, the app minus the minimal window (MB):")
+    for name, kb in sorted(differences.items(), key=lambda item: -abs(item[1]))[:shown]:
+        print(f"    {name:40} {kb / 1024:+6.1f}   (app {app.get(name, 0) / 1024:5.1f})")
 
 
 def print_idle(idle):

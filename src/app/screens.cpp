@@ -5,6 +5,7 @@
 #include "services/links.h"
 #include "app/ravo_app.h"
 #include "app/screen_helpers.h"
+#include "app/text_faces.h"
 #include "app/theme/theme.h"
 #include "app/update_checks.h"
 #include "core/navigator.h"
@@ -17,9 +18,6 @@
 #include "util/messenger.h"
 
 #include <QDir>
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QStandardPaths>
 
@@ -29,19 +27,6 @@ void qml_register_types_Ravo_Controllers();
 namespace ravo {
 
 namespace {
-
-// The screens are written for a Traditional Chinese face; where it is installed it
-// becomes the default of every text. The icons come from the bundled Material font.
-void useChineseFont()
-{
-    QFontDatabase::addApplicationFont(QStringLiteral(":/Ravo/fonts/MaterialIcons-Regular.ttf"));
-    const QString family = Theme::fontFamily();
-    if (!QFontDatabase::families().contains(family))
-        return;
-    QFont font = QGuiApplication::font();
-    font.setFamily(family);
-    QGuiApplication::setFont(font);
-}
 
 QString imageCacheFolder()
 {
@@ -56,7 +41,7 @@ void setUpScreens(Registry &registry, QQmlEngine &engine, Navigator &navigator, 
     Q_UNUSED(controllerTypes);
     engine.addImportPath(QStringLiteral("qrc:/"));
     attachRegistry(engine, registry);
-    useChineseFont();
+    TextFaces::install();
     registry.put(std::make_unique<NavigatorDialogHost>(navigator));
     registry.put(std::make_unique<Messenger>(routes::diagnose));
     registry.put(std::make_unique<Theme>(app));

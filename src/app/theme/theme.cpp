@@ -1,6 +1,7 @@
 #include "app/theme/theme.h"
 
 #include "app/ravo_app.h"
+#include "app/text_faces.h"
 
 #include <QColor>
 
@@ -41,13 +42,7 @@ QColor Theme::alpha(const QColor &color, qreal opacity) const
 
 QString Theme::fontFamily()
 {
-#if defined(Q_OS_MACOS)
-    return QStringLiteral("PingFang TC");
-#elif defined(Q_OS_WIN)
-    return QStringLiteral("Microsoft JhengHei");
-#else
-    return QStringLiteral("Noto Sans CJK TC");
-#endif
+    return TextFaces::family();
 }
 
 } // namespace ravo

@@ -51,7 +51,7 @@ public:
     explicit Theme(RavoApp &app, QObject *parent = nullptr);
 
     bool dark() const { return m_dark; }
-    // The Traditional Chinese face of this platform.
+    // The family every text names (TextFaces).
     static QString fontFamily();
     // The colour at that opacity (state layers, disabled content).
     Q_INVOKABLE QColor alpha(const QColor &color, qreal opacity) const;
