@@ -23,16 +23,15 @@ Order Order::fromJson(const QJsonValue &value, const QString &path)
     order.m_name = in.text(u"name");
     order.m_amount = in.integer<qint64>(u"amount");
     order.m_createdAt = in.dateTime(u"createdAt");
+    // A state this version does not know is still an order: it shows in the full list only.
     order.m_state = in.integer(u"state");
-    if (order.m_state < 0 || order.m_state >= stateLabels().size())
-        RecordReader::reject(in.memberPath(u"state"), QStringLiteral("is not an order state"));
     in.integer(u"type"); // not kept, but part of every order
     return order;
 }
 
 QString Order::stateString() const
 {
-    return stateLabels().value(m_state);
+    return stateLabels().value(m_state); // empty for a state without a text
 }
 
 } // namespace ravo::models

@@ -68,7 +68,7 @@ Item {
         ConnectPage {
             anchors.fill: parent
             route: home.route
-            screen: home.controller.connectScreen
+            screen: home.controller?.connectScreen ?? null
         }
 
         // While the menu is open the screen is a handle: a tap closes the menu.

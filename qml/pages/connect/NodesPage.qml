@@ -9,22 +9,21 @@ Item {
     id: page
     property var route
     required property NodesController controller
-    readonly property var groups: controller?.groups ?? []
+    readonly property var tabNames: controller?.tabNames ?? []
 
     QQ.Loader {
         anchors.fill: parent
-        sourceComponent: page.groups.length > 0 ? tabbed : waiting
+        sourceComponent: page.tabNames.length > 0 ? tabbed : waiting
     }
 
     // One view component per group, each bound to its group and tab.
     Instantiator {
         id: groupViews
-        model: page.groups
+        model: page.controller?.groups ?? []
         delegate: Component {
             Component {
                 NodeList {
                     group: modelData
-                    tab: index
                 }
             }
         }
@@ -43,7 +42,7 @@ Item {
             objectName: "nodeTabs"
             route: page.route
             title: "線路"
-            tabs: page.groups.map(group => group.name)
+            tabs: page.tabNames
             initialIndex: page.controller?.initialTab ?? 0
             views: page.viewsOf(groupViews.count)
             actions: [
@@ -54,8 +53,8 @@ Item {
                 }
             ]
             onTabChanged: (index) => {
-                if (index >= 0 && index < page.groups.length)
-                    page.controller.groupName = page.groups[index].name
+                if (index >= 0 && index < page.tabNames.length)
+                    page.controller.groupName = page.tabNames[index]
             }
         }
     }
@@ -97,17 +96,13 @@ Item {
 
     component NodeList: ListView {
         id: list
-        property var group
-        property int tab
+        property NodeListModel group
         clip: true
-        model: group ? group.nodes : []
+        model: group
         delegate: Component {
             NodeTile {
-                required property var modelData
-                required property int index
                 width: list.width
-                node: modelData
-                onTapped: page.controller.tapNode(list.tab, index)
+                onTapped: page.controller.tapNode(nodeId)
             }
         }
 

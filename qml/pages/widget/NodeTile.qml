@@ -7,7 +7,18 @@ import Ravo
 Item {
     id: tile
     objectName: "nodeTile"
-    property var node: ({})
+    // The row of the node's tab model.
+    required property double nodeId
+    required property string name
+    required property string iconUri
+    required property string features
+    required property string address
+    required property int port
+    required property bool isNew
+    required property bool highSpeed
+    required property bool needsPro
+    required property bool needsPremium
+    required property bool selected
     signal tapped()
     // Rows are 97 apart: the scroll rule of the list counts on it.
     implicitHeight: 97
@@ -24,8 +35,8 @@ Item {
         anchors.bottomMargin: 6
         radius: 12
         color: Theme.dark ? Qt.lighter(Theme.surface, 1.35) : Theme.surface
-        border.width: tile.node.selected ? 2 : 1
-        border.color: tile.node.selected ? Theme.outline : Theme.outlineVariant
+        border.width: tile.selected ? 2 : 1
+        border.color: tile.selected ? Theme.outline : Theme.outlineVariant
 
         Rectangle {
             anchors.fill: parent
@@ -53,12 +64,12 @@ Item {
             CachedImage {
                 id: icon
                 anchors.fill: parent
-                url: tile.node.iconUri || ""
+                url: tile.iconUri
                 errorView: globe
             }
             QQ.Loader {
                 anchors.fill: parent
-                active: !tile.node.iconUri
+                active: tile.iconUri === ""
                 sourceComponent: globe
             }
         }
@@ -79,7 +90,7 @@ Item {
                     objectName: "nodeName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, title.width - marks.width - title.spacing)
-                    text: tile.node.name || ""
+                    text: tile.name
                     elide: Text.ElideMiddle
                     font: Typography.titleSmall
                     color: Theme.onSurface
@@ -106,15 +117,15 @@ Item {
                 width: parent.width
                 ScrollText {
                     width: parent.width - latency.width
-                    text: tile.node.features || ""
+                    text: tile.features
                     font: Typography.bodySmall
                     color: Theme.alpha(Theme.onSurface, 0.5)
                 }
                 PingText {
                     id: latency
                     objectName: "latency"
-                    host: tile.node.address || ""
-                    port: tile.node.port || 0
+                    host: tile.address
+                    port: tile.port
                 }
             }
         }
@@ -131,13 +142,13 @@ Item {
 
     readonly property var markNames: {
         const names = []
-        if (node.isNew)
+        if (tile.isNew)
             names.push("new_node")
-        if (node.highSpeed)
+        if (tile.highSpeed)
             names.push("hi_speed" + suffix)
-        if (node.needsPro)
+        if (tile.needsPro)
             names.push("pro" + suffix)
-        if (node.needsPremium)
+        if (tile.needsPremium)
             names.push("premium" + suffix)
         return names
     }

@@ -13,9 +13,6 @@
 
 namespace ravo {
 
-namespace {
-} // namespace
-
 NodesController::NodesController(Registry &registry, ListNodes list, QObject *parent)
     : QObject(parent), m_registry(registry), m_list(std::move(list))
 {
@@ -88,6 +85,10 @@ void NodesController::refillNodesMap(const models::NodeGroup &first)
 void NodesController::setGroups(QList<models::NodeGroup> groups)
 {
     m_groups = std::move(groups);
+    for (NodeListModel *old : std::exchange(m_groupModels, {}))
+        old->deleteLater();
+    for (const models::NodeGroup &group : m_groups)
+        m_groupModels << new NodeListModel(group.name(), group.items(), m_nodeId, this);
     emit groupsChanged();
 }
 
@@ -116,28 +117,36 @@ bool NodesController::takeNode(const models::Node &node)
     return true;
 }
 
-bool NodesController::tapNode(int tab, int row)
+bool NodesController::tapNode(qint64 nodeId)
 {
-    if (tab < 0 || tab >= m_groups.size() || row < 0 || row >= m_groups[tab].items().size()) {
-        qCWarning(lcApp) << "tapped a node that is not listed:" << tab << row;
-        return false;
+    for (const models::NodeGroup &group : m_groups) {
+        for (const models::Node &node : group.items()) {
+            if (node.id() == nodeId)
+                return takeNode(node);
+        }
     }
-    return takeNode(m_groups[tab].items()[row]);
+    qCWarning(lcApp) << "tapped a node that is not listed:" << nodeId;
+    return false;
 }
 
-QVariantList NodesController::groupList() const
+QStringList NodesController::tabNames() const
 {
-    QVariantList groups;
-    for (const models::NodeGroup &group : m_groups) {
-        QVariantList nodes;
-        for (const models::Node &node : group.items()) {
-            QVariantMap item = NodeService::toMap(node);
-            item.insert(QStringLiteral("selected"), node.id() == m_nodeId);
-            nodes << item;
-        }
-        groups << QVariantMap{{QStringLiteral("name"), group.name()}, {QStringLiteral("nodes"), nodes}};
-    }
-    return groups;
+    QStringList names;
+    for (const models::NodeGroup &group : m_groups)
+        names << group.name();
+    return names;
+}
+
+QQmlListProperty<NodeListModel> NodesController::groupModels()
+{
+    using List = QQmlListProperty<NodeListModel>;
+    const auto count = [](List *list) {
+        return static_cast<NodesController *>(list->object)->m_groupModels.size();
+    };
+    const auto at = [](List *list, qsizetype index) {
+        return static_cast<NodesController *>(list->object)->m_groupModels.value(index);
+    };
+    return List(this, nullptr, count, at);
 }
 
 } // namespace ravo

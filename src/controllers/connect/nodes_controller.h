@@ -3,13 +3,15 @@
 // list scrolls to. It also refills the node map NodeService shares with the connect
 // screen's website shortcuts.
 #include "controllers/common/load_operation.h"
+#include "controllers/connect/node_list_model.h"
 #include "core/registry.h"
 #include "models/node_group.h"
 
 #include <QCoro/QCoroTask>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
-#include <QVariantList>
+#include <QQmlListProperty>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -22,7 +24,9 @@ class NodesController : public QObject, public RegistryHooks
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("bound to the /nodes route")
-    Q_PROPERTY(QVariantList groups READ groupList NOTIFY groupsChanged)
+    // A list model per tab, and the tabs' names.
+    Q_PROPERTY(QQmlListProperty<ravo::NodeListModel> groups READ groupModels NOTIFY groupsChanged)
+    Q_PROPERTY(QStringList tabNames READ tabNames NOTIFY groupsChanged)
     Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY groupNameChanged)
     Q_PROPERTY(qint64 nodeId READ nodeId NOTIFY groupsChanged)
     Q_PROPERTY(int initialTab READ initialTab NOTIFY groupsChanged)
@@ -57,9 +61,11 @@ public:
     // when no tab lists it.
     Q_INVOKABLE int selectedRow() const;
 
+    QStringList tabNames() const;
+
     // A node was tapped: when the plan allows it, it becomes the connection's node (a live
-    // connection moves to it) and the nodes screen closes. False when refused.
-    Q_INVOKABLE bool tapNode(int tab, int row);
+    // connection moves to it) and the nodes screen closes. False when refused or not listed.
+    Q_INVOKABLE bool tapNode(qint64 nodeId);
 
 signals:
     void groupsChanged();
@@ -72,13 +78,15 @@ private:
     void takeGroups(QList<models::NodeGroup> groups);
     void setGroups(QList<models::NodeGroup> groups);
     void refillNodesMap(const models::NodeGroup &first);
-    QVariantList groupList() const;
+    QQmlListProperty<NodeListModel> groupModels();
 
     Registry &m_registry;
     ListNodes m_list;
     QString m_groupName;
     qint64 m_nodeId = 0;
     QList<models::NodeGroup> m_groups;
+    // Children of the controller; replaced ones are deleted later, once QML let go of them.
+    QList<NodeListModel *> m_groupModels;
     std::unique_ptr<LoadOperation> m_operation;
 };
 

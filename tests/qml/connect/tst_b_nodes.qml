@@ -37,7 +37,7 @@ Item {
             return all(root.item, "nodeTile")
         }
         function tileOf(id) {
-            return tiles().find(t => t.node.id === id && t.visible)
+            return tiles().find(t => t.nodeId === id && t.visible)
         }
         function openNodes() {
             Navigator.go("/nodes")
@@ -86,8 +86,8 @@ Item {
             compare(find("nodeTabs").tabs, ["亞洲", "歐美", "試用"])
             compare(find("nodeTabs").currentIndex, 1, "the current node's group")
             tryVerify(() => tileOf(6) !== undefined, 5000)
-            verify(tileOf(6).node.selected)
-            verify(!tileOf(5).node.selected)
+            verify(tileOf(6).selected)
+            verify(!tileOf(5).selected)
             wait(1000) // the icons
             Harness.shot(root, "nodes")
         }
@@ -146,10 +146,10 @@ Item {
                 {name: "歐美", items: [node(5, 3), node(7, 0), node(9, 1)]},
             ])
             openNodes()
-            tryVerify(() => tiles().filter(t => t.node.id === 7).length === 2, 5000)
-            for (const tile of tiles().filter(t => t.node.id === 7))
-                verify(tile.node.selected)
-            compare(tiles().filter(t => t.node.selected).length, 2)
+            tryVerify(() => tiles().filter(t => t.nodeId === 7).length === 2, 5000)
+            for (const tile of tiles().filter(t => t.nodeId === 7))
+                verify(tile.selected)
+            compare(tiles().filter(t => t.selected).length, 2)
         }
 
         function test_e_failuresAndEmptyListsHaveTheirViews() {

@@ -84,11 +84,15 @@ struct NodesControllerTest : ::testing::Test
     }
     void choose(const models::Node &current) { test::wait(nodes.setCurrent(current)); }
 
-    static QList<bool> selectedIn(const QVariantList &groups, int tab)
+    // What the tab's model tells its tiles, as QML reads it: by role name.
+    static QList<bool> selectedIn(NodesController &controller, int tab)
     {
+        QQmlListProperty<NodeListModel> tabs = controller.property("groups").value<QQmlListProperty<NodeListModel>>();
+        const NodeListModel *model = tabs.at(&tabs, tab);
+        const int role = model->roleNames().key("selected");
         QList<bool> selected;
-        for (const QVariant &item : groups.at(tab).toMap().value("nodes").toList())
-            selected << item.toMap().value("selected").toBool();
+        for (int row = 0; row < model->rowCount(); ++row)
+            selected << model->data(model->index(row), role).toBool();
         return selected;
     }
 };
@@ -109,9 +113,9 @@ TEST_F(NodesControllerTest, ANodeOfferedInTwoGroupsIsSelectedInBothAndItsGroupsT
     EXPECT_EQ(forced, QList<bool>{false}) << "the first load may come from the cache";
     EXPECT_EQ(controller->nodeId(), 7);
     EXPECT_EQ(controller->initialTab(), 1);
-    EXPECT_EQ(selectedIn(controller->property("groups").toList(), 0), (QList<bool>{false, false, true}));
-    EXPECT_EQ(selectedIn(controller->property("groups").toList(), 1), (QList<bool>{true, false}));
-    EXPECT_EQ(selectedIn(controller->property("groups").toList(), 2), (QList<bool>{false}));
+    EXPECT_EQ(selectedIn(*controller, 0), (QList<bool>{false, false, true}));
+    EXPECT_EQ(selectedIn(*controller, 1), (QList<bool>{true, false}));
+    EXPECT_EQ(selectedIn(*controller, 2), (QList<bool>{false}));
     // The list is placed in the tab of the node's own group.
     EXPECT_EQ(controller->selectedRow(), 0);
 
@@ -210,7 +214,7 @@ TEST_F(NodesControllerTest, ARefusedNodeIsNotTaken)
     answer = {group(asia, {node(1, 0), node(2, 3)})};
     const auto controller = opened();
     // No plan at all: the access rules refuse every node.
-    EXPECT_FALSE(controller->tapNode(0, 1));
+    EXPECT_FALSE(controller->tapNode(2));
     EXPECT_EQ(nodes.current().id(), 0);
-    EXPECT_FALSE(controller->tapNode(3, 0)) << "a tap outside the list does nothing";
+    EXPECT_FALSE(controller->tapNode(99)) << "a tap on a node not listed does nothing";
 }

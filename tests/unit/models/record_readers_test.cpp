@@ -88,6 +88,8 @@ TEST(RecordReaders, ShopAndAccountRecordsReadTheirTables)
         "createdAt":"2024-05-01T10:00:00+08:00","state":2})"));
     EXPECT_EQ(order.createdAt(), QDateTime(QDate(2024, 5, 1), QTime(2, 0), Qt::UTC));
     EXPECT_EQ(order.stateString(), QStringLiteral("已支付"));
+    const Order later = Order::fromJson(json(R"({"id":12,"type":1,"name":"n","amount":1,"createdAt":"2024-01-01","state":7})"));
+    EXPECT_EQ(later.stateString(), QString()) << "a state of a later version reads, without a text";
 
     const auto coupon = [](const char *discount) {
         return Coupon::fromJson(json(QByteArray(R"({"id":5,"type":1,"state":0,"title":"九折","discount":")") + discount +
@@ -170,7 +172,6 @@ TEST(RecordReaders, BrokenRepliesAreRejectedNamingTheMember)
         {"quota as text", userPlan, R"({"type":1,"duration":1,"dataQuota":"1","dataUsed":0,"maxDevices":1,"state":0})", "UserPlan.dataQuota must be a number"},
         {"date of wrong type", userPlan, R"({"type":1,"duration":1,"dataQuota":1,"dataUsed":0,"maxDevices":1,"state":0,"expiresAt":5})", "UserPlan.expiresAt must be text"},
         {"unparsable required date", order, R"({"id":1,"type":1,"name":"n","amount":1,"createdAt":"soon","state":1})", "Order.createdAt is not a date-time"},
-        {"unknown order state", order, R"({"id":1,"type":1,"name":"n","amount":1,"createdAt":"2024-01-01","state":7})", "Order.state is not an order state"},
         {"unkept required member", order, R"({"id":1,"name":"n","amount":1,"createdAt":"2024-01-01","state":1})", "Order.type is missing"},
         {"coupon discount as number", coupon, R"({"id":1,"type":1,"state":0,"title":"t","discount":85,"updatedAt":"","expiresAt":"2024-01-01"})", "Coupon.discount must be text"},
         {"coupon without expiry date", coupon, R"({"id":1,"type":1,"state":0,"title":"t","discount":"85","updatedAt":"","expiresAt":""})", "Coupon.expiresAt is not a date-time"},
