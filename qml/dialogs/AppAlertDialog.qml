@@ -6,7 +6,7 @@ import Ravo
 // A modal question: title, body and up to two buttons (cancel, then confirm).
 Item {
     id: dialog
-    property var route
+    property RouteEntry route
     readonly property var model: route ? route.payload : null
 
     Rectangle {

@@ -4,7 +4,9 @@ import Ravo
 // A wait that neither a tap outside nor back closes: the wave of dots and the text.
 Item {
     id: dialog
-    property var route
+    property RouteEntry route
+    // What the loading dialog says (its options object).
+    readonly property var model: route ? route.payload : null
 
     Rectangle {
         anchors.centerIn: parent
@@ -26,7 +28,7 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: dialog.route && dialog.route.payload ? dialog.route.payload.text : ""
+                text: dialog.model ? dialog.model.text : ""
                 font: Typography.bodyLarge
                 color: Theme.onSurface
             }

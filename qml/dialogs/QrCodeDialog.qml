@@ -5,7 +5,7 @@ import Ravo
 // closes it.
 Item {
     id: dialog
-    property var route
+    property RouteEntry route
     readonly property var payment: route ? route.payload : null
 
     Rectangle {

@@ -7,7 +7,7 @@ import Ravo
 // closes it.
 Item {
     id: dialog
-    property var route
+    property RouteEntry route
     readonly property var model: route ? route.payload : null
 
     Rectangle {

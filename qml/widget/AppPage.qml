@@ -7,7 +7,7 @@ import Ravo
 // one scrolling body that always scrolls.
 Item {
     id: page
-    property var route
+    property RouteEntry route
     property string title
     // Items placed at the right of the toolbar, and after them the page kind's own.
     property alias actions: userActions.data

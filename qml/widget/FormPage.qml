@@ -8,7 +8,7 @@ import Ravo.Controllers
 // action runs) and an optional secondary button beside it. A page is one line of QML:
 //
 //     FormPage {
-//         property var route
+//         property RouteEntry route
 //         required property LoginController controller
 //         form: controller
 //     }

@@ -9,7 +9,7 @@ import Ravo
 // load with `update()` (forced unless told otherwise).
 Item {
     id: page
-    property var route
+    property RouteEntry route
     property string title
     property var tabs: []
     property var loader

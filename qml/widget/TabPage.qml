@@ -8,7 +8,7 @@ import Ravo
 // and the views under it.
 Item {
     id: page
-    property var route
+    property RouteEntry route
     property string title
     property alias actions: actionRow.data
     property int initialIndex: 0

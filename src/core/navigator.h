@@ -45,7 +45,7 @@ public:
     bool dismissible() const { return m_dismissible; }
     QObject *controller() const { return m_controller; }
 
-    QString param(const QString &key, const QString &fallback = {}) const
+    Q_INVOKABLE QString param(const QString &key, const QString &fallback = {}) const
     {
         return m_params.value(key, fallback).toString();
     }

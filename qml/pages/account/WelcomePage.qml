@@ -6,7 +6,7 @@ import Ravo.Controllers
 // The guide to the product and the first step: register with one tap or sign in.
 Item {
     id: page
-    property var route
+    property RouteEntry route
     required property WelcomeController controller
 
     Rectangle { anchors.fill: parent; color: Theme.surface }

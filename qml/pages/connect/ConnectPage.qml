@@ -8,7 +8,7 @@ import Ravo.Controllers
 Rectangle {
     id: page
     objectName: "connectPage"
-    property var route
+    property RouteEntry route
     // Kept by the home frame's controller for as long as the account is signed in.
     required property ConnectScreen screen
     color: Theme.surface

@@ -8,7 +8,7 @@ import Ravo.Controllers
 // ease-out both ways, and it can be dragged.
 Item {
     id: home
-    property var route
+    property RouteEntry route
     required property HomeController controller
     // 0 closed .. 1 open; follows the controller unless a drag holds it.
     property real progress: controller?.drawerOpen ? 1 : 0

@@ -7,7 +7,7 @@ import Ravo.Controllers
 // to the middle of its list; a tap takes the node (when the plan allows it) and returns.
 Item {
     id: page
-    property var route
+    property RouteEntry route
     required property NodesController controller
     readonly property var tabNames: controller?.tabNames ?? []
 

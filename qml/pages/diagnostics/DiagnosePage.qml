@@ -6,7 +6,7 @@ import Ravo.Controllers
 // then what to do about it; the contacts when the service could not be reached.
 Item {
     id: page
-    property var route
+    property RouteEntry route
     required property DiagnoseController controller
     readonly property var results: controller?.diagnosis?.results ?? [0, 0, 0]
     readonly property int diagnosisState: controller?.diagnosis?.state ?? 0

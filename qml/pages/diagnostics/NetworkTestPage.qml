@@ -7,7 +7,7 @@ import Ravo.Controllers
 // one button that starts, cancels or repeats; the help button explains what to expect.
 Item {
     id: page
-    property var route
+    property RouteEntry route
     required property NetworkTestController controller
     readonly property var grades: controller?.test?.grades ?? [0, 0, 0, 0, 0]
     readonly property int testState: controller?.test?.state ?? 0

@@ -8,7 +8,7 @@ import Ravo.Controllers
 // and signing out (or switching account when no password is set).
 Rectangle {
     id: menu
-    property var route
+    property RouteEntry route
     required property HomeController controller
     readonly property UserService user: controller?.user ?? null
     color: Theme.primary

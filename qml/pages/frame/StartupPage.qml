@@ -5,7 +5,7 @@ import Ravo
 // the middle.
 Item {
     id: page
-    property var route
+    property RouteEntry route
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
 

@@ -5,8 +5,8 @@ import Ravo
 // button that opens it.
 AppListPage {
     id: page
-    readonly property string url: route && route.params.url ? route.params.url : ""
-    title: route && route.params.title ? route.params.title : "網頁"
+    readonly property string url: route ? route.param("url") : ""
+    title: route && route.param("title") !== "" ? route.param("title") : "網頁"
 
     SafeWidget {
         width: page.width

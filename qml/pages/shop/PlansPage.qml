@@ -10,7 +10,7 @@ import "../widget"
 // the help icon (it also opens by itself once, the first time there is a choice).
 Item {
     id: page
-    property var route
+    property RouteEntry route
     required property PlansController controller
 
     AppLoaderPage {

@@ -11,7 +11,7 @@ AppPage {
     id: page
     title: "選擇優惠券"
     required property PlansController controller
-    readonly property int planId: route ? Number(route.params.plan_id) : 0
+    readonly property int planId: route ? Number(route.param("plan_id")) : 0
     // Again whenever the shop ranks the coupons anew.
     readonly property var usable: { controller.cards; return controller.usableCoupons(planId) }
     readonly property var unusable: { controller.cards; return controller.unusableCoupons(planId) }

@@ -7,7 +7,7 @@ import Ravo.Controllers
 // fit) and the amount to pay with "支付".
 Item {
     id: sheet
-    property var route
+    property RouteEntry route
     readonly property PurchaseSheet sheetModel: route ? route.payload as PurchaseSheet : null
 
     Rectangle {

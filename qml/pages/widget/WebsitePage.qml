@@ -7,7 +7,7 @@ import Ravo.Controllers
 // corners, a close button, and the sites four to a row.
 Item {
     id: sheet
-    property var route
+    property RouteEntry route
     // The websites and their flow (WebsiteSheet).
     readonly property var sheetModel: route ? route.payload : null
 
