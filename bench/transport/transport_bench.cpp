@@ -2,7 +2,7 @@
 // in the same run with h2load doing the same work:
 //   sequential   one small GET after another over one pooled connection;
 //   multiplexed  100 requests in flight at a time on one connection.
-// Prints requests per second of both and the ratio.
+// Prints requests per second of both, the CPU time each spent per request, and the ratios.
 #include "nginx_server.h"
 
 #include "core/preferences.h"
@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -28,8 +30,28 @@ namespace {
 struct Figures {
     int requests = 0;
     double seconds = 0;
+    double cpuSeconds = 0; // user + system
     double rate() const { return seconds > 0 ? requests / seconds : 0; }
+    double cpuPerRequest() const { return requests > 0 ? cpuSeconds / requests : 0; }
 };
+
+double cpuSecondsOf(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    auto seconds = [](const timeval &time) { return double(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Our own CPU time while `task` runs (every thread of this process; nginx is another process).
+template<typename T>
+Figures measured(T task)
+{
+    const double before = cpuSecondsOf(RUSAGE_SELF);
+    Figures figures = task();
+    figures.cpuSeconds = cpuSecondsOf(RUSAGE_SELF) - before;
+    return figures;
+}
 
 QCoro::Task<Figures> sequential(http::Client &client, int requests)
 {
@@ -67,8 +89,11 @@ QCoro::Task<Figures> multiplexed(http::Client &client, int requests, int window)
     co_return Figures{requests, clock.nsecsElapsed() / 1e9};
 }
 
+// h2load's CPU time is read from the children reaped meanwhile: nginx, our other child, is
+// still running then, so only h2load is counted (its start-up and TLS handshake included).
 Figures h2load(quint16 port, int requests, int window)
 {
+    const double cpuBefore = cpuSecondsOf(RUSAGE_CHILDREN);
     QProcess process;
     process.start(QStringLiteral("h2load"),
                   {"-n", QString::number(requests), "-c", "1", "-m", QString::number(window),
@@ -80,14 +105,26 @@ Figures h2load(quint16 port, int requests, int window)
     if (!finished.hasMatch() || !succeeded.hasMatch() || succeeded.captured(1).toInt() != requests)
         throw std::runtime_error("h2load failed: " + out.toStdString());
     const double value = finished.captured(1).toDouble();
-    return Figures{requests, finished.captured(2) == "ms" ? value / 1000 : value};
+    return Figures{requests, finished.captured(2) == "ms" ? value / 1000 : value,
+                   cpuSecondsOf(RUSAGE_CHILDREN) - cpuBefore};
 }
 
-void report(const char *name, const Figures &ours, const Figures &peer, double goal)
+const char *verdict(bool met)
 {
-    const double ratio = ours.rate() / peer.rate();
-    std::printf("%-12s ravo %9.0f req/s   h2load %9.0f req/s   ratio %.2f (goal %.1f: %s)\n", name, ours.rate(),
-                peer.rate(), ratio, goal, ratio >= goal ? "met" : "NOT met");
+    return met ? "met" : "NOT met";
+}
+
+// Goals: at least 0.9 of h2load's rate, at most 1.3 times its CPU per request.
+void report(const char *name, const Figures &ours, const Figures &peer)
+{
+    constexpr double rateGoal = 0.9;
+    constexpr double cpuGoal = 1.3;
+    const double rateRatio = ours.rate() / peer.rate();
+    const double cpuRatio = ours.cpuPerRequest() / peer.cpuPerRequest();
+    std::printf("%-12s ravo %9.0f req/s %6.1f us CPU/req   h2load %9.0f req/s %6.1f us CPU/req\n", name,
+                ours.rate(), ours.cpuPerRequest() * 1e6, peer.rate(), peer.cpuPerRequest() * 1e6);
+    std::printf("%-12s rate ratio %.2f (goal >= %.1f: %s)   CPU ratio %.2f (goal <= %.1f: %s)\n", "", rateRatio,
+                rateGoal, verdict(rateRatio >= rateGoal), cpuRatio, cpuGoal, verdict(cpuRatio <= cpuGoal));
 }
 
 template<typename T>
@@ -133,14 +170,15 @@ int main(int argc, char **argv)
         secureDio(client, QUrl("https://api.ravo.test/" + test::TestPki::fingerprint(pki.selfSigned().certificate)),
                   SecureContext{.dns = &dns});
 
-        const Figures oursSequential = run(sequential(client, sequentialRequests));
+        const Figures oursSequential = measured([&] { return run(sequential(client, sequentialRequests)); });
         const Figures peerSequential = h2load(nginx.port(0), sequentialRequests, 1);
-        const Figures oursMultiplexed = run(multiplexed(client, multiplexedRequests, window));
+        const Figures oursMultiplexed =
+            measured([&] { return run(multiplexed(client, multiplexedRequests, window)); });
         const Figures peerMultiplexed = h2load(nginx.port(0), multiplexedRequests, window);
 
         std::printf("secure transport vs h2load, nginx TLS + HTTP/2 on loopback, one connection\n");
-        report("sequential", oursSequential, peerSequential, 0.5);
-        report("multiplexed", oursMultiplexed, peerMultiplexed, 0.3);
+        report("sequential", oursSequential, peerSequential);
+        report("multiplexed", oursMultiplexed, peerMultiplexed);
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());

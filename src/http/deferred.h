@@ -3,8 +3,7 @@
 // wait for (a shared future on the event loop). Waiters are resumed on a later
 // event-loop turn, never inside the callback that settles the result, so code that
 // settles from inside a protocol library callback does not re-enter it.
-#include <QCoreApplication>
-#include <QMetaObject>
+#include <QtGlobal> // before <coroutine>: moc cannot parse <concepts> unless Qt's headers came first
 
 #include <coroutine>
 #include <exception>
@@ -13,6 +12,10 @@
 #include <vector>
 
 namespace ravo::http {
+
+// Resumes `handle` on a later turn of this thread's event loop. Handles queued in one turn
+// share one posted event, in the order they were queued.
+void resumeLater(std::coroutine_handle<> handle);
 
 template<typename T>
 class Deferred {
@@ -67,10 +70,8 @@ private:
         m_state->settled = true;
         auto waiters = std::move(m_state->waiters);
         m_state->waiters.clear();
-        for (auto handle : waiters) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-        }
+        for (auto handle : waiters)
+            resumeLater(handle);
     }
 
     std::shared_ptr<State> m_state;

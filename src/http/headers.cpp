@@ -2,15 +2,23 @@
 
 namespace ravo::http {
 
+namespace {
+// Stored names are in lower case already: look-ups compare without making a lowered copy.
+bool isNamed(const Headers::Field &field, QByteArrayView name)
+{
+    return field.first.size() == name.size() && name.compare(field.first, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 Headers::Headers(std::initializer_list<Field> fields)
 {
     for (const auto &[name, value] : fields)
         add(name, value);
 }
 
-void Headers::add(const QByteArray &name, const QByteArray &value)
+void Headers::add(QByteArray name, QByteArray value)
 {
-    m_fields.append({name.toLower(), value});
+    m_fields.append({std::move(name).toLower(), std::move(value)});
 }
 
 void Headers::set(const QByteArray &name, const QByteArray &value)
@@ -19,29 +27,26 @@ void Headers::set(const QByteArray &name, const QByteArray &value)
     add(name, value);
 }
 
-void Headers::remove(const QByteArray &name)
+void Headers::remove(QByteArrayView name)
 {
-    const QByteArray key = name.toLower();
-    m_fields.removeIf([&](const Field &field) { return field.first == key; });
+    m_fields.removeIf([&](const Field &field) { return isNamed(field, name); });
 }
 
-std::optional<QByteArray> Headers::value(const QByteArray &name) const
+std::optional<QByteArray> Headers::value(QByteArrayView name) const
 {
-    const QByteArray key = name.toLower();
-    for (const auto &[fieldName, fieldValue] : m_fields) {
-        if (fieldName == key)
-            return fieldValue;
+    for (const Field &field : m_fields) {
+        if (isNamed(field, name))
+            return field.second;
     }
     return std::nullopt;
 }
 
-QList<QByteArray> Headers::values(const QByteArray &name) const
+QList<QByteArray> Headers::values(QByteArrayView name) const
 {
-    const QByteArray key = name.toLower();
     QList<QByteArray> result;
-    for (const auto &[fieldName, fieldValue] : m_fields) {
-        if (fieldName == key)
-            result.append(fieldValue);
+    for (const Field &field : m_fields) {
+        if (isNamed(field, name))
+            result.append(field.second);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // HTTP header fields in arrival order. Names are kept in lower case (HTTP/2 requires it,
 // and look-ups are case-insensitive anyway); a name may occur more than once.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <optional>
@@ -17,15 +18,15 @@ public:
     Headers(std::initializer_list<Field> fields);
 
     // Adds one more value for `name`.
-    void add(const QByteArray &name, const QByteArray &value);
+    void add(QByteArray name, QByteArray value);
     // Replaces every value of `name` with this one.
     void set(const QByteArray &name, const QByteArray &value);
-    void remove(const QByteArray &name);
+    void remove(QByteArrayView name);
 
     // The first value of `name`, or none.
-    std::optional<QByteArray> value(const QByteArray &name) const;
-    QList<QByteArray> values(const QByteArray &name) const;
-    bool contains(const QByteArray &name) const { return value(name).has_value(); }
+    std::optional<QByteArray> value(QByteArrayView name) const;
+    QList<QByteArray> values(QByteArrayView name) const;
+    bool contains(QByteArrayView name) const { return value(name).has_value(); }
 
     // Fields of `other` replace the fields of the same name here.
     void merge(const Headers &other);

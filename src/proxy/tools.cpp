@@ -14,6 +14,9 @@ namespace ravo::proxy {
 
 namespace {
 
+// A tool still running when the table goes is killed and given this long to be reaped.
+constexpr int reapAfterKillMs = 1000;
+
 QString systemProgram(const QString &name)
 {
     const QString found = QStandardPaths::findExecutable(name, {"/usr/bin", "/bin", "/usr/sbin", "/sbin"});
@@ -98,7 +101,7 @@ Tools::~Tools()
         // Nobody is resumed by a process that ends because the table goes away.
         process->disconnect();
         process->kill();
-        process->waitForFinished(1000);
+        process->waitForFinished(reapAfterKillMs);
     }
 }
 

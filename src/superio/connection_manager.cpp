@@ -18,7 +18,6 @@ namespace ravo::superio {
 
 using http::TransportError;
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 struct SecureConnectionManager::State {
     std::shared_ptr<ClientConnection> transport;
@@ -124,7 +123,7 @@ QCoro::Task<> SecureConnectionManager::connectInto(QString key, http::Request re
     };
     _transports.insert(key, state);
     _connecting.remove(key);
-    delayClose(key, *state, _closed ? 50ms : idleTimeout);
+    delayClose(key, *state, _closed ? idleTimeoutAfterClose : idleTimeout);
     result.resolve(connection);
 }
 
@@ -184,7 +183,7 @@ QCoro::Task<std::unique_ptr<QAbstractSocket>> SecureConnectionManager::createSoc
 
 void SecureConnectionManager::delayClose(const QString &key, State &state, std::chrono::milliseconds duration)
 {
-    duration = std::max(duration, std::chrono::milliseconds(100));
+    duration = std::max(duration, shortestIdleCheck);
     state.timer.setSingleShot(true);
     State *raw = &state;
     std::weak_ptr<SecureConnectionManager> weak = weak_from_this();

@@ -39,12 +39,15 @@ class SecureConnectionManager : public std::enable_shared_from_this<SecureConnec
 public:
     using ClientCreate = std::function<void(const QUrl &uri, ConnectionSettings &settings)>;
 
-    static constexpr std::chrono::milliseconds defaultIdleTimeout{1000};
-
     explicit SecureConnectionManager(SecureContext context = {}, ClientCreate onClientCreate = {});
     ~SecureConnectionManager();
 
-    std::chrono::milliseconds idleTimeout = defaultIdleTimeout;
+    // An idle connection closes after this.
+    std::chrono::milliseconds idleTimeout = std::chrono::seconds(1);
+    // One that was still opening when the manager closed serves its request and goes soon after.
+    std::chrono::milliseconds idleTimeoutAfterClose = std::chrono::milliseconds(50);
+    // The idle check never runs sooner than this after the last one.
+    std::chrono::milliseconds shortestIdleCheck = std::chrono::milliseconds(100);
 
     // A connection for the request's host and port. Throws http::TransportError.
     QCoro::Task<std::shared_ptr<ClientConnection>> getConnection(http::Request request);

@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using namespace std::chrono_literals;
-
 namespace ravo::superio {
 
 namespace {
@@ -29,14 +27,15 @@ bool isUsable(const DohAnswer &answer)
 
 } // namespace
 
-DohResolver::DohResolver(QList<QUrl> providers, std::shared_ptr<http::Client> client)
+DohResolver::DohResolver(QList<QUrl> providers, std::shared_ptr<http::Client> client,
+                         std::chrono::milliseconds queryTimeout)
     : _providers(std::move(providers)), _client(std::move(client))
 {
     if (!_client) {
         // A provider that accepts the connection but never answers must not hold a
         // lookup forever, so the receive side is bounded as well.
         _client = std::make_shared<http::Client>(http::Options{
-            .connectTimeout = 5s, .receiveTimeout = 5s, .responseType = http::ResponseType::Bytes});
+            .connectTimeout = queryTimeout, .receiveTimeout = queryTimeout, .responseType = http::ResponseType::Bytes});
     }
 }
 

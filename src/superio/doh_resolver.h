@@ -34,8 +34,10 @@ class DohResolver {
 public:
     static constexpr int typeA = 1;
 
-    // `client` defaults to a plain client (QNetworkAccessManager) with 5 s timeouts.
-    explicit DohResolver(QList<QUrl> providers, std::shared_ptr<http::Client> client = nullptr);
+    // `client` defaults to a plain client (QNetworkAccessManager) whose connect and receive
+    // timeouts are `queryTimeout` each.
+    explicit DohResolver(QList<QUrl> providers, std::shared_ptr<http::Client> client = nullptr,
+                         std::chrono::milliseconds queryTimeout = std::chrono::seconds(5));
     ~DohResolver();
 
     const QList<QUrl> &providers() const { return _providers; }

@@ -9,8 +9,6 @@
 
 #include <QCoroTimer>
 
-using namespace std::chrono_literals;
-
 namespace ravo::superio {
 
 namespace {
@@ -61,8 +59,8 @@ bool resolvable(const QString &url)
 
 FastDio::FastDio(SuperioOptions options, Cache &cache) : _options(std::move(options)), _cache(cache)
 {
-    _options.options = withDefaults(_options.options, 10s, 30s);
-    _options.testOptions = withDefaults(_options.testOptions, 2s, 3s);
+    _options.options = withDefaults(_options.options, _options.connectTimeout, _options.receiveTimeout);
+    _options.testOptions = withDefaults(_options.testOptions, _options.testConnectTimeout, _options.testReceiveTimeout);
     if (!_options.buildDio)
         _options.buildDio = &plainClient;
     _testTimeout = *_options.testOptions->connectTimeout + *_options.testOptions->receiveTimeout;
@@ -164,7 +162,7 @@ QCoro::Task<QString> FastDio::testAndGet()
         // not answered within the head start.
         probe(order.first());
         started = 1;
-        co_await QCoro::sleepFor(headStart);
+        co_await QCoro::sleepFor(_options.headStart);
     }
     if (!winner.isSettled()) {
         for (const QString &url : order.mid(started))

@@ -16,9 +16,6 @@ class Cache;
 
 class FastDio : public std::enable_shared_from_this<FastDio> {
 public:
-    // How long the remembered address races alone at a selector's first race.
-    static constexpr std::chrono::milliseconds headStart{500};
-
     FastDio(SuperioOptions options, Cache &cache);
 
     // The current client at once; a due probe race starts in the background.

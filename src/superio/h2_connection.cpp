@@ -5,8 +5,6 @@
 #include "http/deferred.h"
 #include "http/transport_error.h"
 
-#include <QTimer>
-
 #include <nghttp2/nghttp2.h>
 
 #include <cstring>
@@ -23,7 +21,7 @@ constexpr int32_t streamWindow = 1 << 20;
 constexpr int32_t connectionWindow = 16 << 20;
 
 // Header fields a request may not carry over HTTP/2.
-bool isConnectionSpecific(const QByteArray &name)
+bool isConnectionSpecific(QByteArrayView name)
 {
     return name == "connection" || name == "keep-alive" || name == "proxy-connection"
         || name == "transfer-encoding" || name == "upgrade" || name == "host" || name == "te";
@@ -32,7 +30,7 @@ bool isConnectionSpecific(const QByteArray &name)
 QByteArray authorityOf(const QUrl &url)
 {
     QByteArray authority = url.host(QUrl::FullyEncoded).toUtf8();
-    if (url.host().contains(QLatin1Char(':')))
+    if (authority.contains(':'))
         authority = '[' + authority + ']';
     const int defaultPort = url.scheme() == QLatin1String("http") ? 80 : 443;
     if (url.port(defaultPort) != defaultPort)
@@ -40,16 +38,80 @@ QByteArray authorityOf(const QUrl &url)
     return authority;
 }
 
-std::optional<int> parseStatus(const QByteArray &value)
+// The request's header block as nghttp2 takes it (it copies the block): the method and the
+// fields are read where the request keeps them, only the pseudo-headers are made here.
+class RequestHead {
+public:
+    explicit RequestHead(const http::Request &request)
+        : _scheme(request.url.scheme().toLatin1()), _authority(authorityOf(request.url)), _path(pathOf(request.url))
+    {
+        _fields.reserve(size_t(request.headers.fields().size()) + 5);
+        add(":method", request.method);
+        add(":scheme", _scheme);
+        add(":authority", _authority);
+        add(":path", _path);
+        for (const auto &[name, value] : request.headers.fields()) {
+            if (!isConnectionSpecific(name))
+                add(name, value);
+        }
+        if (!request.data.isEmpty() && !request.headers.contains("content-length")) {
+            _length = QByteArray::number(request.data.size());
+            add("content-length", _length);
+        }
+    }
+
+    const std::vector<nghttp2_nv> &fields() const { return _fields; }
+
+private:
+    static QByteArray pathOf(const QUrl &url)
+    {
+        QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+        if (path.isEmpty())
+            path = "/";
+        if (url.hasQuery())
+            path += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+        return path;
+    }
+
+    void add(QByteArrayView name, QByteArrayView value)
+    {
+        auto bytes = [](QByteArrayView view) { return const_cast<uint8_t *>(reinterpret_cast<const uint8_t *>(view.data())); };
+        _fields.push_back({bytes(name), bytes(value), size_t(name.size()), size_t(value.size()), NGHTTP2_NV_FLAG_NONE});
+    }
+
+    QByteArray _scheme;
+    QByteArray _authority;
+    QByteArray _path;
+    QByteArray _length;
+    std::vector<nghttp2_nv> _fields;
+};
+
+std::optional<int> parseStatus(QByteArrayView value)
 {
     if (value.size() != 3)
         return std::nullopt;
+    int status = 0;
     for (char c : value) {
         if (c < '0' || c > '9')
             return std::nullopt;
+        status = status * 10 + (c - '0');
     }
-    const int status = value.toInt();
     return status >= 100 ? std::optional<int>(status) : std::nullopt;
+}
+
+// Names that nearly every reply carries: shared by all replies instead of copied for each.
+QByteArray sharedName(QByteArrayView name)
+{
+    static const QByteArray common[] = {
+        QByteArrayLiteral("content-type"), QByteArrayLiteral("content-length"), QByteArrayLiteral("date"),
+        QByteArrayLiteral("server"),       QByteArrayLiteral("cache-control"),  QByteArrayLiteral("etag"),
+        QByteArrayLiteral("last-modified"), QByteArrayLiteral("vary"),
+    };
+    for (const QByteArray &known : common) {
+        if (known == name)
+            return known;
+    }
+    return name.toByteArray();
 }
 
 } // namespace
@@ -67,16 +129,8 @@ struct H2Connection::Stream {
     std::optional<TransportError> failure;
     Deferred<Done> wake;
     qsizetype bodyOffset = 0;
-    QTimer timer;
+    std::optional<DeadlineTimer::Clock::time_point> deadline;
     std::unique_ptr<http::CancelSubscription> cancelSubscription;
-
-    void arm(http::Timeout timeout)
-    {
-        if (timeout && timeout->count() > 0)
-            timer.start(*timeout);
-        else
-            timer.stop();
-    }
 
     // Wakes whoever waits: for the head once it is complete, for the body always.
     void signal()
@@ -91,9 +145,24 @@ struct H2Connection::Stream {
         if (failure || ended)
             return;
         failure = std::move(error);
-        timer.stop();
+        deadline.reset();
         head.fail(*failure);
         wake.resolve(Done{});
+    }
+
+    void end()
+    {
+        ended = true;
+        deadline.reset();
+    }
+
+    // Its deadline passed: a send timeout while the body is still going out.
+    void expire()
+    {
+        if (!headDone && bodyOffset < request.data.size())
+            failWith(TransportError::sendTimeout(request.sendTimeout));
+        else
+            failWith(TransportError::receiveTimeout(request.receiveTimeout));
     }
 };
 
@@ -166,8 +235,8 @@ struct Callbacks {
                 QStringLiteral("The response header block is larger than %1 bytes.").arg(H2Connection::maxHeaderBytes)));
             return NGHTTP2_ERR_TEMPORAL_CALLBACK_FAILURE;
         }
-        const QByteArray headerName(reinterpret_cast<const char *>(name), qsizetype(nameLength));
-        const QByteArray headerValue(reinterpret_cast<const char *>(value), qsizetype(valueLength));
+        const QByteArrayView headerName(name, qsizetype(nameLength));
+        const QByteArrayView headerValue(value, qsizetype(valueLength));
         if (headerName == ":status") {
             stream->status = parseStatus(headerValue);
             if (!stream->status) {
@@ -176,7 +245,7 @@ struct Callbacks {
                 return NGHTTP2_ERR_TEMPORAL_CALLBACK_FAILURE;
             }
         } else if (!headerName.startsWith(':')) {
-            stream->headers.add(headerName, headerValue);
+            stream->headers.add(sharedName(headerName), headerValue.toByteArray());
         }
         return 0;
     }
@@ -208,18 +277,17 @@ struct Callbacks {
                 return 0;
             }
             stream->headDone = true;
-            stream->arm(stream->request.receiveTimeout);
+            self(user).arm(*stream, stream->request.receiveTimeout);
         }
         if ((frame->hd.type == NGHTTP2_HEADERS || frame->hd.type == NGHTTP2_DATA)
-            && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) && stream->headDone) {
-            stream->ended = true;
-            stream->timer.stop();
-        }
+            && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) && stream->headDone)
+            stream->end();
         stream->signal();
         return 0;
     }
 
-    static int onDataChunk(nghttp2_session *session, uint8_t, int32_t id, const uint8_t *data, size_t length, void *)
+    static int onDataChunk(nghttp2_session *session, uint8_t, int32_t id, const uint8_t *data, size_t length,
+                           void *user)
     {
         Stream *stream = streamOf(session, id);
         if (!stream || stream->failure) {
@@ -227,7 +295,7 @@ struct Callbacks {
             return 0;
         }
         stream->chunks.append(QByteArray(reinterpret_cast<const char *>(data), qsizetype(length)));
-        stream->arm(stream->request.receiveTimeout);
+        self(user).arm(*stream, stream->request.receiveTimeout);
         stream->wake.resolve(Done{});
         return 0;
     }
@@ -254,7 +322,7 @@ struct Callbacks {
         if ((frame->hd.type == NGHTTP2_HEADERS || frame->hd.type == NGHTTP2_DATA)
             && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM)) {
             if (Stream *stream = streamOf(session, frame->hd.stream_id); stream && !stream->headDone)
-                stream->arm(stream->request.receiveTimeout);
+                self(user).arm(*stream, stream->request.receiveTimeout);
         }
         return 0;
     }
@@ -278,8 +346,7 @@ struct Callbacks {
             } else if (!stream->headDone) {
                 stream->failWith(TransportError::connection(QStringLiteral("The stream closed without a response.")));
             } else {
-                stream->ended = true;
-                stream->timer.stop();
+                stream->end();
             }
             stream->signal();
         }
@@ -288,7 +355,7 @@ struct Callbacks {
     }
 
     static ssize_t readBody(nghttp2_session *session, int32_t id, uint8_t *buffer, size_t length,
-                            uint32_t *flags, nghttp2_data_source *, void *)
+                            uint32_t *flags, nghttp2_data_source *, void *user)
     {
         Stream *stream = streamOf(session, id);
         if (!stream)
@@ -301,7 +368,7 @@ struct Callbacks {
             *flags |= NGHTTP2_DATA_FLAG_EOF;
         if (stream->request.onSendProgress)
             stream->request.onSendProgress(stream->bodyOffset, body.size());
-        stream->arm(stream->request.sendTimeout);
+        self(user).arm(*stream, stream->request.sendTimeout);
         return ssize_t(count);
     }
 };
@@ -374,38 +441,13 @@ QCoro::Task<http::ResponseHead> H2Connection::send(http::Request request)
     if (!isOpen())
         throw TransportError::connection(QStringLiteral("The connection is closed."));
     auto stream = std::make_shared<Stream>();
-    stream->request = request;
-    stream->timer.setSingleShot(true);
-
-    QList<QByteArray> storage;
-    auto field = [&](const QByteArray &name, const QByteArray &value) {
-        storage.append(name);
-        storage.append(value);
-    };
-    QByteArray path = request.url.path(QUrl::FullyEncoded).toUtf8();
-    if (path.isEmpty())
-        path = "/";
-    if (request.url.hasQuery())
-        path += '?' + request.url.query(QUrl::FullyEncoded).toUtf8();
-    field(":method", request.method);
-    field(":scheme", request.url.scheme().toLatin1());
-    field(":authority", authorityOf(request.url));
-    field(":path", path);
-    for (const auto &[name, value] : request.headers.fields()) {
-        if (!isConnectionSpecific(name))
-            field(name, value);
-    }
-    if (!request.data.isEmpty() && !request.headers.contains("content-length"))
-        field("content-length", QByteArray::number(request.data.size()));
-    std::vector<nghttp2_nv> nva;
-    for (qsizetype i = 0; i < storage.size(); i += 2) {
-        nva.push_back({reinterpret_cast<uint8_t *>(storage[i].data()), reinterpret_cast<uint8_t *>(storage[i + 1].data()),
-                       size_t(storage[i].size()), size_t(storage[i + 1].size()), NGHTTP2_NV_FLAG_NONE});
-    }
+    stream->request = std::move(request);
+    const http::Request &sent = stream->request;
+    const RequestHead head(sent);
     nghttp2_data_provider body{};
     body.read_callback = &Callbacks::readBody;
-    const int32_t id = nghttp2_submit_request(_session, nullptr, nva.data(), nva.size(),
-                                              request.data.isEmpty() ? nullptr : &body, stream.get());
+    const int32_t id = nghttp2_submit_request(_session, nullptr, head.fields().data(), head.fields().size(),
+                                              sent.data.isEmpty() ? nullptr : &body, stream.get());
     if (id < 0)
         throw TransportError::connection(
             QStringLiteral("The request could not be sent: %1").arg(QString::fromUtf8(nghttp2_strerror(id))));
@@ -415,34 +457,55 @@ QCoro::Task<http::ResponseHead> H2Connection::send(http::Request request)
 
     std::weak_ptr<H2Connection> weak = weak_from_this();
     Stream *raw = stream.get();
-    QObject::connect(&stream->timer, &QTimer::timeout, [weak, raw] {
-        if (raw->headDone)
-            raw->failWith(TransportError::receiveTimeout(raw->request.receiveTimeout));
-        else if (raw->bodyOffset < raw->request.data.size())
-            raw->failWith(TransportError::sendTimeout(raw->request.sendTimeout));
-        else
-            raw->failWith(TransportError::receiveTimeout(raw->request.receiveTimeout));
-        if (auto self = weak.lock())
-            self->cancel(*raw);
-    });
-    if (request.cancelToken) {
-        stream->cancelSubscription = std::make_unique<http::CancelSubscription>(request.cancelToken, [weak, raw] {
+    if (sent.cancelToken) {
+        stream->cancelSubscription = std::make_unique<http::CancelSubscription>(sent.cancelToken, [weak, raw] {
             raw->failWith(TransportError::cancelled(raw->request.cancelToken->reason()));
             if (auto self = weak.lock())
                 self->cancel(*raw);
         });
     }
-    stream->arm(request.data.isEmpty() ? request.receiveTimeout : request.sendTimeout);
+    arm(*stream, sent.data.isEmpty() ? sent.receiveTimeout : sent.sendTimeout);
     flush();
 
     co_await stream->head;
     if (!stream->status)
         throw TransportError::connection(QStringLiteral("The response has no status."));
-    http::ResponseHead head;
-    head.statusCode = *stream->status;
-    head.headers = stream->headers;
-    head.body = std::make_shared<H2BodyStream>(shared_from_this(), stream);
-    co_return head;
+    http::ResponseHead response;
+    response.statusCode = *stream->status;
+    response.headers = std::move(stream->headers);
+    response.body = std::make_shared<H2BodyStream>(shared_from_this(), stream);
+    co_return response;
+}
+
+void H2Connection::arm(Stream &stream, http::Timeout timeout)
+{
+    if (!timeout || timeout->count() <= 0) {
+        stream.deadline.reset();
+        return;
+    }
+    stream.deadline = DeadlineTimer::Clock::now() + *timeout;
+    _deadlines.ensureBy(*stream.deadline);
+}
+
+void H2Connection::expireStreams()
+{
+    const auto now = DeadlineTimer::Clock::now();
+    std::vector<std::shared_ptr<Stream>> expired;
+    std::optional<DeadlineTimer::Clock::time_point> next;
+    for (const auto &[id, stream] : _streams) {
+        if (!stream->deadline)
+            continue;
+        if (*stream->deadline <= now)
+            expired.push_back(stream);
+        else
+            next = std::min(next.value_or(*stream->deadline), *stream->deadline);
+    }
+    if (next)
+        _deadlines.ensureBy(*next);
+    for (const auto &stream : expired) {
+        stream->expire();
+        cancel(*stream);
+    }
 }
 
 void H2Connection::consume(Stream &stream, qsizetype bytes)

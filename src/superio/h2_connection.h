@@ -3,6 +3,7 @@
 // are flow-controlled by the reader: a stream's window opens only as its body is read,
 // so a slow reader holds back the server instead of filling memory.
 #include "superio/client_connection.h"
+#include "superio/deadline_timer.h"
 
 #include <QAbstractSocket>
 
@@ -44,10 +45,14 @@ private:
     void fail(const QString &reason);
     void closeIfDone();
     void streamClosed(int32_t id);
+    // Gives `stream` `timeout` (none: no limit) from now for its next step.
+    void arm(Stream &stream, http::Timeout timeout);
+    void expireStreams();
 
     std::unique_ptr<QAbstractSocket> _socket;
     nghttp2_session *_session = nullptr;
     std::map<int32_t, std::shared_ptr<Stream>> _streams;
+    DeadlineTimer _deadlines{[this] { expireStreams(); }};
     bool _closed = false;
     bool _finishing = false;
     bool _goaway = false;

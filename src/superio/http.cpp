@@ -14,15 +14,12 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-using namespace std::chrono_literals;
-
 namespace ravo::superio {
 
 namespace {
 
 constexpr qsizetype maxRequestHead = 16 * 1024;
 constexpr qint64 writeHighWater = 256 * 1024;
-constexpr std::chrono::milliseconds clientTimeout = 30s;
 
 void reply(QTcpSocket &socket, int status, const QByteArray &reason)
 {
@@ -39,12 +36,12 @@ bool isHopByHop(const QByteArray &name)
 
 // Waits until the browser side took most of what was written, so a slow reader slows
 // the upstream transfer instead of filling memory. False when the reader went away.
-QCoro::Task<bool> drain(QTcpSocket &socket)
+QCoro::Task<bool> drain(QTcpSocket &socket, std::chrono::milliseconds timeout)
 {
     while (socket.bytesToWrite() > writeHighWater) {
         if (socket.state() != QAbstractSocket::ConnectedState)
             co_return false;
-        const bool written = co_await waitWritten(socket, clientTimeout);
+        const bool written = co_await waitWritten(socket, timeout);
         if (!written)
             co_return false;
     }
@@ -67,10 +64,11 @@ HTTP &HTTP::instance()
     return relay;
 }
 
-HTTP::HTTP(Secure secure) : _secure(std::move(secure)), _path("/proxy/" + randomToken())
+HTTP::HTTP(Secure secure, RelayTimeouts timeouts)
+    : _secure(std::move(secure)), _timeouts(timeouts), _path("/proxy/" + randomToken())
 {
-    _client = std::make_shared<http::Client>(http::Options{.connectTimeout = 10s,
-                                                           .receiveTimeout = clientTimeout,
+    _client = std::make_shared<http::Client>(http::Options{.connectTimeout = _timeouts.connect,
+                                                           .receiveTimeout = _timeouts.idle,
                                                            .responseType = http::ResponseType::Stream});
 }
 
@@ -153,7 +151,7 @@ QCoro::Task<> HTTP::serve(std::shared_ptr<QTcpSocket> socket)
                 co_return;
             }
             // Kept out of conditions: GCC 12 mishandles co_await inside them.
-            const bool readable = co_await waitReadable(*socket, clientTimeout);
+            const bool readable = co_await waitReadable(*socket, _timeouts.idle);
             if (!readable) {
                 socket->abort();
                 co_return;
@@ -175,7 +173,7 @@ QCoro::Task<> HTTP::serve(std::shared_ptr<QTcpSocket> socket)
     // Deleting a socket drops what it has not sent yet: let it flush and close first.
     socket->disconnectFromHost();
     if (socket->state() != QAbstractSocket::UnconnectedState)
-        co_await qCoro(socket.get()).waitForDisconnected(clientTimeout);
+        co_await qCoro(socket.get()).waitForDisconnected(_timeouts.idle);
 }
 
 QCoro::Task<> HTTP::relay(QTcpSocket &socket, QString target)
@@ -201,7 +199,7 @@ QCoro::Task<> HTTP::relay(QTcpSocket &socket, QString target)
             if (!chunk)
                 break;
             socket.write(*chunk);
-            const bool drained = co_await drain(socket);
+            const bool drained = co_await drain(socket, _timeouts.idle);
             if (!drained)
                 co_return; // the reader left; dropping the stream cancels the upstream transfer
         }

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,13 @@ class Client;
 
 namespace ravo::superio {
 
+struct RelayTimeouts {
+    std::chrono::milliseconds connect = std::chrono::seconds(10); // to the target
+    // Silence allowed on either side: the target's reply, the app's request head, the
+    // app taking the bytes relayed to it.
+    std::chrono::milliseconds idle = std::chrono::seconds(30);
+};
+
 class HTTP {
 public:
     static constexpr quint16 defaultPort = 12301;
@@ -29,7 +37,7 @@ public:
     // The app-wide relay, bound through Superio::instance().
     static HTTP &instance();
 
-    explicit HTTP(Secure secure);
+    explicit HTTP(Secure secure, RelayTimeouts timeouts = {});
     ~HTTP();
 
     quint16 port() const { return _port; }
@@ -50,6 +58,7 @@ private:
     QCoro::Task<> relay(QTcpSocket &socket, QString target);
 
     Secure _secure;
+    RelayTimeouts _timeouts;
     QByteArray _path; // "/proxy/<token>"
     quint16 _port = 0;
     std::unique_ptr<QTcpServer> _server;

@@ -15,7 +15,7 @@ QSet<QString> asSet(const QStringList &list)
 bool SuperioOptions::operator==(const SuperioOptions &other) const
 {
     return asSet(baseUrls) == asSet(other.baseUrls) && secureUri == other.secureUri && options == other.options
-        && testOptions == other.testOptions && duration == other.duration;
+        && testOptions == other.testOptions && timings() == other.timings();
 }
 
 size_t SuperioOptions::hash() const
@@ -23,7 +23,15 @@ size_t SuperioOptions::hash() const
     size_t urls = 0;
     for (const QString &url : asSet(baseUrls))
         urls ^= qHash(url); // order-free, like the equality
-    return qHashMulti(0, urls, secureUri, options.get(), testOptions.get(), qint64(duration.count()));
+    size_t timing = 0;
+    for (const std::chrono::milliseconds value : timings())
+        timing = qHashMulti(timing, qint64(value.count()));
+    return qHashMulti(0, urls, secureUri, options.get(), testOptions.get(), timing);
+}
+
+std::array<std::chrono::milliseconds, 6> SuperioOptions::timings() const
+{
+    return {duration, connectTimeout, receiveTimeout, testConnectTimeout, testReceiveTimeout, headStart};
 }
 
 SuperioOptions SuperioOptions::copyWith(OnDioCreated callback) const

@@ -18,8 +18,6 @@ namespace ravo::proxy {
 namespace {
 
 constexpr qsizetype kMaxRequestSize = 16 * 1024;
-// A client that has not sent a whole request by then is dropped.
-constexpr int kRequestTimeoutMs = 10'000;
 
 QByteArray response(QByteArrayView status, QByteArrayView contentType, const QByteArray &body, bool withBody)
 {
@@ -105,7 +103,7 @@ void PacServer::serve(QTcpSocket *socket)
         if (error != QAbstractSocket::RemoteHostClosedError)
             qCWarning(lcProxy) << "pac server error." << socket->errorString();
     });
-    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+    QTimer::singleShot(requestTimeout, socket, [socket] { socket->abort(); });
     // One request per connection: collected until its header ends, answered, then closed.
     struct Request
     {

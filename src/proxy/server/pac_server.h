@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 class QTcpServer;
@@ -36,6 +37,9 @@ public:
     bool isListening() const;
     quint16 port() const;
     quint16 proxyPort() const { return m_proxyPort; }
+
+    // A client that has not sent a whole request by then is dropped.
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(10);
     QString pacUrl() const;
 
 private:

@@ -234,7 +234,7 @@ TEST_F(SuperioFastDioTest, TheRememberedBaseUrlRacesAloneForItsHeadStart)
     clock.start();
     EXPECT_EQ(wait(moved->asyncGet())->options().baseUrl, a.url());
     // Not before the head start is over (a coarse timer may fire up to 5 % early).
-    EXPECT_GE(clock.elapsed(), FastDio::headStart.count() * 9 / 10);
+    EXPECT_GE(clock.elapsed(), SuperioOptions{}.headStart.count() * 9 / 10);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(probesBuilt, (QStringList{gone, a.url()}));
 }
