@@ -49,6 +49,21 @@ TestCase {
         return null
     }
     function onTop(text) { return findText(topScreen(), text) }
+    // Every item of that objectName on the top screen, in the order of its children (a
+    // list's delegates in row order).
+    function allOnTop(name) {
+        const found = []
+        const walk = item => {
+            if (!item)
+                return
+            if (item.objectName === name)
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(topScreen())
+        return found
+    }
     function waitFor(name, timeout) {
         tryVerify(() => find(name) !== null && find(name).visible, timeout || 5000, "no " + name + " on " + Navigator.currentName)
         return find(name)

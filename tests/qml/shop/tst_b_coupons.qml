@@ -92,7 +92,8 @@ Item {
             waitRoute("/personal/plans")
             const controller = topScreen().controller
             tryVerify(() => controller.operation !== null && controller.operation.status === 1, 10000)
-            const cards = controller.cards
+            tryVerify(() => allOnTop("userPlanCard").length === 2, 5000)
+            const cards = allOnTop("userPlanCard")
             compare(cards.map(c => c.name), ["PRO", "試用"])
             verify(cards[0].active)
             verify(!cards[0].expired)
