@@ -2,7 +2,6 @@
 
 #include "app/dialog_host.h"
 #include "app/image_cache.h"
-#include "services/links.h"
 #include "app/ravo_app.h"
 #include "app/screen_helpers.h"
 #include "app/text_faces.h"

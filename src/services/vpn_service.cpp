@@ -20,7 +20,7 @@ const QString droppedText = QStringLiteral("VPN連線已斷開");
 
 VpnService::EngineFactory VpnService::defaultEngine()
 {
-    return [](proxy::Proxy::StateListener listener, proxy::ProxyHooks hooks) {
+    return [](proxy::StateListener listener, proxy::ProxyHooks hooks) {
         return std::make_unique<proxy::HttpProxy>(std::move(listener), std::move(hooks));
     };
 }

@@ -55,7 +55,6 @@ public:
     void removeConnection(const std::shared_ptr<ClientConnection> &connection);
     void close();
 
-    int pooledConnections() const { return int(_transports.size()); }
 
     static QString keyOf(const QUrl &uri);
 

@@ -132,7 +132,7 @@ void AppWorld::startServices()
 
     const QString resourceFolder = resources;
     const QString helper = helperPath;
-    auto engine = [resourceFolder, helper, options = engineOptions](proxy::Proxy::StateListener listener,
+    auto engine = [resourceFolder, helper, options = engineOptions](proxy::StateListener listener,
                                                                      proxy::ProxyHooks hooks) mutable {
         // The host's answer to the resource-path question, and the helper where its
         // installation puts it.
