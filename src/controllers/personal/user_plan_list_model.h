@@ -6,7 +6,7 @@
 
 namespace ravo {
 
-class UserPlanListModel : public RecordListModel
+class UserPlanListModel : public ravo::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -4,7 +4,6 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
-#include "models/coupon_face.h"
 #include "models/coupon_tabs.h"
 #include "rpc/coupon.h"
 #include "services/setting_service.h"
@@ -15,15 +14,6 @@ namespace ravo {
 
 namespace {
 const QString latestCouponKey = QStringLiteral("latest_coupon");
-
-QVariantList cards(const QList<models::Coupon> &coupons)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QVariantList list;
-    for (const models::Coupon &coupon : coupons)
-        list << models::CouponFace::card(coupon, now);
-    return list;
-}
 } // namespace
 
 CouponsController::CouponsController(Registry &registry, QObject *parent) : QObject(parent), m_registry(registry) {}
@@ -49,11 +39,11 @@ void CouponsController::publish(const QList<models::Coupon> &coupons, int unfilt
 {
     if (unfilter == everyCoupon) {
         models::CouponTabs tabs = models::CouponTabs::of(coupons);
-        m_unspent = std::move(tabs.unspent);
-        m_used = std::move(tabs.used);
-        m_expired = std::move(tabs.expired);
+        m_unspent.setCoupons(std::move(tabs.unspent));
+        m_used.setCoupons(std::move(tabs.used));
+        m_expired.setCoupons(std::move(tabs.expired));
     } else {
-        m_unspent = coupons;
+        m_unspent.setCoupons(coupons);
     }
     emit listsChanged();
 }
@@ -68,21 +58,6 @@ LoadOperation *CouponsController::startLoad(bool forceRefresh)
 void CouponsController::openPlans()
 {
     m_registry.get<Navigator>().go(routes::plans);
-}
-
-QVariantList CouponsController::unspentCards() const
-{
-    return cards(m_unspent);
-}
-
-QVariantList CouponsController::usedCards() const
-{
-    return cards(m_used);
-}
-
-QVariantList CouponsController::expiredCards() const
-{
-    return cards(m_expired);
 }
 
 } // namespace ravo

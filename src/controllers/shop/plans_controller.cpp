@@ -9,7 +9,6 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
-#include "models/coupon_face.h"
 #include "models/jrpc_error.h"
 #include "rpc/order.h"
 #include "rpc/plan.h"
@@ -109,6 +108,7 @@ void PlansController::rankAll()
     m_ranks.clear();
     for (const models::Plan &plan : std::as_const(m_plans))
         m_ranks.insert(plan.id(), models::rankCoupons(coupons, plan.price(), now));
+    fillCouponChoice();
     emit plansChanged();
 }
 
@@ -207,26 +207,28 @@ void PlansController::openCouponChoice(qint64 planId)
                                                           {QStringLiteral("coupon_idx"), m_selectedCouponIndex}});
 }
 
-QVariantList PlansController::couponCards(const QList<models::PartCoupon> &parts) const
+QList<models::Coupon> PlansController::couponsOf(const QList<models::PartCoupon> &parts) const
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QList<models::Coupon> coupons = m_coupons ? m_coupons->unspent() : QList<models::Coupon>();
-    QVariantList cards;
+    QList<models::Coupon> ranked;
     for (const models::PartCoupon &part : parts) {
         if (part.index >= 0 && part.index < coupons.size())
-            cards << models::CouponFace::card(coupons[part.index], now);
+            ranked << coupons[part.index];
     }
-    return cards;
+    return ranked;
 }
 
-QVariantList PlansController::usableCoupons(qint64 planId) const
+void PlansController::showCouponsOf(qint64 planId)
 {
-    return couponCards(rank(planId).usable);
+    m_choicePlanId = planId;
+    fillCouponChoice();
 }
 
-QVariantList PlansController::unusableCoupons(qint64 planId) const
+void PlansController::fillCouponChoice()
 {
-    return couponCards(rank(planId).unusable);
+    const models::RankCoupons ranked = rank(m_choicePlanId);
+    m_usableCoupons.setCoupons(couponsOf(ranked.usable));
+    m_unusableCoupons.setCoupons(couponsOf(ranked.unusable));
 }
 
 void PlansController::chooseCoupon(int position)

@@ -151,10 +151,10 @@ Item {
             mouseClick(waitFor("couponChoice"))
             waitRoute("/plans/coupons")
             const page = topScreen()
-            compare(page.usable.map(c => c.title), ["無門檻999元券", "0.9折體驗券", "限時85折"])
+            compare(rows(page.usable).map(c => c.title), ["無門檻999元券", "0.9折體驗券", "限時85折"])
             // 滿29 does not reach 19.90; the one past its date is listed as expired.
-            compare(page.unusable.map(c => c.title), ["滿29減10.5", "過期未用券"])
-            compare(page.unusable.map(c => c.stateHint), ["不符合使用條件", "已過期"])
+            compare(rows(page.unusable).map(c => c.title), ["滿29減10.5", "過期未用券"])
+            compare(rows(page.unusable).map(c => c.stateHint), ["不符合使用條件", "已過期"])
             verify(onTop("可用優惠券（3）") !== null)
             verify(onTop("不可用優惠券（2）") !== null)
             shotAs("plans-coupons")
@@ -193,7 +193,8 @@ Item {
             openSheet(controller, "PRO 季付 - 90天")
             controller.chooseCoupon(1) // the 0.9折: 5490 × 91 % off = 4995 saved
             compare(sheetTexts(), ["-¥49.95", "¥4.95"])
-            const couponId = controller.usableCoupons(controller.cards[1].planId)[1].id
+            controller.showCouponsOf(controller.cards[1].planId)
+            const couponId = rows(controller.usableCoupons)[1].couponId
             mouseClick(find("pay"))
             const payment = payArguments()
             compare(payment.name, "PRO 季付")
