@@ -45,7 +45,14 @@ Item {
             mouseClick(findChild(root.item, "registerButton"))
             wait(30)
             shot(theme + "_4_loading")
-            tryVerify(() => Navigator.currentName !== "/welcome" && Navigator.currentName !== "", 20000)
+            // Signed in once the welcome screen is gone from the bottom of the stack; the
+            // home frame may already show a dialog over itself (the device's account has
+            // coupons after an earlier pass), which is a screen of its own.
+            tryVerify(() => Navigator.stack.length > 0 && !["/welcome", ""].includes(Navigator.stack[0].name), 20000,
+                      "still at " + Navigator.stack.map(e => e.name).join(","))
+            wait(800)
+            if (Navigator.currentName === "")
+                shot(theme + "_4_home_dialog")
             Harness.replaceAll("/home")
             wait(1500)
             shot(theme + "_5_home")
