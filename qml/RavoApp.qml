@@ -31,7 +31,7 @@ Item {
 
     Repeater {
         model: R.Navigator.stackModel
-        delegate: Item {
+        delegate: FocusScope {
             id: layer
             required property R.RouteEntry entry
             required property int index
@@ -39,6 +39,11 @@ Item {
             anchors.fill: parent
             z: index
             visible: index >= root.topPageIndex
+            // The keyboard belongs to the top entry; Tab goes round its controls only, since
+            // the page under a dialog is still drawn and would otherwise take its turn.
+            focus: index === R.Navigator.stack.length - 1
+            Keys.onTabPressed: root.moveFocus(layer, true)
+            Keys.onBacktabPressed: root.moveFocus(layer, false)
 
             Rectangle {
                 anchors.fill: parent
@@ -61,6 +66,24 @@ Item {
                     setSource(layer.isPage ? R.App.screenUrl(layer.entry.screen)
                                            : "qrc:/Ravo/qml/dialogs/" + layer.entry.screen + ".qml", properties)
                 }
+            }
+        }
+    }
+
+    function moveFocus(layer, forward) {
+        const start = layer.Window.activeFocusItem ?? layer
+        let next = start
+        // The window's chain is one ring through every layer: follow it until it is back in this one.
+        for (let steps = 0; steps < 1000; ++steps) {
+            next = next.nextItemInFocusChain(forward)
+            if (!next || next === start)
+                return
+            let inside = next
+            while (inside && inside !== layer)
+                inside = inside.parent
+            if (inside && next.activeFocusOnTab) {
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
             }
         }
     }
