@@ -139,10 +139,10 @@ Item {
             onTapped: tile.tapped()
         }
         KeyboardAction {
-            name: tile.node.name || ""
+            name: tile.name
             role: Accessible.ListItem
             checkable: true
-            checked: tile.node.selected || false
+            checked: tile.selected
             ringRadius: card.radius
             onTriggered: tile.tapped()
         }
