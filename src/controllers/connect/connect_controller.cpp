@@ -98,31 +98,13 @@ void ConnectController::pickNode(qint64 nodeId)
 
 void ConnectController::reloadWebsites()
 {
-    m_websites.clear();
-    emit websitesChanged();
+    m_websites.setWebsites({});
     auto show = [](ConnectController &self, const std::optional<QList<models::Website>> &websites) {
-        if (!websites)
-            return;
-        self.m_websites = *websites;
-        emit self.websitesChanged();
+        if (websites)
+            self.m_websites.setWebsites(*websites);
     };
     spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites())), show,
              QStringLiteral("load the websites"));
-}
-
-QVariantList ConnectController::websiteList() const
-{
-    QVariantList list;
-    for (const models::Website &site : m_websites) {
-        QVariantList nodes;
-        for (qint64 id : site.nodes())
-            nodes << id;
-        list << QVariantMap{{QStringLiteral("name"), site.name()},
-                            {QStringLiteral("nodes"), nodes},
-                            {QStringLiteral("imageUri"), site.imageUri()},
-                            {QStringLiteral("uri"), site.uri()}};
-    }
-    return list;
 }
 
 QCoro::Task<bool> ConnectController::syncNotificationPermission(bool on)
