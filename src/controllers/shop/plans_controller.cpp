@@ -2,7 +2,6 @@
 
 #include "controllers/shop/coupons_controller.h"
 #include "controllers/shop/pay_face.h"
-#include "controllers/shop/plan_card_face.h"
 #include "controllers/shop/purchase_gate.h"
 #include "controllers/shop/purchase_sheet.h"
 #include "controllers/common/screen_load.h"
@@ -109,7 +108,7 @@ void PlansController::rankAll()
     for (const models::Plan &plan : std::as_const(m_plans))
         m_ranks.insert(plan.id(), models::rankCoupons(coupons, plan.price(), now));
     fillCouponChoice();
-    emit plansChanged();
+    showCards();
 }
 
 LoadOperation *PlansController::startLoad(bool forceRefresh)
@@ -146,17 +145,15 @@ void PlansController::setReloading(bool reloading)
     emit reloadingChanged();
 }
 
-QVariantList PlansController::cards() const
+void PlansController::showCards()
 {
-    QVariantList cards;
-    for (const models::Plan &plan : m_plans) {
-        if (models::levelCode(plan) != m_selectedLevel)
-            continue;
-        QVariantMap card = PlanCardFace::of(plan, m_ranks.value(plan.id())).toMap();
-        card.insert(QStringLiteral("planId"), plan.id());
-        cards << card;
+    QList<PlanOffer> offers;
+    for (const models::Plan &plan : std::as_const(m_plans)) {
+        if (models::levelCode(plan) == m_selectedLevel)
+            offers << PlanOffer{plan, m_ranks.value(plan.id())};
     }
-    return cards;
+    m_cards.setOffers(std::move(offers));
+    emit plansChanged();
 }
 
 QVariantList PlansController::levelList() const
@@ -173,7 +170,7 @@ void PlansController::setSelectedLevel(const QString &level)
         return;
     m_selectedLevel = level;
     emit selectedLevelChanged();
-    emit plansChanged();
+    showCards();
 }
 
 void PlansController::setSelectedCouponIndex(int index)

@@ -3,6 +3,7 @@
 // each, the comparison table, and the purchase up to the payment screen.
 #include "controllers/common/load_operation.h"
 #include "controllers/shop/coupon_list_model.h"
+#include "controllers/shop/plan_list_model.h"
 #include "models/coupon_rank.h"
 #include "models/plan.h"
 #include "models/plan_levels.h"
@@ -29,8 +30,8 @@ class PlansController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("bound to the /plans route")
-    // Cards (PlanCardFace) of the plans of the selected level, in the service's order.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY plansChanged)
+    // The cards of the plans of the selected level, in the service's order.
+    Q_PROPERTY(ravo::PlanListModel *cards READ cards CONSTANT)
     Q_PROPERTY(bool hasPlans READ hasPlans NOTIFY plansChanged)
     // [{label, code}] in the order LITE, PRO, PREMIUM, only levels that have plans.
     Q_PROPERTY(QVariantList levels READ levelList NOTIFY levelsChanged)
@@ -65,7 +66,7 @@ public:
     models::RankCoupons rank(qint64 planId) const { return m_ranks.value(planId); }
     std::optional<models::Plan> plan(qint64 planId) const;
 
-    QVariantList cards() const;
+    PlanListModel *cards() { return &m_cards; }
     bool hasPlans() const { return !m_plans.isEmpty(); }
     QVariantList levelList() const;
     QString selectedLevel() const { return m_selectedLevel; }
@@ -125,6 +126,7 @@ private:
     void setReloading(bool reloading);
     QList<models::Coupon> couponsOf(const QList<models::PartCoupon> &parts) const;
     void fillCouponChoice();
+    void showCards();
     const QList<QStringList> &compareTable() const;
 
     Registry &m_registry;
@@ -137,6 +139,7 @@ private:
     int m_selectedCouponIndex = -1;
     qint64 m_choicePlanId = 0;
     CouponListModel m_usableCoupons;
+    PlanListModel m_cards;
     CouponListModel m_unusableCoupons;
     bool m_reloading = false;
     bool m_compareOffered = false;

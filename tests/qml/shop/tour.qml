@@ -46,7 +46,7 @@ Item {
             plans.selectedLevel = "5"
             shot(theme + "_shop_3_plans_lite")
             plans.selectedLevel = "1"
-            plans.preBuy(plans.cards[1].planId)
+            plans.preBuy(rows(plans.cards)[1].planId)
             waitRoute("PurchaseSheet")
             shot(theme + "_shop_4_sheet")
             mouseClick(find("couponChoice"))
