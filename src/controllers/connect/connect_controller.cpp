@@ -7,6 +7,7 @@
 #include "services/guards.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
+#include "superio/transport.h"
 #include "util/logger.h"
 #include "util/spawn.h"
 
@@ -106,7 +107,7 @@ void ConnectController::reloadWebsites()
         self.m_websites = *websites;
         emit self.websitesChanged();
     };
-    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites())), show,
+    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy(superio::dioOf(m_registry)).websites())), show,
              QStringLiteral("load the websites"));
 }
 
