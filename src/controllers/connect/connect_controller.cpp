@@ -7,6 +7,7 @@
 #include "services/guards.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
+#include "superio/transport.h"
 #include "util/logger.h"
 #include "util/spawn.h"
 
@@ -103,7 +104,7 @@ void ConnectController::reloadWebsites()
         if (websites)
             self.m_websites.setWebsites(*websites);
     };
-    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites())), show,
+    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy(superio::dioOf(m_registry)).websites())), show,
              QStringLiteral("load the websites"));
 }
 

@@ -7,6 +7,7 @@
 #include "models/coupon_tabs.h"
 #include "rpc/coupon.h"
 #include "services/setting_service.h"
+#include "superio/transport.h"
 
 #include <algorithm>
 
@@ -22,7 +23,8 @@ QCoro::Task<bool> CouponsController::loadAll(bool forceRefresh, int unfilter)
 {
     const QPointer<CouponsController> self(this);
     Registry &registry = m_registry;
-    const QList<models::Coupon> coupons = co_await rpc::CouponProxy().list(unfilter, forceRefresh);
+    const QList<models::Coupon> coupons =
+        co_await rpc::CouponProxy(superio::dioOf(m_registry)).list(unfilter, forceRefresh);
     if (self)
         self->publish(coupons, unfilter);
 

@@ -14,6 +14,7 @@
 #include "services/loading_dialog.h"
 #include "services/service_config.h"
 #include "services/setting_service.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -25,10 +26,10 @@ const QString planComparedKey = QStringLiteral("plan_compared");
 constexpr qint64 orderGoneCode = -404;
 
 // orders.create; none when the service says the plan or the coupon is gone.
-QCoro::Task<std::optional<models::Payment>> createOrder(qint64 planId, qint64 couponId)
+QCoro::Task<std::optional<models::Payment>> createOrder(RavoDio &dio, qint64 planId, qint64 couponId)
 {
     try {
-        co_return co_await rpc::OrderProxy().create(planId, couponId);
+        co_return co_await rpc::OrderProxy(dio).create(planId, couponId);
     } catch (const JrpcError &error) {
         if (error.code() != orderGoneCode)
             throw;
@@ -78,7 +79,7 @@ QCoro::Task<bool> PlansController::load(bool forceRefresh)
     const QPointer<CouponsController> coupons = m_coupons;
     if (coupons)
         co_await coupons->loadAll(forceRefresh, CouponsController::unspentOnly);
-    QList<models::Plan> plans = co_await rpc::PlanProxy().list(forceRefresh);
+    QList<models::Plan> plans = co_await rpc::PlanProxy(superio::dioOf(m_registry)).list(forceRefresh);
     if (self)
         self->publishPlans(std::move(plans));
     co_return true;
@@ -294,7 +295,8 @@ QCoro::Task<> PlansController::buy(models::Plan plan, qint64 couponId)
     const bool goOn = co_await disconnectBeforePurchase(registry);
     if (!goOn)
         co_return;
-    const auto created = co_await LoadingDialog::show(createOrder(plan.id(), couponId), QStringLiteral("正在創建訂單"));
+    const auto created = co_await LoadingDialog::show(createOrder(superio::dioOf(m_registry), plan.id(), couponId),
+                                                      QStringLiteral("正在創建訂單"));
     if (!created)
         co_return; // the loading dialog told the user
     if (!*created) {
