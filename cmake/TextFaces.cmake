@@ -1,6 +1,6 @@
 # The product's text face: Noto Sans CJK TC (Debian fonts-noto-cjk), Regular and Bold, cut at
 # build time with fontTools (Debian python3-fonttools) to the characters of the product's own
-# texts, into App's resources. Without either the app uses the installed face as before.
+# texts, into the QML module's resources (and so App's). Without either the app uses the installed face as before.
 find_file(RAVO_CJK_REGULAR NotoSansCJK-Regular.ttc PATHS /usr/share/fonts/opentype/noto NO_DEFAULT_PATH)
 find_file(RAVO_CJK_BOLD NotoSansCJK-Bold.ttc PATHS /usr/share/fonts/opentype/noto NO_DEFAULT_PATH)
 # Debian's interpreter, the one its fontTools package serves (a python3 earlier in PATH may lack it).
@@ -40,4 +40,4 @@ add_custom_command(OUTPUT ${faces}
           ${RAVO_CJK_REGULAR} ${RAVO_CJK_BOLD}
   DEPENDS ${subset_script} ${characters} ${RAVO_CJK_REGULAR} ${RAVO_CJK_BOLD}
   COMMENT "Cutting the text face" VERBATIM)
-qt_add_resources(App ravo_text_faces PREFIX /Ravo/fonts BASE ${faces_dir} FILES ${faces} OPTIONS --no-compress)
+qt_add_resources(ravo_qml ravo_text_faces PREFIX /Ravo/fonts BASE ${faces_dir} FILES ${faces} OPTIONS --no-compress)

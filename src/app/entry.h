@@ -1,6 +1,7 @@
 #pragma once
 // App's entry: the host calls it with its window, the registry holding the platform
 // facilities it registered, and the channel messenger.
+#include "util/app_api.h"
 #include <QCoro/QCoroTask>
 
 #include <chrono>
@@ -22,7 +23,7 @@ struct AppContext
 };
 
 // Starts the services, then shows the first screen. A failure propagates: no screen.
-QCoro::Task<> appMain(AppContext context);
+RAVO_APP_API QCoro::Task<> appMain(AppContext context);
 
 // Everything before the root screen is loaded: the services, the API client, the objects
 // the screens reach from QML (in `engine`) and the start-up route. appMain, and the

@@ -1,6 +1,7 @@
 #pragma once
 // Long-lived services and screen controllers, found by type. Services are registered
 // once at start-up; controllers come and go with the route that bound them.
+#include "util/app_api.h"
 #include <QHash>
 #include <QObject>
 
@@ -13,7 +14,7 @@ namespace ravo {
 
 // Optional hooks of a registered object: onInit runs as soon as it is registered,
 // onClose just before it is removed.
-class RegistryHooks
+class RAVO_APP_API RegistryHooks
 {
 public:
     virtual ~RegistryHooks() = default;
@@ -29,7 +30,7 @@ struct RegistryScope
     bool kept = true;
 };
 
-class Registry : public QObject
+class RAVO_APP_API Registry : public QObject
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // Platform facilities the host registers before it hands its window to App. Each is
 // found in the registry by its interface name; tests register fakes.
+#include "util/app_api.h"
 #include "util/app_info.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +17,7 @@
 namespace ravo {
 
 
-class DeviceInfo : public QObject
+class RAVO_APP_API DeviceInfo : public QObject
 {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
 };
 
 
-class PackageInfo : public QObject
+class RAVO_APP_API PackageInfo : public QObject
 {
     Q_OBJECT
 public:
@@ -34,7 +35,7 @@ public:
     virtual QCoro::Task<PackageDetails> read() = 0;
 };
 
-class StandardFolders : public QObject
+class RAVO_APP_API StandardFolders : public QObject
 {
     Q_OBJECT
 public:
@@ -46,7 +47,7 @@ public:
 };
 
 // ICMP echo ("ping") of a host by name or address, IPv4 or IPv6.
-class IcmpPing : public QObject
+class RAVO_APP_API IcmpPing : public QObject
 {
     Q_OBJECT
 public:
@@ -63,7 +64,7 @@ public:
     virtual QCoro::Task<std::optional<int>> echo(QString host, std::chrono::milliseconds timeout) = 0;
 };
 
-class UrlLauncher : public QObject
+class RAVO_APP_API UrlLauncher : public QObject
 {
     Q_OBJECT
 public:
@@ -72,7 +73,7 @@ public:
     virtual QCoro::Task<bool> launch(QUrl url) = 0;
 };
 
-class Clipboard : public QObject
+class RAVO_APP_API Clipboard : public QObject
 {
     Q_OBJECT
 public:
@@ -83,7 +84,7 @@ public:
 
 // The system's share sheet for a text, anchored at a rectangle of the screen (the button
 // that opened it). macOS: NSSharingServicePicker.
-class ShareSheet : public QObject
+class RAVO_APP_API ShareSheet : public QObject
 {
     Q_OBJECT
 public:
@@ -93,7 +94,7 @@ public:
 
 // The desktop's notifications (D-Bus org.freedesktop.Notifications on Linux, the user
 // notification centre on macOS).
-class Notifications : public QObject
+class RAVO_APP_API Notifications : public QObject
 {
     Q_OBJECT
 public:
@@ -108,7 +109,7 @@ public:
 
 // Whether the app starts when the user logs in (the start-at-login switch). The started
 // program gets the argument `startedAtLoginArgument`.
-class LoginItem : public QObject
+class RAVO_APP_API LoginItem : public QObject
 {
     Q_OBJECT
 public:
@@ -120,7 +121,7 @@ public:
 };
 
 // The desktop's light or dark preference, which the app follows until the user picks a theme.
-class DesktopColorScheme : public QObject
+class RAVO_APP_API DesktopColorScheme : public QObject
 {
     Q_OBJECT
 public:
@@ -133,7 +134,7 @@ signals:
 };
 
 // The menu-bar / tray icon and the main window as the tray sees it.
-class SystemTray : public QObject
+class RAVO_APP_API SystemTray : public QObject
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 // Notifications through the desktop's notification service (org.freedesktop.Notifications on
 // the session bus), which GNOME, KDE, XFCE and the stand-alone daemons all implement. There is
 // no permission to ask: the app may notify when a service answers.
+#include "util/app_api.h"
 #include "platform/facilities.h"
 
 #include <QDBusConnection>
@@ -9,7 +10,7 @@
 
 namespace ravo {
 
-class FreedesktopNotifications final : public Notifications
+class RAVO_APP_API FreedesktopNotifications final : public Notifications
 {
     Q_OBJECT
 public:

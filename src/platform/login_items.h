@@ -2,12 +2,13 @@
 // Start at login as each system does it, for the program at `program`: an XDG autostart
 // entry (~/.config/autostart/<app id>.desktop) on Linux desktops, a LaunchAgent
 // (~/Library/LaunchAgents/<app id>.plist) on macOS. Both are files of the user's own.
+#include "util/app_api.h"
 #include "platform/facilities.h"
 
 namespace ravo {
 
 // One file that exists while the switch is on.
-class FileLoginItem : public LoginItem
+class RAVO_APP_API FileLoginItem : public LoginItem
 {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ private:
     QByteArray m_contents;
 };
 
-class XdgAutostartEntry final : public FileLoginItem
+class RAVO_APP_API XdgAutostartEntry final : public FileLoginItem
 {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ public:
     static QByteArray contents(const QString &program);
 };
 
-class LaunchAgent final : public FileLoginItem
+class RAVO_APP_API LaunchAgent final : public FileLoginItem
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // Named method channels between the host and App. Calls are delivered on a later turn of
 // the event loop, never as direct calls; a reply is a value, an error or "not implemented".
+#include "util/app_api.h"
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -28,7 +29,7 @@ struct MethodResult
 };
 
 // Nobody listens on the other end of the channel.
-class MissingHandlerError : public std::runtime_error
+class RAVO_APP_API MissingHandlerError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -37,7 +38,7 @@ public:
 using MethodHandler = std::function<QCoro::Task<MethodResult>(QString method, QVariant arguments)>;
 
 // Carries the calls of every channel between the two sides.
-class ChannelMessenger : public QObject
+class RAVO_APP_API ChannelMessenger : public QObject
 {
     Q_OBJECT
 public:
@@ -52,7 +53,7 @@ private:
     QHash<QString, MethodHandler> m_handlers; // key: side + channel
 };
 
-class MethodChannel
+class RAVO_APP_API MethodChannel
 {
 public:
     MethodChannel(ChannelMessenger &messenger, QString name, ChannelMessenger::Side side)
@@ -74,6 +75,6 @@ private:
 };
 
 // The platform channel's name: the application identifier + ".channels/platform".
-QString platformChannelName();
+RAVO_APP_API QString platformChannelName();
 
 } // namespace ravo

@@ -1,11 +1,12 @@
 #pragma once
 // The desktop's preference as its palette shows it: a dark window colour means dark. The
 // platform (macOS, Windows, most Linux styles) changes the palette with the system's theme.
+#include "util/app_api.h"
 #include "platform/facilities.h"
 
 namespace ravo {
 
-class PaletteColorScheme final : public DesktopColorScheme
+class RAVO_APP_API PaletteColorScheme final : public DesktopColorScheme
 {
     Q_OBJECT
 public:

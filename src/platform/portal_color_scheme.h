@@ -2,6 +2,7 @@
 // The desktop's preference from the desktop portal (org.freedesktop.portal.Settings, key
 // org.freedesktop.appearance color-scheme), which GNOME, KDE and the others keep, followed
 // live through its SettingChanged signal. Where no portal answers, the palette decides.
+#include "util/app_api.h"
 #include "platform/facilities.h"
 #include "platform/palette_color_scheme.h"
 
@@ -10,7 +11,7 @@
 
 namespace ravo {
 
-class PortalColorScheme final : public DesktopColorScheme
+class RAVO_APP_API PortalColorScheme final : public DesktopColorScheme
 {
     Q_OBJECT
 public:

@@ -1,10 +1,11 @@
 #pragma once
 // The facilities as Qt and the desktop provide them.
+#include "util/app_api.h"
 #include "platform/facilities.h"
 
 namespace ravo {
 
-class QtDeviceInfo final : public DeviceInfo
+class RAVO_APP_API QtDeviceInfo final : public DeviceInfo
 {
     Q_OBJECT
 public:
@@ -16,7 +17,7 @@ private:
     QString m_root;
 };
 
-class QtPackageInfo final : public PackageInfo
+class RAVO_APP_API QtPackageInfo final : public PackageInfo
 {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     QCoro::Task<PackageDetails> read() override;
 };
 
-class QtStandardFolders final : public StandardFolders
+class RAVO_APP_API QtStandardFolders final : public StandardFolders
 {
     Q_OBJECT
 public:
@@ -34,7 +35,7 @@ public:
     QString preferencesFile() const override;
 };
 
-class QtUrlLauncher final : public UrlLauncher
+class RAVO_APP_API QtUrlLauncher final : public UrlLauncher
 {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
     QCoro::Task<bool> launch(QUrl url) override;
 };
 
-class QtClipboard final : public Clipboard
+class RAVO_APP_API QtClipboard final : public Clipboard
 {
     Q_OBJECT
 public:
@@ -54,7 +55,7 @@ public:
 
 // Where the desktop has no share sheet (Linux): the text goes to the clipboard, and the
 // user is told so.
-class ClipboardShareSheet final : public ShareSheet
+class RAVO_APP_API ClipboardShareSheet final : public ShareSheet
 {
     Q_OBJECT
 public:

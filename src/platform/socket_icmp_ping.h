@@ -3,11 +3,12 @@
 // the system allows one (macOS always; Linux within net.ipv4.ping_group_range), otherwise a
 // raw socket when the process may open one. Without either every echo fails with a clear
 // error, which is logged once.
+#include "util/app_api.h"
 #include "platform/facilities.h"
 
 namespace ravo {
 
-class SocketIcmpPing final : public IcmpPing
+class RAVO_APP_API SocketIcmpPing final : public IcmpPing
 {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 // When the current file passes its size it becomes <name>.1.log (the older ones move up, the
 // oldest is dropped), so a few files of about that size hold the last runs. Lines may come
 // from any thread.
+#include "util/app_api.h"
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -12,7 +13,7 @@
 
 namespace ravo {
 
-class LogFile : public QObject
+class RAVO_APP_API LogFile : public QObject
 {
     Q_OBJECT
 public:

@@ -2,9 +2,11 @@
 // The application logger: one category per module. Development builds admit debug output and
 // print to the console; release builds (NDEBUG) print nothing. Info and above also go to the
 // log file once one is set, in every build. No line leaves with a secret in it.
+#include "util/app_api.h"
 #include <QLoggingCategory>
 
-Q_DECLARE_LOGGING_CATEGORY(lcApp)
+// Q_DECLARE_LOGGING_CATEGORY, exported (Qt 6.4 has no exported form).
+RAVO_APP_API const QLoggingCategory &lcApp();
 
 namespace ravo {
 
@@ -12,9 +14,9 @@ class LogFile;
 
 // Sets the message pattern, the development-only filter and the handler; once per process
 // (later calls do nothing).
-void installLogFilter();
+RAVO_APP_API void installLogFilter();
 // Where info and above are written from now on; null stops it. The file must outlive its use.
-void setLogFile(LogFile *file);
+RAVO_APP_API void setLogFile(LogFile *file);
 // Stops writing to `file` if it is the one set (its destructor calls this).
-void forgetLogFile(LogFile *file);
+RAVO_APP_API void forgetLogFile(LogFile *file);
 } // namespace ravo

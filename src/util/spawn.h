@@ -6,6 +6,7 @@
 // Work a QObject starts whose result only that object can use goes through spawnFor: the
 // result reaches `then` only while the object still exists, so the task needs no check of
 // its own after it waited.
+#include "util/app_api.h"
 #include "util/capture.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +20,7 @@
 namespace ravo {
 
 namespace spawn_detail {
-void logEscaped(const QString &what, const std::exception_ptr &failure);
+RAVO_APP_API void logEscaped(const QString &what, const std::exception_ptr &failure);
 
 template<class T>
 QCoro::Task<> logged(QCoro::Task<T> task, QString what)
