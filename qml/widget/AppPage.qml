@@ -16,6 +16,8 @@ Item {
     default property alias body: bodyColumn.data
     property alias flickable: flick
     property alias floatingButton: fab.data
+    // Room the message bar leaves under itself for the floating button.
+    readonly property real messageInset: fab.visible && fab.children.length > 0 ? fab.height + 16 : 0
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
 

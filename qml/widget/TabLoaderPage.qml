@@ -15,6 +15,8 @@ Item {
     property var loader
     property list<Component> views
     property alias floatingButton: fab.data
+    // Room the message bar leaves under itself for the floating button.
+    readonly property real messageInset: fab.visible && fab.children.length > 0 ? fab.height + 16 : 0
     property var operation: null
     readonly property bool loading: operation !== null && operation.status === 0
     // The chosen tab, kept across reloads.

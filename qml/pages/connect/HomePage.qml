@@ -13,6 +13,7 @@ Item {
     // 0 closed .. 1 open; follows the controller unless a drag holds it.
     property real progress: controller?.drawerOpen ? 1 : 0
     property bool dragging: false
+    readonly property real messageInset: connectPage.messageInset
 
     Behavior on progress {
         enabled: !home.dragging
@@ -66,6 +67,7 @@ Item {
         }
 
         ConnectPage {
+            id: connectPage
             anchors.fill: parent
             route: home.route
             screen: home.controller?.connectScreen ?? null
