@@ -69,6 +69,8 @@ Item {
         ConnectPage {
             id: connectPage
             anchors.fill: parent
+            // While the menu is out, Tab walks the menu only, not the screen behind it.
+            enabled: home.progress === 0
             route: home.route
             screen: home.controller?.connectScreen ?? null
         }
