@@ -24,9 +24,10 @@ Item {
 
             StatusCircle {
                 anchors.horizontalCenter: parent.horizontalCenter
-                size: 150
-                strokeWidth: 4
-                pixelSize: 16
+                // The network test's ring: the two screens are one pair.
+                size: 180
+                strokeWidth: 5
+                pixelSize: 20
                 busy: page.diagnosisState === 1
                 text: page.controller?.stateText ?? ""
             }
