@@ -10,8 +10,15 @@ Item {
     property string value
     signal chosen(string code)
 
-    implicitWidth: 320
+    // Wide enough for every label with its mark and padding.
+    implicitWidth: control.options.length
+                   * (Math.max(0, ...control.options.map(option => metrics.advanceWidth(option.label))) + 48)
     implicitHeight: 40
+
+    FontMetrics {
+        id: metrics
+        font: Typography.labelLarge
+    }
 
     Row {
         anchors.fill: parent
