@@ -62,7 +62,8 @@ Rectangle {
                 x: 16
                 width: parent.width - 32
                 height: 1
-                color: Theme.outlineVariant
+                color: Theme.outline
+                opacity: 0.4
             }
             MenuRow { icon: "person"; title: "帳戶信息"; url: "ravo:///personal" }
             MenuRow { icon: "share"; title: "分享好友"; url: "ravo:///share" }
