@@ -40,6 +40,8 @@ Item {
             anchors.fill: parent
             z: index
             visible: index >= root.topPageIndex
+            // What the page keeps at its bottom, for the message bar to stay clear of.
+            readonly property real messageInset: screenLoader.item?.messageInset ?? 0
             // The keyboard belongs to the top entry.
             focus: index === R.Navigator.stack.length - 1
 
@@ -107,6 +109,11 @@ Item {
 
     R.MessageBar {
         anchors.fill: parent
+        bottomInset: {
+            // Through the count: the top page's layer may be made after the stack changed.
+            const layer = layers.count > root.topPageIndex ? layers.itemAt(root.topPageIndex) : null
+            return layer?.messageInset ?? 0
+        }
         z: R.Navigator.stack.length
     }
 

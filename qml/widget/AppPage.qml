@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick as QQ
 import QtQuick.Controls
 import Ravo
 
@@ -16,6 +15,8 @@ Item {
     default property alias body: bodyColumn.data
     property alias flickable: flick
     property alias floatingButton: fab.data
+    // Room the message bar leaves under itself for the floating button.
+    readonly property real messageInset: fab.visible && fab.children.length > 0 ? fab.height + 16 : 0
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
 
@@ -28,14 +29,10 @@ Item {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        Text {
+        PageTitle {
             id: largeTitle
-            height: 48
-            x: 16
+            width: flick.width - 32
             text: page.title
-            font: Typography.headlineSmall
-            color: Theme.onSurface
-            verticalAlignment: Text.AlignTop
         }
         Column {
             id: bodyColumn
@@ -44,38 +41,16 @@ Item {
         }
     }
 
-    Rectangle {
-        id: bar
+    TopBar {
         width: parent.width
-        height: 64
-        color: flick.contentY > 4 ? Theme.surfaceVariant : Theme.surface
-        Behavior on color { ColorAnimation { duration: 150 } }
-
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 4
-            spacing: 4
-            QQ.Loader {
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: page.leading ? page.leading : backButton
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: page.title
-                font: Typography.titleLarge
-                color: Theme.onSurface
-                opacity: Math.min(1, flick.contentY / 40)
-            }
-        }
-        Row {
-            id: actionRow
-            anchors.right: parent.right
-            anchors.rightMargin: 4
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 0
-            Row { id: userActions }
+        title: page.title
+        leading: page.leading
+        titleOpacity: Math.min(1, flick.contentY / 40)
+        scrolled: flick.contentY > 4
+        actions: [
+            Row { id: userActions },
             Row { id: trailing }
-        }
+        ]
     }
 
     Item {
@@ -85,14 +60,5 @@ Item {
         anchors.margins: 16
         width: childrenRect.width
         height: childrenRect.height
-    }
-
-    Component {
-        id: backButton
-        IconButton {
-            name: "arrow_back"
-            visible: Navigator.stack.length > 1
-            onClicked: Navigator.back()
-        }
     }
 }

@@ -3,16 +3,18 @@ import QtQuick.Controls
 import Ravo
 
 // The floating message: 400 wide and centred when the window is wider than 450, else
-// the window's width; one at a time.
+// the window's width; one at a time. It rises above what the shown page keeps at its
+// bottom (a floating button, the mode button).
 Item {
     id: area
+    property real bottomInset: 0
 
     Rectangle {
         id: bar
         readonly property bool wide: area.width > 450
         width: wide ? 400 : area.width - 16
         x: (area.width - width) / 2
-        y: Messenger.visible ? area.height - height - 16 : area.height + 8
+        y: Messenger.visible ? area.height - height - 16 - area.bottomInset : area.height + 8
         height: Math.max(48, row.implicitHeight + 16)
         radius: 4
         color: Theme.inverseSurface

@@ -15,6 +15,8 @@ Item {
     property var loader
     property list<Component> views
     property alias floatingButton: fab.data
+    // Room the message bar leaves under itself for the floating button.
+    readonly property real messageInset: fab.visible && fab.children.length > 0 ? fab.height + 16 : 0
     property var operation: null
     readonly property bool loading: operation !== null && operation.status === 0
     // The chosen tab, kept across reloads.
@@ -26,44 +28,31 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
 
-    Item {
+    TopBar {
         id: bar
         width: parent.width
-        height: 64
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            // The title keeps 16 from the edge when there is no way back.
-            x: backButton.visible ? 4 : 16
-            spacing: 4
+        actions: [
             IconButton {
-                id: backButton
-                name: "arrow_back"
-                visible: Navigator.stack.length > 1
-                onClicked: Navigator.back()
+                objectName: "refresh"
+                name: "refresh"
+                visible: !page.loading
+                onClicked: page.update(true)
             }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: page.title
-                font: Typography.titleLarge
-                color: Theme.onSurface
-            }
-        }
-        IconButton {
-            objectName: "refresh"
-            anchors.right: parent.right
-            anchors.rightMargin: 4
-            anchors.verticalCenter: parent.verticalCenter
-            name: "refresh"
-            visible: !page.loading
-            onClicked: page.update(true)
-        }
+        ]
     }
+    PageTitle {
+        id: heading
+        y: bar.height
+        width: parent.width - 32
+        text: page.title
+    }
+    readonly property real headerHeight: bar.height + heading.height
 
     Loader {
         objectName: "pageLoader"
-        y: bar.height
+        y: page.headerHeight
         width: parent.width
-        height: parent.height - bar.height
+        height: parent.height - page.headerHeight
         viewHeight: height
         operation: page.operation
         initialData: false
@@ -74,8 +63,8 @@ Item {
                 property var value
                 // A layout works out its own implicit height from its children (the views
                 // have none): the body takes the page's height under the bar explicitly.
-                implicitHeight: page.height - bar.height
-                height: page.height - bar.height
+                implicitHeight: page.height - page.headerHeight
+                height: page.height - page.headerHeight
                 spacing: 0
                 TabBar {
                     id: tabs
@@ -86,17 +75,12 @@ Item {
                     background: Rectangle { color: "transparent" }
                     Repeater {
                         model: page.tabs
+                        // The selected tab is underlined by the bar, as on every tabbed screen.
                         TabButton {
-                            id: tabButton
                             required property string modelData
                             text: modelData
                             font.family: Typography.family
                             font.pixelSize: 16
-                            background: Rectangle {
-                                radius: 10
-                                color: Theme.secondaryContainer
-                                visible: tabButton.checked
-                            }
                         }
                     }
                     // Back on the tab chosen before the reload, once the buttons are there.

@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ravo
 
-// A tabbed page: pinned app bar (56) with title and actions, a scrollable centred tab bar
-// and the views under it.
+// A tabbed page: the pinned top bar with the actions, the large title, a scrollable
+// centred tab bar and the views under it.
 Item {
     id: page
     property RouteEntry route
@@ -32,32 +32,17 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        Item {
+        TopBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            Row {
-                anchors.verticalCenter: parent.verticalCenter
-                // The title keeps 16 from the edge when there is no way back.
-                x: backButton.visible ? 4 : 16
-                spacing: 4
-                IconButton {
-                    id: backButton
-                    name: "arrow_back"
-                    visible: Navigator.stack.length > 1
-                    onClicked: Navigator.back()
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: page.title
-                    font: Typography.titleLarge
-                    color: Theme.onSurface
-                }
-            }
-            Row {
-                id: actionRow
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-            }
+            Layout.preferredHeight: 64
+            actions: [Row { id: actionRow }]
+        }
+        PageTitle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.preferredHeight: 48
+            text: page.title
         }
         TabBar {
             id: bar

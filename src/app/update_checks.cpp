@@ -16,7 +16,7 @@ namespace {
 QCoro::Task<> openLink(Registry &registry, QString url)
 {
     if (auto *links = registry.find<Links>())
-        co_await links->openUrl(std::move(url));
+        co_await links->openOrSay(std::move(url));
 }
 
 Version *createVersion(Registry &registry, QObject *owner)

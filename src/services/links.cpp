@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "platform/facilities.h"
 #include "util/logger.h"
+#include "util/messenger.h"
 #include "util/spawn.h"
 
 #include <QUrlQuery>
@@ -27,20 +28,34 @@ Links::Links(Navigator &navigator, UrlLauncher &launcher, QObject *parent)
 {
 }
 
-QCoro::Task<> Links::openUrl(QString text, LinkScope scope)
+QCoro::Task<bool> Links::tryOpen(QString text, LinkScope scope)
 {
     if (!mayOpen(text, scope))
-        co_return;
+        co_return true;
     const auto url = parseUri(text);
     if (url->scheme() == u"ravo") {
         QVariantMap params;
         for (const auto &[key, value] : QUrlQuery(*url).queryItems(QUrl::FullyDecoded))
             params.insert(key, value);
         co_await m_navigator.open(url->path(), params);
-        co_return;
+        co_return true;
     }
-    if (co_await m_launcher.canLaunch(*url))
-        co_await m_launcher.launch(*url);
+    const bool launchable = co_await m_launcher.canLaunch(*url);
+    if (!launchable)
+        co_return false;
+    co_return co_await m_launcher.launch(*url);
+}
+
+QCoro::Task<> Links::openUrl(QString text, LinkScope scope)
+{
+    co_await tryOpen(std::move(text), scope);
+}
+
+QCoro::Task<> Links::openOrSay(QString text, LinkScope scope)
+{
+    const bool opened = co_await tryOpen(text, scope);
+    if (!opened && isHttpUrl(text))
+        Messenger::show(noBrowserText);
 }
 
 QCoro::Task<bool> Links::canOpenUrl(QString text, LinkScope scope)
@@ -55,7 +70,7 @@ QCoro::Task<bool> Links::canOpenUrl(QString text, LinkScope scope)
 
 void Links::open(const QString &url, LinkScope scope)
 {
-    spawn(openUrl(url, scope), QStringLiteral("open link"));
+    spawn(openOrSay(url, scope), QStringLiteral("open link"));
 }
 
 } // namespace ravo

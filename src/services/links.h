@@ -22,10 +22,18 @@ public:
     QCoro::Task<> openUrl(QString url, LinkScope scope = LinkScope::web);
     QCoro::Task<bool> canOpenUrl(QString url, LinkScope scope = LinkScope::web);
 
-    // Open without waiting.
+    // As openUrl, and a web address the system did not take is said ("無法開啟瀏覽器"): for
+    // a screen's own button, where silence would look like a button that does nothing.
+    QCoro::Task<> openOrSay(QString url, LinkScope scope = LinkScope::web);
+    // openOrSay without waiting.
     void open(const QString &url, LinkScope scope = LinkScope::web);
 
+    static inline const QString noBrowserText = QStringLiteral("無法開啟瀏覽器");
+
 private:
+    // False when the system did not take an outside address it may open.
+    QCoro::Task<bool> tryOpen(QString url, LinkScope scope);
+
     Navigator &m_navigator;
     UrlLauncher &m_launcher;
 };

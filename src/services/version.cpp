@@ -91,13 +91,14 @@ QString temporaryFolder(const Registry &registry)
     return folders ? folders->temporary() : QDir::tempPath();
 }
 
-QCoro::Task<> openWithSystem(Registry &registry, QString file)
+QCoro::Task<bool> openWithSystem(Registry &registry, QString file)
 {
     bool opened = false;
     if (auto *launcher = registry.find<UrlLauncher>())
         opened = co_await launcher->launch(QUrl::fromLocalFile(file));
     if (!opened)
         qCWarning(lcApp) << "could not open the downloaded installer" << file;
+    co_return opened;
 }
 
 void forgetDownload(State &state)
@@ -167,7 +168,8 @@ QCoro::Task<Outcome> download(superio::Superio &transport, QString uri, QString 
 }
 
 // The in-application upgrade: download with a progress dialog, then open the installer.
-QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri, DialogHost &host)
+// True once the installer opened.
+QCoro::Task<bool> upgrade(std::shared_ptr<State> state, QString uri, DialogHost &host)
 {
     const FlagScope downloading(state, &State::downloading);
 
@@ -195,29 +197,44 @@ QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri, DialogHost &hos
             QFile::remove(destination);
         if (progress)
             progress->finish(UpdateProgress::Stage::Cancelled);
-        co_return;
+        co_return false;
     }
     if (failure) {
         qCWarning(lcApp) << "update download failed:" << http::describeFailure(failure);
         if (progress)
             progress->finish(UpdateProgress::Stage::Failed);
-        co_return;
+        co_return false;
     }
     state->downloadedFile = destination;
     if (progress)
         progress->finish(UpdateProgress::Stage::Completed);
-    co_await openWithSystem(state->registry, destination);
+    const bool opened = co_await openWithSystem(state->registry, destination);
     closeProgressDialog(progress);
+    co_return opened;
+}
+
+QString offerTitle(const models::UpdateOffer &offer)
+{
+    return Version::offerTitlePrefix + offer.name;
 }
 
 QCoro::Task<> confirmOffer(std::shared_ptr<State> state, models::UpdateOffer offer)
 {
+    bool installing = false;
     if (offer.type != 1) {
         co_await state->openUrl(offer.uri);
     } else if (state->downloadedFile && QFile::exists(*state->downloadedFile)) {
-        co_await openWithSystem(state->registry, *state->downloadedFile);
+        installing = co_await openWithSystem(state->registry, *state->downloadedFile);
     } else if (DialogHost *host = DialogHost::current(); host && host->hasScreen() && !state->downloading) {
-        co_await upgrade(state, offer.uri, *host);
+        installing = co_await upgrade(state, offer.uri, *host);
+    }
+    // Once its installer runs an offer the user may decline has done its job; a forced one
+    // stays, since this version must not be used, and so does one whose download failed.
+    if (installing && !offer.force) {
+        if (DialogHost *host = DialogHost::current()) {
+            const QString title = offerTitle(offer);
+            host->closeTopDialog([&title](const std::optional<QString> &top) { return top == title; }, true);
+        }
     }
 }
 
@@ -234,11 +251,12 @@ void terminateApp(Registry &registry)
 QCoro::Task<> showOffer(std::shared_ptr<State> state, models::UpdateOffer offer)
 {
     AppAlertDialog::Options options;
-    options.title = Version::offerTitlePrefix + offer.name;
+    options.title = offerTitle(offer);
     options.okLabel = offer.type == 1 ? upgradeLabel : visitLabel;
     options.cancelLabel = offer.force ? quitLabel : cancelLabel;
     options.dismissible = !offer.force;
-    // Confirming leaves the offer open: the user may come back to it after the download.
+    // Confirming leaves the offer open until the installer runs: a failed or cancelled download
+    // can be tried again.
     options.onOk = [state, offer] { spawn(confirmOffer(state, offer), QStringLiteral("update offer")); };
     if (offer.force)
         options.onCancel = [state] { terminateApp(state->registry); };

@@ -33,7 +33,7 @@ Item {
                 pages: [
                     Component { GuidePage { image: "guide_1.svg"; caption: "一鍵連線 操作簡單" } },
                     Component { GuidePage { image: "guide_2.svg"; caption: "多平台設備可同時使用" } },
-                    Component { GuidePage { image: "guide_3.svg"; caption: "高品質全球加速" } }
+                    Component { GuidePage { image: "guide_3.svg"; caption: "高品質全球加速"; last: true } }
                 ]
                 onIndexChanged: (index) => {
                     if (index === 2 && page.controller)
@@ -68,18 +68,20 @@ Item {
         }
     }
 
-    // One page of the guide: the picture above its caption; a click moves on.
+    // One page of the guide: the picture above its caption; a click moves on, which the
+    // pages before the last say under the caption.
     component GuidePage: Item {
         id: guidePage
         property string image
         property string caption
+        property bool last: false
 
         Image {
             id: picture
             x: 32
             y: 32
             width: parent.width - 64
-            height: parent.height - 64 - captionText.height - 16
+            height: parent.height - 64 - captionText.height - 16 - hint.height - 8
             source: "qrc:/Ravo/assets/images/" + guidePage.image
             sourceSize.width: width * 2
             sourceSize.height: height * 2
@@ -93,9 +95,26 @@ Item {
             font: Typography.titleLarge
             color: Theme.onSurface
         }
+        Text {
+            id: hint
+            objectName: "guideHint"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: captionText.y + captionText.height + 8
+            visible: !guidePage.last
+            text: "點擊圖片繼續"
+            font: Typography.bodyMedium
+            color: Theme.onSurfaceVariant
+        }
         MouseArea {
             anchors.fill: parent
+            enabled: !guidePage.last
+            cursorShape: Qt.PointingHandCursor
             onClicked: guideController.gotoNext(500)
+        }
+        KeyboardAction {
+            name: hint.text
+            enabled: !guidePage.last
+            onTriggered: guideController.gotoNext(500)
         }
     }
 }

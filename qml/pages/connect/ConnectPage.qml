@@ -11,6 +11,8 @@ Rectangle {
     property RouteEntry route
     // Kept by the home frame's controller for as long as the account is signed in.
     required property ConnectScreen screen
+    // Room the message bar leaves under itself for the mode button.
+    readonly property real messageInset: modeButton.height + 24
     color: Theme.surface
 
     // Back from another screen: settings read there may have changed.
@@ -142,6 +144,7 @@ Rectangle {
             }
         }
         ModeButton {
+            id: modeButton
             objectName: "modeButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12

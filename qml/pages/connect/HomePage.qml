@@ -13,6 +13,7 @@ Item {
     // 0 closed .. 1 open; follows the controller unless a drag holds it.
     property real progress: controller?.drawerOpen ? 1 : 0
     property bool dragging: false
+    readonly property real messageInset: connectPage.messageInset
 
     Behavior on progress {
         enabled: !home.dragging
@@ -66,7 +67,10 @@ Item {
         }
 
         ConnectPage {
+            id: connectPage
             anchors.fill: parent
+            // While the menu is out, Tab walks the menu only, not the screen behind it.
+            enabled: home.progress === 0
             route: home.route
             screen: home.controller?.connectScreen ?? null
         }

@@ -10,6 +10,8 @@ Item {
     required property DiagnoseController controller
     readonly property var results: controller?.diagnosis?.results ?? [0, 0, 0]
     readonly property int diagnosisState: controller?.diagnosis?.state ?? 0
+    // Room the message bar leaves under itself for the button.
+    readonly property real messageInset: diagnoseButton.height + 24
 
     AppPage {
         anchors.fill: parent
@@ -24,9 +26,10 @@ Item {
 
             StatusCircle {
                 anchors.horizontalCenter: parent.horizontalCenter
-                size: 150
-                strokeWidth: 4
-                pixelSize: 16
+                // The network test's ring: the two screens are one pair.
+                size: 180
+                strokeWidth: 5
+                pixelSize: 20
                 busy: page.diagnosisState === 1
                 text: page.controller?.stateText ?? ""
             }
@@ -101,6 +104,7 @@ Item {
     }
 
     Button {
+        id: diagnoseButton
         objectName: "diagnoseButton"
         anchors.left: parent.left
         anchors.right: parent.right

@@ -11,6 +11,8 @@ Item {
     required property NetworkTestController controller
     readonly property var grades: controller?.test?.grades ?? [0, 0, 0, 0, 0]
     readonly property int testState: controller?.test?.state ?? 0
+    // Room the message bar leaves under itself for the button.
+    readonly property real messageInset: buttonArea.height + 24
     property bool helpOpen: false
 
     AppPage {
@@ -66,6 +68,7 @@ Item {
     }
 
     Item {
+        id: buttonArea
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

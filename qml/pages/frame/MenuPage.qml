@@ -4,14 +4,14 @@ import QtQuick.Layouts
 import Ravo
 import Ravo.Controllers
 
-// The menu behind the home screen, on the primary colour: who is signed in, where to go,
-// and signing out (or switching account when no password is set).
+// The menu behind the home screen, a Material 3 drawer surface in either theme: who is
+// signed in, where to go, and signing out (or switching account when no password is set).
 Rectangle {
     id: menu
     property RouteEntry route
     required property HomeController controller
     readonly property UserService user: controller?.user ?? null
-    color: Theme.primary
+    color: Theme.surfaceVariant
 
     function close() {
         menu.controller.drawerOpen = false
@@ -41,14 +41,13 @@ Rectangle {
                     text: menu.user?.username ?? ""
                     notify: false
                     font: Typography.titleSmall
-                    color: Theme.onPrimary
+                    color: Theme.onSurface
                 }
                 Text {
                     objectName: "email"
                     text: menu.user?.email || "未綁定電郵"
                     font: Typography.bodySmall
-                    color: Theme.onPrimary
-                    opacity: 0.6
+                    color: Theme.onSurfaceVariant
                 }
             }
         }
@@ -63,8 +62,8 @@ Rectangle {
                 x: 16
                 width: parent.width - 32
                 height: 1
-                color: Theme.onPrimary
-                opacity: 0.2
+                color: Theme.outline
+                opacity: 0.4
             }
             MenuRow { icon: "person"; title: "帳戶信息"; url: "ravo:///personal" }
             MenuRow { icon: "share"; title: "分享好友"; url: "ravo:///share" }
@@ -96,13 +95,13 @@ Rectangle {
                 contentItem: Text {
                     text: footerButton.text
                     font: Typography.labelLarge
-                    color: Theme.onPrimary
+                    color: Theme.primary
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
                 background: Rectangle {
                     radius: 20
-                    color: Theme.onPrimary
+                    color: Theme.primary
                     opacity: footerButton.pressed ? 0.16 : footerButton.hovered ? 0.08 : 0
                 }
                 onClicked: {
@@ -118,14 +117,13 @@ Rectangle {
             Text {
                 text: "v" + Ui.version
                 font: Typography.bodySmall
-                color: Theme.onPrimary
-                opacity: 0.6
+                color: Theme.onSurfaceVariant
             }
         }
     }
 
     component MenuRow: AppMenuItem {
-        color: Theme.onPrimary
+        color: Theme.onSurfaceVariant
         onActivated: menu.close()
     }
 }

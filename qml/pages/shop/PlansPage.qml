@@ -41,7 +41,7 @@ Item {
                     objectName: "levels"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: page.controller.levels.length >= 2
-                    width: 76 * page.controller.levels.length
+                    width: Math.max(76 * page.controller.levels.length, implicitWidth)
                     options: page.controller.levels
                     value: page.controller.selectedLevel
                     onChosen: code => page.controller.selectedLevel = code

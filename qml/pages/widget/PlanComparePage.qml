@@ -19,7 +19,11 @@ Item {
     Behavior on x { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
 
     Rectangle { anchors.fill: parent; color: Theme.surface }
-    MouseArea { anchors.fill: parent } // the shop below takes no taps meanwhile
+    // The shop below takes no taps and no wheel meanwhile (the table scrolls itself).
+    MouseArea {
+        anchors.fill: parent
+        onWheel: wheel => wheel.accepted = true
+    }
 
     IconButton {
         objectName: "closeCompare"

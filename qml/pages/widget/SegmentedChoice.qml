@@ -2,15 +2,23 @@ import QtQuick
 import Ravo
 
 // A single-choice segmented control: `options` [{label, code}], each segment an equal share
-// of the width; the chosen one is filled and checked.
+// of the width; the chosen one is filled, and checked where the mark fits beside its label
+// inside the segment's padding.
 Item {
     id: control
     property var options: []
     property string value
     signal chosen(string code)
 
-    implicitWidth: 320
+    // Wide enough for every label with its mark and padding.
+    implicitWidth: control.options.length
+                   * (Math.max(0, ...control.options.map(option => metrics.advanceWidth(option.label))) + 48)
     implicitHeight: 40
+
+    FontMetrics {
+        id: metrics
+        font: Typography.labelLarge
+    }
 
     Row {
         anchors.fill: parent
@@ -48,17 +56,22 @@ Item {
                     color: Theme.outline
                 }
                 Row {
+                    readonly property real room: segment.width - 24 // 12 of padding each side
                     anchors.centerIn: parent
                     spacing: 6
                     Icon {
+                        id: mark
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: segment.selected
+                        visible: segment.selected && label.implicitWidth + 24 <= parent.room
                         name: "check"
                         size: 18
                         color: Theme.onSecondaryContainer
                     }
                     Text {
+                        id: label
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.room - (mark.visible ? 24 : 0))
+                        elide: Text.ElideRight
                         text: segment.modelData.label
                         font: Typography.labelLarge
                         color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
@@ -68,6 +81,14 @@ Item {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: control.chosen(segment.modelData.code)
+                }
+                KeyboardAction {
+                    name: segment.modelData.label
+                    role: Accessible.RadioButton
+                    checkable: true
+                    checked: segment.selected
+                    ringRadius: segment.first || segment.last ? height / 2 : 0
+                    onTriggered: control.chosen(segment.modelData.code)
                 }
             }
         }

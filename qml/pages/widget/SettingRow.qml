@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ravo
 
 // One setting: a title, an optional subtitle and at the right a switch, a text or an arrow.
@@ -84,17 +83,13 @@ Item {
             size: 24
             color: Theme.onSurfaceVariant
         }
-        Switch {
+        // The row's action decides; the switch only shows the outcome.
+        ToggleSwitch {
             objectName: "switch"
             anchors.verticalCenter: parent.verticalCenter
             visible: row.hasSwitch
             enabled: row.enabled
-            // The row's action decides; the switch only shows the outcome.
-            checkable: false
             checked: row.checked
-            focusPolicy: Qt.NoFocus
-            Accessible.ignored: true
-            onClicked: row.tapped()
         }
     }
 }

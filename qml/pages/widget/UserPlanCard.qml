@@ -11,7 +11,7 @@ Rectangle {
     objectName: "userPlanCard"
     required property string name
     required property string validity
-    required property bool expired
+    required property string ended
     required property bool active
     required property string devices
     required property string reset
@@ -45,8 +45,8 @@ Rectangle {
             Column {
                 Text {
                     anchors.right: parent.right
-                    visible: planCard.expired
-                    text: "已過期"
+                    visible: planCard.ended !== ""
+                    text: planCard.ended
                     font: Typography.labelLarge
                     color: Theme.error
                 }
@@ -54,8 +54,8 @@ Rectangle {
                     objectName: "validity"
                     anchors.right: parent.right
                     text: planCard.validity
-                    font: planCard.expired ? Typography.bodySmall : Typography.bodyMedium
-                    color: planCard.expired ? Theme.alpha(Theme.onSurface, 0.38) : planCard.ink
+                    font: planCard.ended !== "" ? Typography.bodySmall : Typography.bodyMedium
+                    color: planCard.ended !== "" ? Theme.alpha(Theme.onSurface, 0.38) : planCard.ink
                 }
             }
         }

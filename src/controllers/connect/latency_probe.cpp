@@ -28,7 +28,7 @@ PingLabel pingLabel(int value)
     if (value < 0)
         return {QStringLiteral(" 超時"), QStringLiteral("timeout")};
     if (value == 0)
-        return {QString(), QStringLiteral("none")};
+        return {QStringLiteral(" -"), QStringLiteral("none")};
     const QString text = QStringLiteral(" ") + QString::number(value) + QStringLiteral(" ms");
     if (value < 300)
         return {text, QStringLiteral("good")};

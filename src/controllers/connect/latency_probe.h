@@ -12,7 +12,8 @@ namespace ravo {
 
 class PingService;
 
-// How a latency figure reads: " 超時" for no answer, nothing for no figure, " 123 ms"
+// How a latency figure reads: " 超時" for no answer, " -" for no figure yet (a blank beside a
+// node reads as a fault), " 123 ms"
 // otherwise. The tone names its colour: "timeout", "none", "good" (< 300 ms), "fair"
 // (300 to 599) or "poor" (600 and up).
 struct PingLabel

@@ -29,8 +29,11 @@ UserPlanFace UserPlanFace::of(const models::UserPlan &plan, const QDateTime &now
     UserPlanFace face;
     face.name = plan.name();
     face.validity = validityText(plan);
-    face.expired = plan.hasExpired(now);
-    face.active = !face.expired && plan.state() == 0;
+    face.active = !plan.hasExpired(now) && plan.state() == 0;
+    if (plan.expiresAt() && *plan.expiresAt() < now)
+        face.ended = QStringLiteral("已過期");
+    else if (!face.active)
+        face.ended = QStringLiteral("已結束");
     face.devices = QString::number(plan.maxDevices()) + QStringLiteral("台設備");
     if (face.active && plan.dataNextResetAt())
         face.reset = QStringLiteral("於 ") + dateTime(*plan.dataNextResetAt()) + QStringLiteral(" 重置");
@@ -38,10 +41,11 @@ UserPlanFace UserPlanFace::of(const models::UserPlan &plan, const QDateTime &now
     if (face.hasQuota) {
         const qint64 quota = plan.dataQuota();
         face.progress = std::min(1.0, plan.used());
-        // Against the quota, so an amount just short of it never reads as the quota itself.
+        // Against the quota, so an amount just short of it never reads as the quota itself;
+        // the quota too, so the line keeps one form ("10.0GB / 共 10.0GB", not "10.0GB / 共 10GB").
         face.used = QStringLiteral("已用 ") + toHumanSize(plan.dataUsed(), quota);
         face.remaining = QStringLiteral("剩餘 ") + toHumanSize(plan.available(), quota) + QStringLiteral(" / 共 ")
-                         + toHumanSize(quota);
+                         + toHumanSize(quota, quota);
     }
     return face;
 }

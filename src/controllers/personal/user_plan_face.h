@@ -11,14 +11,17 @@ struct UserPlanFace
 {
     QString name;     // "PRO", "試用" ...
     QString validity; // the end as a date-time, "無期限", or the duration ("30天")
-    bool expired = false;
+    // Why it is no longer in force, above the faint validity: "已過期" once its end has passed,
+    // "已結束" when the service ended it earlier (a trial a purchase replaced keeps its future
+    // end); empty while in force.
+    QString ended;
     bool active = false; // in force: drawn filled
     QString devices;  // "3台設備"
     QString reset;    // "於 <date-time> 重置" for a plan in force with a next reset, else empty
     bool hasQuota = false;
     double progress = 0; // used share of the quota, at most 1
     QString used;      // "已用 9.9GB"
-    QString remaining; // "剩餘 0.1GB / 共 10GB"
+    QString remaining; // "剩餘 0.1GB / 共 10.0GB"
 
     static UserPlanFace of(const models::UserPlan &plan, const QDateTime &now);
 };

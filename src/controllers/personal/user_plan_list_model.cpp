@@ -14,8 +14,8 @@ QVariant UserPlanListModel::data(const QModelIndex &index, int role) const
         return face.name;
     case ValidityRole:
         return face.validity;
-    case ExpiredRole:
-        return face.expired;
+    case EndedRole:
+        return face.ended;
     case ActiveRole:
         return face.active;
     case DevicesRole:
@@ -37,7 +37,7 @@ QVariant UserPlanListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> UserPlanListModel::roleNames() const
 {
-    return {{NameRole, "name"},         {ValidityRole, "validity"}, {ExpiredRole, "expired"},
+    return {{NameRole, "name"},         {ValidityRole, "validity"}, {EndedRole, "ended"},
             {ActiveRole, "active"},     {DevicesRole, "devices"},   {ResetRole, "reset"},
             {HasQuotaRole, "hasQuota"}, {ProgressRole, "progress"}, {UsedRole, "used"},
             {RemainingRole, "remaining"}};

@@ -1,6 +1,6 @@
 #pragma once
 // The user's plans as the cards of the plans screen show them, in the service's order; each
-// row's texts are made when read, so "expired" and the reset date follow the clock.
+// row's texts are made when read, so "已過期" and the reset date follow the clock.
 #include "controllers/common/record_list_model.h"
 #include "models/user_plan.h"
 
@@ -15,7 +15,7 @@ public:
     enum Role {
         NameRole = Qt::UserRole + 1,
         ValidityRole,
-        ExpiredRole,
+        EndedRole,
         ActiveRole,
         DevicesRole,
         ResetRole,

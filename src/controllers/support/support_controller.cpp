@@ -101,6 +101,8 @@ QVariantList SupportController::entries() const
     list << entry("tickets", "edit_note", QStringLiteral("問題反饋"), routeUrl(routes::supportTickets));
     if (offersNetworkTest())
         list << entry("networkTest", "medical_services", QStringLiteral("網路檢測"), routeUrl(routes::networkTest));
+    // Otherwise only the network-error notice leads there, and only for its few seconds.
+    list << entry("diagnose", "network_check", QStringLiteral("網路診斷"), routeUrl(routes::diagnose));
     return list;
 }
 

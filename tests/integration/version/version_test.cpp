@@ -280,7 +280,7 @@ TEST_F(VersionTest, AForcedOfferStaysAndItsCancelEndsTheApplication)
     EXPECT_FALSE(version.checking());
 }
 
-TEST_F(VersionTest, AnUpgradeDownloadsOpensAndKeepsTheInstaller)
+TEST_F(VersionTest, AnUpgradeDownloadsOpensAndKeepsTheInstallerAndTheOfferCloses)
 {
     offer(1, false, installerUrl());
     QCoro::Task<> check = openOffer(version, false);
@@ -318,17 +318,7 @@ TEST_F(VersionTest, AnUpgradeDownloadsOpensAndKeepsTheInstaller)
     EXPECT_TRUE(file.read(8).startsWith("\x89PNG")) << "the served file, whole";
     file.close();
     ASSERT_TRUE(eventually([this] { return progressDialog() == nullptr; })) << "closed once opened";
-    ASSERT_NE(offerDialog(), nullptr);
-
-    // Confirming again opens the same installer; the file is not fetched again (the
-    // emulator would now refuse it).
-    fault({{"path", installerPath}, {"status", 404}});
-    offerDialog()->ok();
-    ASSERT_TRUE(eventually([this] { return launcher->launched.size() == 2; }));
-    EXPECT_EQ(launcher->launched.last(), opened);
-    EXPECT_EQ(progressDialog(), nullptr);
-
-    offerDialog()->cancel();
+    EXPECT_TRUE(eventually([this] { return offerDialog() == nullptr; })) << "done once its installer runs";
     test::wait(std::move(check));
 
     // The next check starts by removing the installer of the last one.
@@ -336,6 +326,27 @@ TEST_F(VersionTest, AnUpgradeDownloadsOpensAndKeepsTheInstaller)
     test::wait(version.checkVersion(false));
     EXPECT_FALSE(QFile::exists(expectedInstaller()));
     EXPECT_FALSE(version.downloadedFile().has_value());
+}
+
+TEST_F(VersionTest, AForcedUpgradeStaysAndOpensTheSameInstallerAgain)
+{
+    offer(1, true, installerUrl());
+    QCoro::Task<> check = openOffer(version, false);
+    offerDialog()->ok();
+    ASSERT_TRUE(eventually([this] { return launcher->launched.size() == 1 && progressDialog() == nullptr; }));
+    ASSERT_NE(offerDialog(), nullptr) << "this version must not be used: the offer stays";
+
+    // Confirming again opens the same installer; the file is not fetched again (the
+    // emulator would now refuse it).
+    fault({{"path", installerPath}, {"status", 404}});
+    offerDialog()->ok();
+    ASSERT_TRUE(eventually([this] { return launcher->launched.size() == 2; }));
+    EXPECT_EQ(launcher->launched.last(), QUrl::fromLocalFile(expectedInstaller()));
+    EXPECT_EQ(progressDialog(), nullptr);
+    EXPECT_NE(offerDialog(), nullptr);
+
+    AppAlertDialog::closeTop();
+    test::wait(std::move(check));
 }
 
 TEST_F(VersionTest, CancellingTheDownloadKeepsNothing)
@@ -363,7 +374,6 @@ TEST_F(VersionTest, CancellingTheDownloadKeepsNothing)
     offerDialog()->ok();
     ASSERT_TRUE(eventually([this] { return !launcher->launched.isEmpty(); }));
     EXPECT_TRUE(QFile::exists(expectedInstaller()));
-    offerDialog()->cancel();
     test::wait(std::move(check));
 }
 

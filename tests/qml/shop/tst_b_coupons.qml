@@ -97,11 +97,11 @@ Item {
             const cards = allOnTop("userPlanCard")
             compare(cards.map(c => c.name), ["PRO", "試用"])
             verify(cards[0].active)
-            verify(!cards[0].expired)
+            compare(cards[0].ended, "")
             compare(cards[0].devices, "3台設備")
             verify(cards[0].reset.startsWith("於 "))
-            verify(cards[0].remaining.endsWith(" / 共 100GB"))
-            verify(cards[1].expired)
+            verify(cards[0].remaining.endsWith(" / 共 100.0GB"))
+            compare(cards[1].ended, "已過期") // the seeded trial, past its date
             verify(!cards[1].active)
             shotAs("user-plans")
         }

@@ -107,6 +107,10 @@ Item {
             Navigator.back()
             mouseClick(find("questions"))
             waitRoute("/support/qa")
+            Navigator.back()
+            // The diagnosis, which otherwise only the network-error notice offers.
+            mouseClick(find("diagnose"))
+            waitRoute("/diagnose")
         }
 
         function test_faqNumbersItsQuestionsAndKeepsOnePanelOpen() {

@@ -1,9 +1,11 @@
+#include "app/dialog_host.h"
 #include "app/routes.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
 #include "platform/facilities.h"
 #include "services/links.h"
+#include "util/messenger.h"
 
 #include <gtest/gtest.h>
 #include "bare_routes.h"
@@ -17,11 +19,12 @@ class FakeLauncher final : public UrlLauncher
 public:
     QStringList schemes{QStringLiteral("https"), QStringLiteral("mailto")};
     QList<QUrl> launched;
+    bool takes = true; // what the system's open answers
     QCoro::Task<bool> canLaunch(QUrl url) override { co_return schemes.contains(url.scheme()); }
     QCoro::Task<bool> launch(QUrl url) override
     {
         launched << url;
-        co_return true;
+        co_return takes;
     }
 };
 } // namespace
@@ -106,5 +109,43 @@ TEST(Links, OnlyRoutesAndTheWebOpenBeyondWhatTheScreenOffers)
         test::wait(links.openUrl(address, LinkScope::contact));
         test::wait(links.openUrl(address, LinkScope::payment));
         EXPECT_EQ(launcher.launched.size(), int(c.web) + int(c.contact) + int(c.payment));
+    }
+}
+
+// A screen's button (the payment's browser, a banner, the update offer's "前往") says when no
+// browser took its page; openUrl itself stays silent for callers that ask canOpenUrl first.
+TEST(Links, AWebPageNoBrowserTookIsSaid)
+{
+    struct Case
+    {
+        const char *what;
+        QString address;
+        QStringList schemes;
+        bool takes;
+        QString said;
+    };
+    const QString page = QStringLiteral("https://example.com/pay");
+    const Case cases[] = {
+        {"no program for the web", page, {}, true, Links::noBrowserText},
+        {"the browser would not start", page, {QStringLiteral("https")}, false, Links::noBrowserText},
+        {"opened", page, {QStringLiteral("https")}, true, QString()},
+        {"an address that may not open at all", QStringLiteral("file:///etc/passwd"), {}, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Registry registry;
+        Navigator navigator(registry, test::bareRouteTable(), routes::startup);
+        navigator.replaceAll(QStringLiteral("/home"));
+        NavigatorDialogHost host(navigator); // messages show over a screen
+        Messenger messenger(routes::diagnose);
+        FakeLauncher launcher;
+        launcher.schemes = c.schemes;
+        launcher.takes = c.takes;
+        Links links(navigator, launcher);
+
+        test::wait(links.openUrl(c.address));
+        EXPECT_FALSE(messenger.visible()) << "openUrl says nothing";
+        test::wait(links.openOrSay(c.address));
+        EXPECT_EQ(messenger.visible() ? messenger.text() : QString(), c.said);
     }
 }

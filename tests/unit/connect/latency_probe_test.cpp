@@ -94,7 +94,7 @@ TEST(LatencyProbe, ANodeWithoutPortIsNeverMeasuredButShowsTheCachedFigure)
     probe.setHost("127.0.0.1");
     probe.componentComplete();
     EXPECT_EQ(probe.value(), 0);
-    EXPECT_EQ(probe.text(), "");
+    EXPECT_EQ(probe.text(), " -") << "no figure reads as a dash, not a blank";
     test::wait(QCoro::sleepFor(80ms));
     EXPECT_EQ(node.connections, 1) << "port 0 is never probed";
 

@@ -26,7 +26,7 @@ TEST(PingLabel, TextAndColourByFigure)
         int value;
         PingLabel label;
     } cases[] = {
-        {-1, {" 超時", "timeout"}}, {0, {"", "none"}},          {1, {" 1 ms", "good"}},
+        {-1, {" 超時", "timeout"}}, {0, {" -", "none"}},        {1, {" 1 ms", "good"}},
         {299, {" 299 ms", "good"}}, {300, {" 300 ms", "fair"}}, {599, {" 599 ms", "fair"}},
         {600, {" 600 ms", "poor"}}, {2500, {" 2500 ms", "poor"}},
     };

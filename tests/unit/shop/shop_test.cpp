@@ -271,11 +271,11 @@ TEST_F(Shop, UserPlanAmounts)
         QString usedText, remainingText;
     };
     const Case cases[] = {
-        {"all of it: .0 kept, quota shortened", 10 * GB, 10 * GB, "已用 10.0GB", "剩餘 0MB / 共 10GB"},
-        {"just short reads one step less", 10 * GB, 10200 * MB, "已用 9.9GB", "剩餘 40MB / 共 10GB"},
+        {"all of it: .0 kept, the quota in the same form", 10 * GB, 10 * GB, "已用 10.0GB", "剩餘 0MB / 共 10.0GB"},
+        {"just short reads one step less", 10 * GB, 10200 * MB, "已用 9.9GB", "剩餘 40MB / 共 10.0GB"},
         {"within a MB of the quota counts the next MB", 10 * GB, 10 * GB - MB / 2, "已用 10.0GB",
-         "剩餘 0MB / 共 10GB"},
-        {"half", 10 * GB, 5 * GB, "已用 5.0GB", "剩餘 5.0GB / 共 10GB"},
+         "剩餘 0MB / 共 10.0GB"},
+        {"half", 10 * GB, 5 * GB, "已用 5.0GB", "剩餘 5.0GB / 共 10.0GB"},
         {"odd quota keeps its decimal", 1536 * MB, 100 * MB, "已用 100MB", "剩餘 1.4GB / 共 1.5GB"},
     };
     for (const Case &c : cases) {
@@ -308,14 +308,21 @@ TEST_F(Shop, UserPlanValidityAndState)
 
     const UserPlanFace ended = face({{"expiresAt", "2024-02-01T00:00:00Z"},
                                      {"dataNextResetAt", "2024-03-05T00:00:00Z"}});
-    EXPECT_TRUE(ended.expired);
+    EXPECT_EQ(ended.ended, "已過期");
     EXPECT_FALSE(ended.active);
     EXPECT_TRUE(ended.reset.isEmpty()); // only a plan in force resets
     EXPECT_EQ(ended.devices, "2台設備");
 
+    // A trial a purchase replaced: ended by the service, its end still ahead.
+    const UserPlanFace replaced = face({{"type", 4}, {"expiresAt", "2024-04-01T00:00:00Z"}, {"state", 2}});
+    EXPECT_EQ(replaced.ended, "已結束");
+    EXPECT_FALSE(replaced.active);
+    EXPECT_EQ(face({{"type", 4}, {"expiresAt", "2024-02-01T00:00:00Z"}, {"state", 2}}).ended, "已過期");
+
     const UserPlanFace running = face({{"expiresAt", "2024-04-01T00:00:00Z"},
                                        {"dataNextResetAt", "2024-03-05T00:00:00Z"}});
     EXPECT_TRUE(running.active);
+    EXPECT_EQ(running.ended, "");
     const QString resetAt = QDateTime::fromString("2024-03-05T00:00:00Z", Qt::ISODate)
                                 .toLocalTime()
                                 .toString("yyyy-MM-dd HH:mm:ss");
