@@ -1,8 +1,11 @@
 #include "http_test_server.h"
 
+#include "util/spawn.h"
+
 #include <QCoroAbstractSocket>
 #include <QCoroTimer>
 #include <QPointer>
+#include <QTimer>
 
 namespace ravo::test {
 
@@ -12,14 +15,17 @@ HttpTestServer::HttpTestServer()
     QObject::connect(&_server, &QTcpServer::newConnection, [this] {
         while (QTcpSocket *socket = _server.nextPendingConnection()) {
             ++_connections;
-            serve(socket);
+            spawn(serve(socket), QStringLiteral("test server request"));
         }
     });
 }
 
 HttpTestServer::~HttpTestServer()
 {
+    // Requests still being answered end with their connection: a pausing handler hears it.
     _server.close();
+    for (QTcpSocket *socket : _server.findChildren<QTcpSocket *>())
+        socket->abort();
 }
 
 QString HttpTestServer::baseUrl() const
@@ -41,7 +47,14 @@ void HttpTestServer::respond(QTcpSocket &socket, int status, const QByteArray &b
 QCoro::Task<bool> HttpTestServer::pause(QTcpSocket &socket, std::chrono::milliseconds duration)
 {
     QPointer<QTcpSocket> guard(&socket);
-    co_await QCoro::sleepFor(duration);
+    // Over early when the connection ends, so that no handler outlasts its server.
+    QTimer timer;
+    timer.setSingleShot(true);
+    const auto endEarly = [&timer] { timer.start(0); };
+    QObject::connect(&socket, &QAbstractSocket::disconnected, &timer, endEarly);
+    QObject::connect(&socket, &QObject::destroyed, &timer, endEarly);
+    timer.start(duration);
+    co_await qCoro(timer).waitForTimeout();
     co_return guard && guard->state() == QAbstractSocket::ConnectedState;
 }
 
