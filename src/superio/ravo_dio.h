@@ -16,6 +16,7 @@ namespace http {
 class Client;
 }
 namespace superio {
+class DNS;
 class Superio;
 struct SuperioOptions;
 } // namespace superio
@@ -52,7 +53,7 @@ public:
 
 private:
     superio::SuperioOptions buildOptions() const;
-    QCoro::Task<> warmUp(QStringList hosts);
+    static QCoro::Task<> warmUp(superio::DNS &dns, QStringList hosts);
 
     superio::Superio &_superio;
     Preferences *_settings = nullptr;
