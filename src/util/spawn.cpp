@@ -12,10 +12,12 @@ namespace ravo {
 
 namespace {
 
-// The detached tasks running now, by name.
+// The detached tasks running now on this thread, by name. Per thread: the relay's loops spawn
+// tasks on their own threads (a shared count was a data race), and a thread can only let its
+// own tasks run out.
 QHash<QString, int> &running()
 {
-    static QHash<QString, int> tasks;
+    static thread_local QHash<QString, int> tasks;
     return tasks;
 }
 

@@ -61,7 +61,7 @@ void spawn(QCoro::Task<T> task, QString what = {})
 }
 
 // At the end of a program, once its owners are gone: runs the event loop until every detached
-// task has ended or `patience` has passed; those still running are logged by name. True when
+// task of this thread has ended or `patience` has passed; those still running are logged by name. True when
 // none is left.
 bool settleDetachedTasks(std::chrono::milliseconds patience);
 
