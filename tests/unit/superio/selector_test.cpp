@@ -127,7 +127,9 @@ TEST_F(SuperioFastDioTest, ASlowSuccessBeatsAFastFailure)
 
     EXPECT_EQ(client->options().baseUrl, slowHealthy.url());
     EXPECT_GE(clock.elapsed(), 1400);
-    EXPECT_LT(clock.elapsed(), 3500);
+    // Decided by the success, not by the end of the failure's hold-back (4.1 s at the
+    // earliest); any tighter bound only measured the machine's load.
+    EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST_F(SuperioFastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
