@@ -30,8 +30,9 @@ Item {
     }
 
     Repeater {
+        id: layers
         model: R.Navigator.stackModel
-        delegate: Item {
+        delegate: FocusScope {
             id: layer
             required property R.RouteEntry entry
             required property int index
@@ -39,6 +40,8 @@ Item {
             anchors.fill: parent
             z: index
             visible: index >= root.topPageIndex
+            // The keyboard belongs to the top entry.
+            focus: index === R.Navigator.stack.length - 1
 
             Rectangle {
                 anchors.fill: parent
@@ -52,7 +55,12 @@ Item {
                 }
             }
             Loader {
+                id: screenLoader
                 anchors.fill: parent
+                focus: true
+                // The screen takes the keyboard within its entry (a dialog's Enter), unless
+                // one of its parts has taken it already (a form's first input).
+                onLoaded: if (screenLoader.Window.activeFocusItem === screenLoader) item.focus = true
                 Component.onCompleted: {
                     // The page gets its entry and, when the route binds one, its controller.
                     const properties = { route: layer.entry }
@@ -61,6 +69,38 @@ Item {
                     setSource(layer.isPage ? R.App.screenUrl(layer.entry.screen)
                                            : "qrc:/Ravo/qml/dialogs/" + layer.entry.screen + ".qml", properties)
                 }
+            }
+        }
+    }
+
+    // Tab goes round the top entry's controls only: the page under a dialog is still drawn
+    // and would otherwise take its turns. A shortcut, since the window's own Tab handling
+    // comes before any item's.
+    Shortcut {
+        sequences: ["Tab"]
+        onActivated: root.moveFocus(true)
+    }
+    Shortcut {
+        sequences: ["Backtab"]
+        onActivated: root.moveFocus(false)
+    }
+    function moveFocus(forward) {
+        const layer = layers.itemAt(layers.count - 1)
+        if (!layer)
+            return
+        const start = layer.Window.activeFocusItem ?? layer
+        let next = start
+        // The window's chain is one ring through every layer: follow it until it is back in this one.
+        for (let steps = 0; steps < 1000; ++steps) {
+            next = next.nextItemInFocusChain(forward)
+            if (!next || next === start)
+                return
+            let inside = next
+            while (inside && inside !== layer)
+                inside = inside.parent
+            if (inside && next.activeFocusOnTab) {
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
             }
         }
     }

@@ -168,7 +168,7 @@ int main(int argc, char **argv)
                                           .receiveTimeout = std::chrono::seconds(30),
                                           .responseType = http::ResponseType::Bytes});
         secureDio(client, QUrl("https://api.ravo.test/" + test::TestPki::fingerprint(pki.selfSigned().certificate)),
-                  SecureContext{.dns = &dns});
+                  SecureContext{.dns = dns});
 
         const Figures oursSequential = measured([&] { return run(sequential(client, sequentialRequests)); });
         const Figures peerSequential = h2load(nginx.port(0), sequentialRequests, 1);

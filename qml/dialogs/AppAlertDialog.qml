@@ -3,11 +3,21 @@ import QtQuick as QQ
 import QtQuick.Controls
 import Ravo
 
-// A modal question: title, body and up to two buttons (cancel, then confirm).
-Item {
+// A modal question: title, body and up to two buttons (cancel, then confirm). Enter
+// confirms (or, without a confirm button, takes the one there is); Tab walks the buttons.
+FocusScope {
     id: dialog
     property RouteEntry route
     readonly property var model: route ? route.payload : null
+
+    Keys.onReturnPressed: dialog.confirm()
+    Keys.onEnterPressed: dialog.confirm()
+    function confirm() {
+        if (dialog.model?.hasOk ?? false)
+            dialog.model.ok()
+        else
+            dialog.model?.cancel()
+    }
 
     Rectangle {
         id: card
@@ -18,6 +28,8 @@ Item {
         color: Theme.dark ? Qt.lighter(Theme.surface, 1.35) : Theme.surface
         border.color: Theme.outlineVariant
         border.width: Theme.dark ? 0 : 1
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.model ? dialog.model.title : ""
 
         // Swallows taps so they do not reach the scrim below.
         MouseArea { anchors.fill: parent }
@@ -86,7 +98,7 @@ Item {
         }
     }
 
-    component DialogButton: AbstractButton {
+    component DialogButton: Pressable {
         id: button
         implicitWidth: contentItem.implicitWidth + 24
         implicitHeight: 40
@@ -100,7 +112,7 @@ Item {
         background: Rectangle {
             radius: 20
             color: Theme.primary
-            opacity: button.pressed ? 0.16 : button.hovered ? 0.08 : 0
+            opacity: (button.pressed || button.visualFocus) ? 0.12 : button.hovered ? 0.08 : 0
         }
     }
 }

@@ -17,10 +17,24 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitHeight: subtitle.length > 0 ? 40 + subtitleText.implicitHeight : 40
 
+    function activate() {
+        if (item.url.length > 0)
+            Ui.openLink(item.url)
+        else
+            item.tapped()
+        item.activated()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: item.color
-        opacity: mouse.pressed ? 0.12 : mouse.containsMouse ? 0.06 : 0
+        opacity: (mouse.pressed || keys.activeFocus) ? 0.12 : mouse.containsMouse ? 0.06 : 0
+    }
+    KeyboardAction {
+        id: keys
+        name: item.title
+        Accessible.description: item.subtitle
+        onTriggered: item.activate()
     }
     Row {
         id: row
@@ -66,12 +80,6 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            if (item.url.length > 0)
-                Ui.openLink(item.url)
-            else
-                item.tapped()
-            item.activated()
-        }
+        onClicked: item.activate()
     }
 }

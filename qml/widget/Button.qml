@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Ravo
 
 // The app's button: filled (primary, no elevation) or outlined. Unless compact it is at
 // least 48 high and shares the width of its row with its siblings; disabled while it has
 // nothing to do (enabled: false).
-AbstractButton {
+Pressable {
     id: button
     property bool filled: true
     property bool compact: false
@@ -17,7 +16,6 @@ AbstractButton {
     Layout.fillWidth: !compact && fixedWidth < 0
     Layout.preferredWidth: fixedWidth > 0 ? fixedWidth : -1
     Layout.minimumHeight: compact ? 0 : 48
-    hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
     contentItem: Text {
@@ -38,7 +36,7 @@ AbstractButton {
             anchors.fill: parent
             radius: parent.radius
             color: button.filled ? Theme.onPrimary : Theme.primary
-            opacity: !button.enabled ? 0 : button.pressed ? 0.12 : (button.hovered || button.visualFocus) ? 0.08 : 0
+            opacity: !button.enabled ? 0 : (button.pressed || button.visualFocus) ? 0.12 : button.hovered ? 0.08 : 0
         }
     }
 }

@@ -128,7 +128,7 @@ Item {
         }
     }
 
-    // Never takes the keyboard focus (IconButton has none), so typing goes on in the field.
+    // Never takes the keyboard focus, so typing and Enter's "next" go on in the fields.
     IconButton {
         objectName: "visibilityToggle"
         visible: input.password
@@ -136,6 +136,8 @@ Item {
         anchors.rightMargin: 4
         anchors.verticalCenter: field.verticalCenter
         name: input.obscured ? "visibility_off" : "visibility"
+        label: input.obscured ? "顯示密碼" : "隱藏密碼"
+        focusPolicy: Qt.NoFocus
         onClicked: input.obscured = !input.obscured
     }
 

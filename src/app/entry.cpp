@@ -30,6 +30,7 @@
 #include "services/vpn_service.h"
 #include "services/website_shortcuts.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/logger.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -89,17 +90,18 @@ QCoro::Task<> initServices(Registry &registry, ChannelMessenger &messenger)
 {
     qCInfo(lcApp) << "starting services ...";
     registry.put(std::make_unique<PlatformChannelService>(messenger));
+    auto &dio = registry.put(std::make_unique<superio::Transport>())->dio();
     const auto &folders = registry.get<StandardFolders>();
     auto &settings = *registry.put(co_await SettingService::init(folders.preferencesFile(), folders.applicationSupport()));
     auto *session = registry.put(SessionService::create(settings));
     // Every authenticated call carries who is signed in now.
     rpc::RavoModule::setSessionSource([session] { return rpc::SessionCredentials{session->id(), session->token()}; });
-    auto &user = *registry.put(UserService::create(settings));
+    auto &user = *registry.put(UserService::create(settings, dio));
     registry.put(NodeService::create(settings, user));
     co_await registry.put(std::make_unique<VpnService>(registry, settings))->repairAfterCrash();
     auto *connection = registry.put(std::make_unique<ConnectionService>(registry));
     registry.put(std::make_unique<PingService>());
-    auto &config = *registry.put(std::make_unique<ServiceConfig>(settings));
+    auto &config = *registry.put(std::make_unique<ServiceConfig>(settings, dio));
     registry.put(std::make_unique<WebsiteShortcuts>(config, settings));
     registry.put(std::make_unique<QuitPreparations>());
     // The tray is the last service; its build is not awaited.
@@ -127,8 +129,9 @@ QCoro::Task<> startApp(Registry &registry, ChannelMessenger &messenger, QQmlEngi
     co_await initServices(registry, messenger);
 
     auto &settings = registry.get<SettingService>();
-    rpc::installResponseCache(RavoDio::instance());
-    co_await RavoDio::instance().init(settings.store());
+    auto &dio = superio::dioOf(registry);
+    rpc::installResponseCache(dio);
+    co_await dio.init(settings.store());
     auto *source = registry
                        .put(std::make_unique<AppInfoSourceHolder>(std::make_unique<FacilitiesAppInfoSource>(
                            registry.get<PackageInfo>(), registry.get<DeviceInfo>(), settings)))

@@ -28,8 +28,6 @@ public:
     QColor seedColor() const { return QColor::fromRgba(0xFF22795A); }
     // The QML file of a screen: the route table names it by its folder under qml/pages.
     Q_INVOKABLE QUrl screenUrl(const QString &screen) const;
-    // AppInfo filled in later (display name); the title follows.
-    void refreshTitle() { emit titleChanged(); }
 
 signals:
     void titleChanged();

@@ -2,7 +2,6 @@
 
 #include "app/dialog_host.h"
 #include "app/image_cache.h"
-#include "services/links.h"
 #include "app/ravo_app.h"
 #include "app/screen_helpers.h"
 #include "app/text_faces.h"
@@ -15,6 +14,7 @@
 #include "services/links.h"
 #include "platform/facilities.h"
 #include "superio/superio.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 
 #include <QDir>
@@ -47,8 +47,8 @@ void setUpScreens(Registry &registry, QQmlEngine &engine, Navigator &navigator, 
     registry.put(std::make_unique<Theme>(app));
     auto *helpers = registry.put(std::make_unique<ScreenHelpers>(links, registry.get<Clipboard>()));
     installScreenUpdateCheck(registry, navigator, *helpers);
-    registry.put(std::make_unique<ImageCache>(imageCacheFolder(), [](QString url) {
-        return superio::Superio::instance().wrap(std::move(url));
+    registry.put(std::make_unique<ImageCache>(imageCacheFolder(), [&registry](QString url) {
+        return registry.get<superio::Transport>().superio().wrap(std::move(url));
     }));
 }
 

@@ -124,7 +124,7 @@ private:
 };
 
 HttpProxy::HttpProxy(StateListener listener, ProxyHooks hooks, Tools::Paths tools, Options options)
-    : Proxy(std::move(listener)),
+    : m_stateListener(std::move(listener)),
       m_hooks(std::move(hooks)),
       m_options(std::move(options)),
       m_tools(std::make_unique<Tools>(std::move(tools))),

@@ -53,20 +53,26 @@ struct HttpProxyOptions
     QString recordPath;
 };
 
-class HttpProxy final : public Proxy
+class HttpProxy final
 {
 public:
     using Options = HttpProxyOptions;
 
     HttpProxy(StateListener listener, ProxyHooks hooks, Tools::Paths tools = Tools::defaultPaths(),
               Options options = {});
-    ~HttpProxy() override;
+    ~HttpProxy();
+    HttpProxy(const HttpProxy &) = delete;
+    HttpProxy &operator=(const HttpProxy &) = delete;
 
-    QCoro::Task<bool> prepare() override;
-    QCoro::Task<bool> connect(QString profileText, ProxyMode mode) override;
-    QCoro::Task<bool> disconnect(QString message = {}) override;
-    QCoro::Task<bool> setMode(ProxyMode mode) override;
-    QCoro::Task<ProxyState> getState() override;
+    // Must precede every connect.
+    QCoro::Task<bool> prepare();
+    // True when the engine ends connected.
+    QCoro::Task<bool> connect(QString profileText, ProxyMode mode);
+    // Always true.
+    QCoro::Task<bool> disconnect(QString message = {});
+    // False only when a mode change while connected failed and the engine disconnected.
+    QCoro::Task<bool> setMode(ProxyMode mode);
+    QCoro::Task<ProxyState> getState();
 
     // At start: cleans up after a run that ended with a connection up and no watchdog left to
     // take it down (see crash_repair.h).
@@ -82,6 +88,7 @@ public:
     std::optional<QString> profileUri() const { return m_profileUri; }
 
 private:
+    StateListener m_stateListener;
     // Receives the restarted process, or none when the budget is used up or the restart failed.
     using RestartAction = std::function<void(QProcess *crashed, QProcess *restarted)>;
 

@@ -62,29 +62,7 @@ inline const QString helperMissingTitle = QStringLiteral("必要組件缺失");
 inline const QString helperMissingText = QStringLiteral("檢測到缺少必要組件，請結束並重新打開應用程式以重新安裝");
 inline const QString helperMissingConfirm = QStringLiteral("結束應用程式");
 
-class Proxy
-{
-public:
-    // Receives every new state, on a later turn of the event loop.
-    using StateListener = std::function<void(ProxyState)>;
-
-    explicit Proxy(StateListener listener) : m_stateListener(std::move(listener)) {}
-    virtual ~Proxy() = default;
-    Proxy(const Proxy &) = delete;
-    Proxy &operator=(const Proxy &) = delete;
-
-    // Must precede every connect.
-    virtual QCoro::Task<bool> prepare() = 0;
-    // True when the engine ends connected.
-    virtual QCoro::Task<bool> connect(QString profileText, ProxyMode mode) = 0;
-    // Always true.
-    virtual QCoro::Task<bool> disconnect(QString message = {}) = 0;
-    // False only when a mode change while connected failed and the engine disconnected.
-    virtual QCoro::Task<bool> setMode(ProxyMode mode) = 0;
-    virtual QCoro::Task<ProxyState> getState() = 0;
-
-protected:
-    StateListener m_stateListener;
-};
+// Receives every new state of the engine, on a later turn of the event loop.
+using StateListener = std::function<void(ProxyState)>;
 
 } // namespace ravo::proxy

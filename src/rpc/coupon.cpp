@@ -4,7 +4,7 @@
 
 namespace ravo::rpc {
 
-CouponProxy::CouponProxy() : RavoModule(QStringLiteral("coupons")) {}
+CouponProxy::CouponProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("coupons")) {}
 
 QCoro::Task<QList<models::Coupon>> CouponProxy::list(int unfilter, bool forceRefresh) const
 {

@@ -8,7 +8,7 @@ namespace ravo::rpc {
 
 class CouponProxy : public RavoModule {
 public:
-    CouponProxy();
+    explicit CouponProxy(RavoDio &dio);
 
     // `unfilter` 1 from the coupons screen, 0 from the plans screen
     QCoro::Task<QList<models::Coupon>> list(int unfilter, bool forceRefresh = false) const;

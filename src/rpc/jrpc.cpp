@@ -107,10 +107,11 @@ QByteArray Jrpc::formBody(const Params &params)
     return http::formData(fields);
 }
 
-QCoro::Task<QJsonValue> Jrpc::call(QString module, QString method, QueryParams query, JrpcOptions options)
+QCoro::Task<QJsonValue> Jrpc::call(RavoDio &dio, QString module, QString method, QueryParams query,
+                                   JrpcOptions options)
 {
     const QString path = QStringLiteral("/api/%1/%2/%3").arg(options.ver.value_or(QStringLiteral("v1")), module, method);
-    const std::shared_ptr<http::Client> client = RavoDio::instance().get();
+    const std::shared_ptr<http::Client> client = dio.get();
     if (!client)
         throw std::logic_error("JSON-RPC call before RavoDio::init");
 

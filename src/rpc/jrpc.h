@@ -15,9 +15,12 @@
 #include <optional>
 #include <variant>
 
-namespace ravo::http {
+namespace ravo {
+class RavoDio;
+namespace http {
 class CancelToken;
 }
+} // namespace ravo
 
 namespace ravo::rpc {
 
@@ -41,10 +44,11 @@ struct JrpcOptions {
 
 class Jrpc {
 public:
-    // Sends through RavoDio's current client, looked up for every call because the
-    // transport replaces it whenever it moves to another base URL. Completes with the
-    // answer's `result` (null when it has none).
-    static QCoro::Task<QJsonValue> call(QString module, QString method, QueryParams query, JrpcOptions options);
+    // Sends through the current client of `dio`, looked up for every call (before the
+    // call's first wait) because the transport replaces it whenever it moves to another
+    // base URL. Completes with the answer's `result` (null when it has none).
+    static QCoro::Task<QJsonValue> call(RavoDio &dio, QString module, QString method, QueryParams query,
+                                        JrpcOptions options);
 
     // "name=value, ..." with passwords masked, for log lines.
     static QString describe(const std::optional<Params> &params);

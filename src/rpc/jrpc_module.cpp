@@ -2,13 +2,16 @@
 
 namespace ravo::rpc {
 
-JrpcModule::JrpcModule(QString name, std::optional<QString> ver) : m_name(std::move(name)), m_ver(std::move(ver)) {}
+JrpcModule::JrpcModule(RavoDio &dio, QString name, std::optional<QString> ver)
+    : m_dio(&dio), m_name(std::move(name)), m_ver(std::move(ver))
+{
+}
 
 QCoro::Task<QJsonValue> JrpcModule::call(const QString &method, JrpcOptions options, bool auth) const
 {
     if (!options.ver)
         options.ver = m_ver;
-    return Jrpc::call(m_name, method, queryParams(auth), std::move(options));
+    return Jrpc::call(*m_dio, m_name, method, queryParams(auth), std::move(options));
 }
 
 } // namespace ravo::rpc

@@ -7,7 +7,8 @@ namespace ravo::rpc {
 
 class JrpcModule {
 public:
-    JrpcModule(QString name, std::optional<QString> ver = std::nullopt);
+    // Calls go through the current client of `dio`.
+    JrpcModule(RavoDio &dio, QString name, std::optional<QString> ver = std::nullopt);
     virtual ~JrpcModule() = default;
 
     const QString &name() const { return m_name; }
@@ -22,6 +23,7 @@ public:
     QCoro::Task<QJsonValue> call(const QString &method, JrpcOptions options = {}, bool auth = true) const;
 
 private:
+    RavoDio *m_dio;
     QString m_name;
     std::optional<QString> m_ver;
 };

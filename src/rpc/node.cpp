@@ -6,7 +6,7 @@
 
 namespace ravo::rpc {
 
-NodeProxy::NodeProxy() : RavoModule(QStringLiteral("nodes"), QStringLiteral("v2")) {}
+NodeProxy::NodeProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("nodes"), QStringLiteral("v2")) {}
 
 QCoro::Task<models::NodeAccess> NodeProxy::acquire(qint64 node, qint64 inode) const
 {

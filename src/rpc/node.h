@@ -8,7 +8,7 @@ namespace ravo::rpc {
 
 class NodeProxy : public RavoModule {
 public:
-    NodeProxy();
+    explicit NodeProxy(RavoDio &dio);
 
     // `node` is Node::id(), `inode` Node::nodeId()
     QCoro::Task<models::NodeAccess> acquire(qint64 node, qint64 inode) const;

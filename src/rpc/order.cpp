@@ -4,7 +4,7 @@
 
 namespace ravo::rpc {
 
-OrderProxy::OrderProxy() : RavoModule(QStringLiteral("orders")) {}
+OrderProxy::OrderProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("orders")) {}
 
 QCoro::Task<models::Payment> OrderProxy::create(qint64 planId, qint64 userCouponId) const
 {

@@ -8,7 +8,7 @@ namespace ravo::rpc {
 
 class OrderProxy : public RavoModule {
 public:
-    OrderProxy();
+    explicit OrderProxy(RavoDio &dio);
 
     // `userCouponId` 0 for no coupon
     QCoro::Task<models::Payment> create(qint64 planId, qint64 userCouponId) const;

@@ -4,7 +4,7 @@
 
 namespace ravo::rpc {
 
-PlanProxy::PlanProxy() : RavoModule(QStringLiteral("plans"), QStringLiteral("v2")) {}
+PlanProxy::PlanProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("plans"), QStringLiteral("v2")) {}
 
 QCoro::Task<QList<models::Plan>> PlanProxy::list(bool forceRefresh) const
 {

@@ -8,7 +8,7 @@ namespace ravo::rpc {
 
 class PlanProxy : public RavoModule {
 public:
-    PlanProxy();
+    explicit PlanProxy(RavoDio &dio);
 
     QCoro::Task<QList<models::Plan>> list(bool forceRefresh = false) const;
     QCoro::Task<models::PlanComparison> compare() const;

@@ -4,7 +4,7 @@
 
 namespace ravo::rpc {
 
-ShareProxy::ShareProxy() : RavoModule(QStringLiteral("share")) {}
+ShareProxy::ShareProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("share")) {}
 
 QCoro::Task<models::ShareInfo> ShareProxy::info(const QString &inviteCode) const
 {

@@ -7,7 +7,7 @@ namespace ravo::rpc {
 
 class ShareProxy : public RavoModule {
 public:
-    ShareProxy();
+    explicit ShareProxy(RavoDio &dio);
 
     // `inviteCode` is the user's own invitation code
     QCoro::Task<models::ShareInfo> info(const QString &inviteCode) const;

@@ -8,7 +8,7 @@ namespace {
 constexpr std::chrono::milliseconds kConfigMaxAge = std::chrono::seconds(60);
 }
 
-SystemProxy::SystemProxy() : RavoModule(QStringLiteral("system")) {}
+SystemProxy::SystemProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("system")) {}
 
 QCoro::Task<std::optional<models::UpdateOffer>> SystemProxy::checkVersion() const
 {

@@ -19,7 +19,7 @@ class SystemProxy : public RavoModule {
 public:
     static constexpr std::chrono::milliseconds kSupportTestTimeout = std::chrono::seconds(8);
 
-    SystemProxy();
+    explicit SystemProxy(RavoDio &dio);
 
     // none when this version is up to date
     QCoro::Task<std::optional<models::UpdateOffer>> checkVersion() const;

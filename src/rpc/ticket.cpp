@@ -4,7 +4,7 @@
 
 namespace ravo::rpc {
 
-TicketProxy::TicketProxy() : RavoModule(QStringLiteral("tickets")) {}
+TicketProxy::TicketProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("tickets")) {}
 
 QCoro::Task<QList<models::Ticket>> TicketProxy::ticketsList(bool forceRefresh) const
 {

@@ -7,7 +7,7 @@ namespace ravo::rpc {
 
 class TicketProxy : public RavoModule {
 public:
-    TicketProxy();
+    explicit TicketProxy(RavoDio &dio);
 
     QCoro::Task<QList<models::Ticket>> ticketsList(bool forceRefresh = false) const;
     // The ticket with its messages.

@@ -8,7 +8,7 @@ namespace {
 const QString kV2 = QStringLiteral("v2");
 }
 
-UserProxy::UserProxy() : RavoModule(QStringLiteral("users")) {}
+UserProxy::UserProxy(RavoDio &dio) : RavoModule(dio, QStringLiteral("users")) {}
 
 QCoro::Task<models::Session> UserProxy::session(const QString &method, Params params) const
 {

@@ -11,7 +11,7 @@ namespace ravo::rpc {
 
 class UserProxy : public RavoModule {
 public:
-    UserProxy();
+    explicit UserProxy(RavoDio &dio);
 
     QCoro::Task<QList<models::UserPlan>> plans(bool forceRefresh = true) const;
     // type 0 binds an e-mail (signed in); 1 resets a password (sent without the session)

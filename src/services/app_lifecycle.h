@@ -13,7 +13,6 @@ class AppLifecycle : public QObject
 public:
     using QObject::QObject;
 
-    bool isForeground() const { return m_foreground; }
     // Announces the change; the same state again announces nothing.
     void setForeground(bool foreground);
 

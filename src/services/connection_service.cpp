@@ -11,6 +11,7 @@
 #include "services/node_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -226,7 +227,7 @@ QCoro::Task<models::Node> ConnectionService::ensureNode()
     const auto plan = m_user.currentPlanWithCache();
     const bool trial = plan && plan->type() == models::PlanType::trial;
     if (m_nodes.current().id() == 0 || (savedNode == 0 && !trial)) {
-        std::optional<models::Node> recommended = co_await rpc::NodeProxy().recommended();
+        std::optional<models::Node> recommended = co_await rpc::NodeProxy(superio::dioOf(m_registry)).recommended();
         // A node the user picked while the service was asked wins over its recommendation.
         if (m_nodes.current().id() == 0 || m_nodes.savedNodeId() == savedNode)
             spawn(m_nodes.setCurrent(std::move(recommended)), QStringLiteral("keep the recommended node"));

@@ -4,6 +4,7 @@
 #include "models/jrpc_error.h"
 #include "rpc/node.h"
 #include "services/guards.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 
@@ -38,7 +39,8 @@ QCoro::Task<std::optional<models::NodeAccess>> requestNodeProfile(Registry &regi
 {
     std::exception_ptr failure;
     std::optional<models::NodeAccess> access =
-        co_await capture(sessionGuard(registry, rpc::NodeProxy().acquire(node.id(), node.nodeId())), failure);
+        co_await capture(sessionGuard(registry, rpc::NodeProxy(superio::dioOf(registry)).acquire(node.id(), node.nodeId())),
+                         failure);
     if (failure && !reportAcquireFailure(failure))
         std::rethrow_exception(failure);
     co_return access;

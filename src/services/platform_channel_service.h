@@ -32,7 +32,6 @@ public:
     void onInit() override;
 
     void setCloseHandler(CloseHandler handler) { m_closeHandler = std::move(handler); }
-    bool hasCloseHandler() const { return bool(m_closeHandler); }
     void setBeforeTerminate(BeforeTerminate hook) { m_beforeTerminate = std::move(hook); }
     void setMinimizeHandler(MinimizeHandler handler) { m_minimizeHandler = std::move(handler); }
 

@@ -30,7 +30,10 @@ bool isTransportFailure(const std::exception_ptr &failure)
 }
 } // namespace
 
-ServiceConfig::ServiceConfig(SettingService &settings, QObject *parent) : QObject(parent), m_settings(settings) {}
+ServiceConfig::ServiceConfig(SettingService &settings, RavoDio &dio, QObject *parent)
+    : QObject(parent), m_settings(settings), m_dio(dio)
+{
+}
 
 QVariantList ServiceConfig::planCompareList() const
 {
@@ -65,7 +68,7 @@ QCoro::Task<> ServiceConfig::loadConfig()
 
 QCoro::Task<> ServiceConfig::applyConfig()
 {
-    const models::ServiceConfig config = co_await rpc::SystemProxy().config();
+    const models::ServiceConfig config = co_await rpc::SystemProxy(m_dio).config();
     m_officialUrl = config.officialUrl;
     m_websiteEnabled = config.websiteEnabled;
     m_netTestUrls.clear();
@@ -77,8 +80,8 @@ QCoro::Task<> ServiceConfig::applyConfig()
     const QStringList apis = RavoDio::fromFirstHttpUrl(config.apis.split(QLatin1Char(' ')));
     const std::optional<QString> secureUrl =
         config.secureUrl && isSecureUrl(*config.secureUrl) ? config.secureUrl : std::nullopt;
-    co_await RavoDio::instance().updateApis(apis, secureUrl);
-    co_await RavoDio::instance().forceTest();
+    co_await m_dio.updateApis(apis, secureUrl);
+    co_await m_dio.forceTest();
 }
 
 QCoro::Task<> ServiceConfig::loadSupport()
@@ -88,12 +91,12 @@ QCoro::Task<> ServiceConfig::loadSupport()
     std::exception_ptr failure;
     for (int attempt = 0; attempt < 2 && !support; ++attempt) {
         failure = nullptr;
-        support = co_await capture(rpc::SystemProxy().support(), failure);
+        support = co_await capture(rpc::SystemProxy(m_dio).support(), failure);
         if (!isTransportFailure(failure))
             break;
         if (attempt == 0) {
             // The chosen address may be the trouble: back to the built-in ones, once.
-            co_await RavoDio::instance().reset();
+            co_await m_dio.reset();
             co_await QCoro::sleepFor(std::chrono::milliseconds(100));
         }
     }
@@ -107,7 +110,7 @@ QCoro::Task<> ServiceConfig::loadSupport()
 QCoro::Task<> ServiceConfig::loadPlanCompare()
 {
     QPointer<ServiceConfig> self(this);
-    models::PlanComparison rows = co_await rpc::PlanProxy().compare();
+    models::PlanComparison rows = co_await rpc::PlanProxy(m_dio).compare();
     if (!self)
         co_return;
     m_planCompare = std::move(rows);

@@ -12,6 +12,7 @@
 
 namespace ravo {
 
+class RavoDio;
 class SettingService;
 
 class ServiceConfig : public QObject
@@ -22,7 +23,7 @@ class ServiceConfig : public QObject
     Q_PROPERTY(QStringList netTestUrls READ netTestUrls NOTIFY configChanged)
     Q_PROPERTY(QVariantList planCompare READ planCompareList NOTIFY planCompareChanged)
 public:
-    explicit ServiceConfig(SettingService &settings, QObject *parent = nullptr);
+    ServiceConfig(SettingService &settings, RavoDio &dio, QObject *parent = nullptr);
 
     QString officialUrl() const { return m_officialUrl; }
     bool websiteEnabled() const { return m_websiteEnabled; }
@@ -46,6 +47,7 @@ private:
     QVariantList planCompareList() const;
 
     SettingService &m_settings;
+    RavoDio &m_dio;
     QString m_officialUrl;
     bool m_websiteEnabled = false;
     QStringList m_netTestUrls;

@@ -10,6 +10,7 @@
 #include "services/session_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "superio/transport.h"
 #include "util/app_info.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -21,7 +22,7 @@ QCoro::Task<bool> SignIn::ensureDeviceId()
 {
     AppInfo &app = AppInfo::instance();
     if (app.udid.isEmpty()) {
-        const QString udid = co_await rpc::UserProxy().udid(app.fingerprint);
+        const QString udid = co_await rpc::UserProxy(superio::dioOf(m_registry)).udid(app.fingerprint);
         co_await app.updateUdid(udid);
     }
     co_return !app.udid.isEmpty();

@@ -32,7 +32,7 @@ public:
 
     // This device's identifier, asked of the service (users.udid with the fingerprint)
     // when there is none yet. False when the service answers with an empty one.
-    static QCoro::Task<bool> ensureDeviceId();
+    QCoro::Task<bool> ensureDeviceId();
     // Hands the app to the session's account: a live connection ends, the previous
     // profile and node are forgotten, and the session is stored.
     QCoro::Task<> takeOver(const models::Session &session);

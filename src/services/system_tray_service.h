@@ -57,7 +57,6 @@ public:
     bool hide() const { return m_hide; }
     void setHide(bool hide);
     bool connected() const { return m_connected; }
-    bool hasTray() const { return m_active; }
 
     static QString iconAsset(bool connected);
     static inline const QString connectLabel = QStringLiteral("連線");

@@ -37,11 +37,11 @@ QCoro::Task<> saveProfile(SettingService &settings, QString username, QString em
 }
 } // namespace
 
-UserService::UserService(SettingService &settings) : m_settings(settings) {}
+UserService::UserService(SettingService &settings, RavoDio &dio) : m_settings(settings), m_dio(dio) {}
 
-std::unique_ptr<UserService> UserService::create(SettingService &settings)
+std::unique_ptr<UserService> UserService::create(SettingService &settings, RavoDio &dio)
 {
-    std::unique_ptr<UserService> user(new UserService(settings));
+    std::unique_ptr<UserService> user(new UserService(settings, dio));
     user->m_username = settings.getString(usernameKey).value_or(QString());
     user->m_email = settings.getString(emailKey).value_or(QString());
     user->m_passwordSet = settings.getBool(passwordSetKey).value_or(false);
@@ -91,14 +91,14 @@ void UserService::save()
 
 QCoro::Task<bool> UserService::updateInfo()
 {
-    const models::UserProfile profile = co_await rpc::UserProxy().info();
+    const models::UserProfile profile = co_await rpc::UserProxy(m_dio).info();
     update(profile);
     co_return true;
 }
 
 QCoro::Task<bool> UserService::updatePlans(bool forceRefresh)
 {
-    QList<models::UserPlan> plans = co_await rpc::UserProxy().plans(forceRefresh);
+    QList<models::UserPlan> plans = co_await rpc::UserProxy(m_dio).plans(forceRefresh);
     m_plans = std::move(plans);
     emit plansChanged();
 
@@ -138,7 +138,7 @@ std::optional<models::UserPlan> UserService::currentPlanWithCache() const
 QCoro::Task<> UserService::checkCoupons(Registry &registry)
 {
     const qint64 last = m_settings.getUserInt(latestCouponKey).value_or(0);
-    const models::CouponCheck check = co_await rpc::CouponProxy().check(last);
+    const models::CouponCheck check = co_await rpc::CouponProxy(m_dio).check(last);
     if (check.id > last)
         co_await m_settings.setUserInt(latestCouponKey, check.id);
     if (check.coupons.isEmpty())

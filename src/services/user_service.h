@@ -13,6 +13,7 @@
 
 namespace ravo {
 
+class RavoDio;
 class Registry;
 class SettingService;
 namespace models {
@@ -31,7 +32,7 @@ class UserService : public QObject
     Q_PROPERTY(int planCount READ planCount NOTIFY plansChanged)
 public:
     // Loads the profile from the settings; plans start empty.
-    static std::unique_ptr<UserService> create(SettingService &settings);
+    static std::unique_ptr<UserService> create(SettingService &settings, RavoDio &dio);
 
     QString username() const { return m_username; }
     QString email() const { return m_email; }
@@ -70,10 +71,11 @@ signals:
     void plansChanged();
 
 private:
-    explicit UserService(SettingService &settings);
+    UserService(SettingService &settings, RavoDio &dio);
     void save();
 
     SettingService &m_settings;
+    RavoDio &m_dio;
     QString m_username;
     QString m_email;
     bool m_passwordSet = false;

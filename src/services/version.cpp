@@ -10,6 +10,7 @@
 #include "services/platform_channel_service.h"
 #include "services/update_progress.h"
 #include "superio/superio.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -53,11 +54,11 @@ struct Answer
     std::optional<models::UpdateOffer> offer;
 };
 
-QCoro::Task<Answer> askService()
+QCoro::Task<Answer> askService(RavoDio &dio)
 {
     // Awaited into a variable of its own: g++ 12 frees a co_await result used directly
     // in an aggregate initialiser while the aggregate still refers to it.
-    std::optional<models::UpdateOffer> offer = co_await rpc::SystemProxy().checkVersion();
+    std::optional<models::UpdateOffer> offer = co_await rpc::SystemProxy(dio).checkVersion();
     co_return Answer{std::move(offer)};
 }
 
@@ -140,11 +141,11 @@ struct Outcome
 };
 
 // Downloads `uri` to `destination` over the API's secure transport.
-QCoro::Task<Outcome> download(QString uri, QString destination, std::shared_ptr<http::CancelToken> token,
-                             QPointer<UpdateProgress> progress)
+QCoro::Task<Outcome> download(superio::Superio &transport, QString uri, QString destination,
+                             std::shared_ptr<http::CancelToken> token, QPointer<UpdateProgress> progress)
 {
     http::Client client;
-    superio::Superio::instance().secure(client);
+    transport.secure(client);
     http::RequestOptions options;
     options.cancelToken = std::move(token);
     options.connectTimeout = downloadConnectTimeout;
@@ -185,7 +186,8 @@ QCoro::Task<> upgrade(std::shared_ptr<State> state, QString uri, DialogHost &hos
           QStringLiteral("update download dialog"));
 
     const QString destination = Version::installerPath(temporaryFolder(state->registry), uri);
-    const Outcome outcome = co_await download(uri, destination, token, progress);
+    superio::Superio &transport = state->registry.get<superio::Transport>().superio();
+    const Outcome outcome = co_await download(transport, uri, destination, token, progress);
     const std::exception_ptr failure = outcome.failure;
     if (token->isCancelled() || (failure && wasCancelled(failure))) {
         // The user no longer wants it; a copy that arrived anyway is not kept.
@@ -252,7 +254,8 @@ QCoro::Task<> alreadyChecking()
 QCoro::Task<> check(std::shared_ptr<State> state, bool interactive)
 {
     const FlagScope checking(state, &State::checking);
-    const std::optional<Answer> answer = co_await requestGuard(askService(), !interactive);
+    const std::optional<Answer> answer =
+        co_await requestGuard(askService(superio::dioOf(state->registry)), !interactive);
     if (!answer)
         co_return;
     if (!answer->offer) {

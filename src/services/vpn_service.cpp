@@ -7,6 +7,7 @@
 #include "services/platform_channel_service.h"
 #include "services/setting_service.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/logger.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -20,7 +21,7 @@ const QString droppedText = QStringLiteral("VPN連線已斷開");
 
 VpnService::EngineFactory VpnService::defaultEngine()
 {
-    return [](proxy::Proxy::StateListener listener, proxy::ProxyHooks hooks) {
+    return [](proxy::StateListener listener, proxy::ProxyHooks hooks) {
         return std::make_unique<proxy::HttpProxy>(std::move(listener), std::move(hooks));
     };
 }
@@ -52,7 +53,7 @@ proxy::ProxyHooks VpnService::hooks()
     };
     hooks.showMessage = [this](const QString &text) { showEngineMessage(text); };
     hooks.tunnelRestored = [this] { emit tunnelRestored(); };
-    hooks.healthUrl = [] { return RavoDio::instance().healthUrl(); };
+    hooks.healthUrl = [this] { return superio::dioOf(m_registry).healthUrl(); };
     hooks.showHelperMissing = [this] {
         AppAlertDialog::Options dialog;
         dialog.title = proxy::helperMissingTitle;

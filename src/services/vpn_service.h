@@ -32,7 +32,7 @@ public:
     using ProxyMode = proxy::ProxyMode;
     // Builds the engine around the service's state listener and hooks.
     using EngineFactory =
-        std::function<std::unique_ptr<proxy::HttpProxy>(proxy::Proxy::StateListener, proxy::ProxyHooks)>;
+        std::function<std::unique_ptr<proxy::HttpProxy>(proxy::StateListener, proxy::ProxyHooks)>;
 
     // The engine gets its messages, dialogs and resource folder through the registry
     // (Messenger, AppAlertDialog, PlatformChannelService) and the user's SOCKS5 port from

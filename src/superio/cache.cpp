@@ -7,12 +7,6 @@
 
 namespace ravo::superio {
 
-Cache &Cache::instance()
-{
-    static Cache cache;
-    return cache;
-}
-
 Cache::Cache() = default;
 Cache::~Cache() = default;
 

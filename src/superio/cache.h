@@ -17,9 +17,6 @@ namespace ravo::superio {
 
 class Cache {
 public:
-    // The app-wide cache, keyed by the build's cache key once init() ran.
-    static Cache &instance();
-
     Cache();
     ~Cache();
 

@@ -50,8 +50,6 @@ QString fingerprintOf(const QSslCertificate &certificate)
 SecureConnectionManager::SecureConnectionManager(SecureContext context, ClientCreate onClientCreate)
     : _context(std::move(context)), _onClientCreate(std::move(onClientCreate))
 {
-    if (!_context.dns)
-        _context.dns = &DNS::instance();
 }
 
 SecureConnectionManager::~SecureConnectionManager()
@@ -133,7 +131,7 @@ QCoro::Task<std::unique_ptr<QAbstractSocket>> SecureConnectionManager::createSoc
 {
     const http::Timeout connectTimeout =
         request.connectTimeout && request.connectTimeout->count() > 0 ? request.connectTimeout : std::nullopt;
-    const std::optional<QString> resolved = co_await _context.dns->lookupAsync(uri.host());
+    const std::optional<QString> resolved = co_await _context.dns.lookupAsync(uri.host());
     const QString address = resolved.value_or(uri.host());
     const quint16 port = quint16(uri.port(defaultPort(uri)));
 

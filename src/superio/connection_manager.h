@@ -31,7 +31,7 @@ struct ConnectionSettings {
 
 // Where the transport looks things up. Tests inject their own resolver and CA set.
 struct SecureContext {
-    DNS *dns = nullptr;                                   // default: DNS::instance()
+    DNS &dns;
     std::optional<QList<QSslCertificate>> caCertificates; // default: the system's
 };
 
@@ -39,7 +39,7 @@ class SecureConnectionManager : public std::enable_shared_from_this<SecureConnec
 public:
     using ClientCreate = std::function<void(const QUrl &uri, ConnectionSettings &settings)>;
 
-    explicit SecureConnectionManager(SecureContext context = {}, ClientCreate onClientCreate = {});
+    explicit SecureConnectionManager(SecureContext context, ClientCreate onClientCreate = {});
     ~SecureConnectionManager();
 
     // An idle connection closes after this.
@@ -55,7 +55,6 @@ public:
     void removeConnection(const std::shared_ptr<ClientConnection> &connection);
     void close();
 
-    int pooledConnections() const { return int(_transports.size()); }
 
     static QString keyOf(const QUrl &uri);
 

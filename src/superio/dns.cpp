@@ -52,17 +52,6 @@ QList<QUrl> providerList(const char *option)
 
 } // namespace
 
-DNS &DNS::instance()
-{
-    static DNS dns;
-    return dns;
-}
-
-QCoro::Task<> DNS::init()
-{
-    co_await instance().load();
-}
-
 QList<QUrl> DNS::overseasProviders()
 {
     return providerList(RAVO_DOH_OVERSEAS);
@@ -81,10 +70,10 @@ bool DNS::neverResolves(const QString &host)
     return name == u"invalid" || name.endsWith(QStringLiteral(".invalid"));
 }
 
-DNS::DNS(bool china, bool overseas)
+DNS::DNS(Cache &cache, bool china, bool overseas)
     : DNS(std::make_unique<DohResolver>((overseas ? overseasProviders() : QList<QUrl>())
                                         + (china ? chinaProviders() : QList<QUrl>())),
-          Cache::instance())
+          cache)
 {
 }
 

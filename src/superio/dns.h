@@ -17,13 +17,8 @@ class Cache;
 
 class DNS {
 public:
-    // The app-wide resolver (both provider groups) on Cache::instance().
-    static DNS &instance();
-    // Loads the persisted answers into instance().
-    static QCoro::Task<> init();
-
     // The public resolvers: the overseas group followed by the China group, as enabled.
-    explicit DNS(bool china = true, bool overseas = true);
+    explicit DNS(Cache &cache, bool china = true, bool overseas = true);
     DNS(std::unique_ptr<DohResolver> resolver, Cache &cache);
     ~DNS();
 

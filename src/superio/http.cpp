@@ -5,7 +5,6 @@
 #include "superio/logger.h"
 #include "superio/relay_request.h"
 #include "superio/socket_io.h"
-#include "superio/superio.h"
 #include "util/spawn.h"
 
 #include <QCoroAbstractSocket>
@@ -57,12 +56,6 @@ QByteArray randomToken()
 }
 
 } // namespace
-
-HTTP &HTTP::instance()
-{
-    static HTTP relay([](http::Client &client) { Superio::instance().secure(client); });
-    return relay;
-}
 
 HTTP::HTTP(Secure secure, RelayTimeouts timeouts)
     : _secure(std::move(secure)), _timeouts(timeouts), _path("/proxy/" + randomToken())

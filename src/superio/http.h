@@ -34,9 +34,6 @@ public:
     // Binds a client to the secure transport with the current secure URL.
     using Secure = std::function<void(http::Client &client)>;
 
-    // The app-wide relay, bound through Superio::instance().
-    static HTTP &instance();
-
     explicit HTTP(Secure secure, RelayTimeouts timeouts = {});
     ~HTTP();
 

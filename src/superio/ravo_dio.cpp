@@ -34,12 +34,6 @@ QStringList withoutDuplicates(const QStringList &list)
 
 } // namespace
 
-RavoDio &RavoDio::instance()
-{
-    static RavoDio dio(superio::Superio::instance());
-    return dio;
-}
-
 RavoDio::RavoDio(superio::Superio &superio) : _superio(superio), _apis(builtinApis()), _secureUri(builtinSecureUri()) {}
 
 QStringList RavoDio::builtinApis()

@@ -23,8 +23,6 @@ struct SuperioOptions;
 
 class RavoDio {
 public:
-    static RavoDio &instance();
-
     explicit RavoDio(superio::Superio &superio);
 
     // Run on every client built for real requests (not on probes): the JSON-RPC layer

@@ -25,6 +25,6 @@ private:
 };
 
 // Replaces the client's adapter; every new connection gets `secureUri` as its secure URL.
-http::Client &secureDio(http::Client &client, std::optional<QUrl> secureUri, SecureContext context = {});
+http::Client &secureDio(http::Client &client, std::optional<QUrl> secureUri, SecureContext context);
 
 } // namespace ravo::superio

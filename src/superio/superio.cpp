@@ -18,17 +18,9 @@ std::optional<QUrl> present(const QUrl &uri)
 }
 } // namespace
 
-Superio &Superio::instance()
+Superio::Superio(Cache &cache, DNS &dns, HTTP &relay)
+    : _cache(cache), _dns(dns), _relay(relay), _context{.dns = dns}
 {
-    static Superio superio(Cache::instance(), DNS::instance(), HTTP::instance());
-    return superio;
-}
-
-Superio::Superio(Cache &cache, DNS &dns, HTTP &relay, SecureContext context)
-    : _cache(cache), _dns(dns), _relay(relay), _context(std::move(context))
-{
-    if (!_context.dns)
-        _context.dns = &_dns;
 }
 
 Superio::~Superio() = default;

@@ -15,10 +15,7 @@ class HTTP;
 
 class Superio {
 public:
-    // The app-wide transport on Cache::instance(), DNS::instance() and HTTP::instance().
-    static Superio &instance();
-
-    Superio(Cache &cache, DNS &dns, HTTP &relay, SecureContext context = {});
+    Superio(Cache &cache, DNS &dns, HTTP &relay);
     ~Superio();
 
     QCoro::Task<> init(SuperioOptions options);

@@ -129,6 +129,7 @@ Rectangle {
                 visible: page.screen?.websiteButtonVisible ?? false
                 enabled: !(page.screen?.pending ?? false)
                 name: "apps"
+                label: "網站導航"
                 color: Theme.primary
                 Rectangle {
                     anchors.fill: parent

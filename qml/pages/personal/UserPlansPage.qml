@@ -22,15 +22,13 @@ AppLoaderPage {
             Repeater {
                 model: page.controller.cards
                 UserPlanCard {
-                    required property var modelData
                     x: 16
                     width: page.width - 32
-                    card: modelData
                 }
             }
             EmptyView {
                 objectName: "noPlans"
-                visible: page.controller.cards.length === 0
+                visible: page.controller.cards.count === 0
                 width: page.width
                 height: 300
                 what: "套餐"

@@ -33,7 +33,7 @@ TabLoaderPage {
 
     component CouponList: Item {
         id: tab
-        property var coupons: []
+        property CouponListModel coupons
         property bool spent: false
 
         ListView {
@@ -46,9 +46,7 @@ TabLoaderPage {
             clip: true
             model: tab.coupons
             delegate: CouponCard {
-                required property var modelData
                 width: ListView.view.width
-                coupon: modelData
                 showStateHint: tab.spent
                 control: useButton
             }

@@ -49,11 +49,10 @@ Item {
                 Repeater {
                     model: page.controller.cards
                     PlanCard {
-                        required property var modelData
+                        id: card
                         x: 16
                         width: parent.width - 32
-                        card: modelData
-                        onBuy: page.controller.preBuy(modelData.planId)
+                        onBuy: page.controller.preBuy(card.planId)
                     }
                 }
                 EmptyView {

@@ -12,9 +12,9 @@ AppPage {
     title: "選擇優惠券"
     required property PlansController controller
     readonly property int planId: route ? Number(route.param("plan_id")) : 0
-    // Again whenever the shop ranks the coupons anew.
-    readonly property var usable: { controller.cards; return controller.usableCoupons(planId) }
-    readonly property var unusable: { controller.cards; return controller.unusableCoupons(planId) }
+    readonly property CouponListModel usable: controller.usableCoupons
+    readonly property CouponListModel unusable: controller.unusableCoupons
+    Component.onCompleted: controller.showCouponsOf(planId)
 
     Column {
         width: page.width
@@ -22,18 +22,16 @@ AppPage {
         bottomPadding: 16
 
         Heading {
-            visible: page.usable.length > 0
-            text: "可用優惠券（" + page.usable.length + "）"
+            visible: page.usable.count > 0
+            text: "可用優惠券（" + page.usable.count + "）"
         }
         Repeater {
             model: page.usable
             CouponCard {
                 id: usableCard
-                required property var modelData
                 required property int index
                 objectName: "usableCoupon" + index
                 width: page.width
-                coupon: modelData
                 control: Component {
                     RadioButton {
                         objectName: "couponRadio"
@@ -45,21 +43,19 @@ AppPage {
             }
         }
         Heading {
-            visible: page.unusable.length > 0
-            text: "不可用優惠券（" + page.unusable.length + "）"
+            visible: page.unusable.count > 0
+            text: "不可用優惠券（" + page.unusable.count + "）"
         }
         Repeater {
             model: page.unusable
             CouponCard {
-                required property var modelData
                 width: page.width
-                coupon: modelData
                 showStateHint: true
             }
         }
         EmptyView {
             objectName: "noCoupons"
-            visible: page.usable.length === 0 && page.unusable.length === 0
+            visible: page.usable.count === 0 && page.unusable.count === 0
             width: page.width
             height: 300
             what: "優惠券"

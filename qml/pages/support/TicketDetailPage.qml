@@ -17,7 +17,9 @@ AppLoaderPage {
         },
         IconButton {
             objectName: "closeTicket"
-            name: "close"
+            // A check, not "×": it settles the ticket; "×" would read as leaving the screen.
+            name: "task_alt"
+            label: "關閉問題"
             visible: page.controller?.closable ?? false
             onClicked: page.controller.askToClose()
         }

@@ -105,6 +105,13 @@ Item {
             enabled: !connect.pending
             onTapped: connect.tapped()
         }
+        KeyboardAction {
+            objectName: "connectKeys"
+            name: connect.stateText
+            enabled: !connect.pending
+            ringRadius: button.radius
+            onTriggered: connect.tapped()
+        }
     }
 
     DualCircularProgressIndicator {

@@ -5,14 +5,23 @@ import Ravo
 
 // A coupon as a ticket: the value and its threshold, a dashed tear line, then the title
 // and either the expiry line or the state hint, and an optional control at the right.
-// `coupon` is a card of CouponFace. Four looks:
+// A row of a coupon list model. Four looks:
 //   expiry, no control: the page's colour edge to edge (the new-coupon dialog);
 //   expiry, control: surface variant with side margins (unspent coupons, the choice);
 //   state hint, control: dimmed and without the control (used and expired coupons);
 //   state hint, no control: surface variant with side margins (coupons that do not fit).
 Item {
     id: card
-    property var coupon: ({})
+    objectName: "couponCard"
+    required property string title
+    required property string prefix
+    required property string number
+    required property string suffix
+    required property string threshold
+    required property string expiry
+    required property bool expiryUrgent
+    required property string stateHint
+    required property bool stateHintDisabled
     property Component control: null
     property bool showStateHint: false
     readonly property bool dimmed: showStateHint && control !== null
@@ -44,14 +53,14 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     Text {
                         anchors.baseline: number.baseline
-                        text: card.coupon.prefix || ""
+                        text: card.prefix
                         font: Typography.bodySmall
                         color: Theme.error
                     }
                     Text {
                         id: number
                         objectName: "couponNumber"
-                        text: card.coupon.number || ""
+                        text: card.number
                         font.family: Typography.family
                         font.pixelSize: 28
                         font.bold: true
@@ -59,14 +68,14 @@ Item {
                     }
                     Text {
                         anchors.baseline: number.baseline
-                        text: card.coupon.suffix || ""
+                        text: card.suffix
                         font: Typography.bodySmall
                         color: Theme.error
                     }
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: card.coupon.threshold || ""
+                    text: card.threshold
                     font: Typography.bodySmall
                     color: Theme.onSurfaceVariant
                 }
@@ -97,7 +106,7 @@ Item {
                 spacing: 6
                 Text {
                     width: parent.width
-                    text: card.coupon.title || ""
+                    text: card.title
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: Typography.titleSmall
@@ -105,11 +114,11 @@ Item {
                 }
                 Text {
                     objectName: "couponLine"
-                    text: card.showStateHint ? (card.coupon.stateHint || "") : (card.coupon.expiry || "")
+                    text: card.showStateHint ? card.stateHint : card.expiry
                     font: Typography.bodySmall
                     color: card.showStateHint
-                           ? (card.coupon.stateHintDisabled ? Theme.alpha(Theme.onSurface, 0.38) : Theme.onSurfaceVariant)
-                           : (card.coupon.expiryUrgent ? Theme.error : Theme.onSurfaceVariant)
+                           ? (card.stateHintDisabled ? Theme.alpha(Theme.onSurface, 0.38) : Theme.onSurfaceVariant)
+                           : (card.expiryUrgent ? Theme.error : Theme.onSurfaceVariant)
                 }
             }
 

@@ -12,9 +12,18 @@ ListView {
     clip: true
     interactive: contentHeight > height
     model: coupons
+    // The service's new coupons arrive as cards (CouponFace::card), not as a model.
     delegate: CouponCard {
         required property var modelData
         width: ListView.view.width
-        coupon: modelData
+        title: modelData.title
+        prefix: modelData.prefix
+        number: modelData.number
+        suffix: modelData.suffix
+        threshold: modelData.threshold
+        expiry: modelData.expiry
+        expiryUrgent: modelData.expiryUrgent
+        stateHint: modelData.stateHint
+        stateHintDisabled: modelData.stateHintDisabled
     }
 }

@@ -3,16 +3,15 @@ import QtQuick.Controls
 import Ravo
 
 // The proxy mode in words, leading to the settings screen.
-AbstractButton {
+Pressable {
     id: button
     implicitWidth: contentItem.implicitWidth + 32
     implicitHeight: 40
-    hoverEnabled: true
 
     background: Rectangle {
         radius: height / 2
         color: Theme.onSurface
-        opacity: button.pressed ? 0.10 : button.hovered ? 0.05 : 0
+        opacity: (button.pressed || button.visualFocus) ? 0.12 : button.hovered ? 0.05 : 0
     }
     contentItem: Item {
         implicitWidth: children[0].implicitWidth

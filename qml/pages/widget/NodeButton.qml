@@ -5,7 +5,7 @@ import Ravo
 
 // The current node as a pill: its icon, its name (shortened in the middle), the
 // high-speed mark for high-speed lines, and a chevron to the nodes screen.
-AbstractButton {
+Pressable {
     id: button
     property var node: ({})
     property bool highSpeed: false
@@ -13,7 +13,7 @@ AbstractButton {
     readonly property real markWidth: 14 * 15 / 12
     implicitWidth: 260
     implicitHeight: 48
-    hoverEnabled: true
+    Accessible.name: "線路：" + (node.name || "")
 
     background: Rectangle {
         radius: height / 2
@@ -22,7 +22,7 @@ AbstractButton {
             anchors.fill: parent
             radius: parent.radius
             color: Theme.onSurface
-            opacity: button.pressed ? 0.10 : button.hovered ? 0.05 : 0
+            opacity: (button.pressed || button.visualFocus) ? 0.12 : button.hovered ? 0.05 : 0
         }
     }
     contentItem: Row {

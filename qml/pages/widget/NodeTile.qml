@@ -138,6 +138,14 @@ Item {
             id: tap
             onTapped: tile.tapped()
         }
+        KeyboardAction {
+            name: tile.name
+            role: Accessible.ListItem
+            checkable: true
+            checked: tile.selected
+            ringRadius: card.radius
+            onTriggered: tile.tapped()
+        }
     }
 
     readonly property var markNames: {

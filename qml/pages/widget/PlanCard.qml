@@ -7,7 +7,16 @@ import Ravo
 // "立即購買". `card` is a PlanCardFace.
 Rectangle {
     id: planCard
-    property var card: ({})
+    objectName: "planCard"
+    // A row of the shop's plan model.
+    required property double planId
+    required property string title
+    required property string priceLine
+    required property bool discounted
+    required property string couponLine
+    required property string savedTag
+    required property string description
+    required property list<string> labels
     signal buy()
 
     implicitHeight: content.implicitHeight + 32
@@ -23,26 +32,26 @@ Rectangle {
 
         Text {
             Layout.fillWidth: true
-            text: planCard.card.title || ""
+            text: planCard.title
             font: Typography.titleMedium
             color: Theme.onSurface
             elide: Text.ElideRight
         }
         Text {
             objectName: "priceLine"
-            text: planCard.card.priceLine || ""
+            text: planCard.priceLine
             font.family: Typography.family
-            font.pixelSize: planCard.card.discounted ? 14 : 22
-            font.strikeout: planCard.card.discounted === true
-            color: planCard.card.discounted ? Theme.alpha(Theme.onSurface, 0.38) : Theme.primary
+            font.pixelSize: planCard.discounted ? 14 : 22
+            font.strikeout: planCard.discounted
+            color: planCard.discounted ? Theme.alpha(Theme.onSurface, 0.38) : Theme.primary
         }
         Row {
-            visible: planCard.card.discounted === true
+            visible: planCard.discounted
             spacing: 8
             Text {
                 objectName: "couponLine"
                 anchors.verticalCenter: parent.verticalCenter
-                text: planCard.card.couponLine || ""
+                text: planCard.couponLine
                 font: Typography.titleLarge
                 color: Theme.primary
             }
@@ -56,7 +65,7 @@ Rectangle {
                     id: saved
                     objectName: "savedTag"
                     anchors.centerIn: parent
-                    text: planCard.card.savedTag || ""
+                    text: planCard.savedTag
                     font: Typography.labelMedium
                     color: Theme.onError
                 }
@@ -64,7 +73,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            text: planCard.card.description || ""
+            text: planCard.description
             font: Typography.bodyMedium
             color: Theme.onSurfaceVariant
             wrapMode: Text.Wrap
@@ -72,10 +81,10 @@ Rectangle {
         }
         Flow {
             Layout.fillWidth: true
-            visible: (planCard.card.labels || []).length > 0
+            visible: planCard.labels.length > 0
             spacing: 6
             Repeater {
-                model: planCard.card.labels || []
+                model: planCard.labels
                 Rectangle {
                     required property string modelData
                     width: chip.implicitWidth + 16

@@ -24,11 +24,20 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: row.tapped()
     }
+    KeyboardAction {
+        name: row.text
+        role: Accessible.RadioButton
+        checkable: true
+        checked: row.checked
+        onTriggered: row.tapped()
+    }
     RadioButton {
         x: 8
         anchors.verticalCenter: parent.verticalCenter
         checkable: false
         checked: row.checked
+        focusPolicy: Qt.NoFocus
+        Accessible.ignored: true
         onClicked: row.tapped()
     }
     Text {

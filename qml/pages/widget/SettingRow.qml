@@ -32,6 +32,15 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: row.tapped()
     }
+    // The row is one control: a switch row reads as a check box with its state.
+    KeyboardAction {
+        name: row.title
+        role: row.hasSwitch ? Accessible.CheckBox : Accessible.Button
+        checkable: row.hasSwitch
+        checked: row.checked
+        enabled: row.enabled
+        onTriggered: row.tapped()
+    }
     Column {
         id: texts
         x: 16
@@ -83,6 +92,8 @@ Item {
             // The row's action decides; the switch only shows the outcome.
             checkable: false
             checked: row.checked
+            focusPolicy: Qt.NoFocus
+            Accessible.ignored: true
             onClicked: row.tapped()
         }
     }

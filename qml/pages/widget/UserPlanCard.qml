@@ -4,18 +4,28 @@ import QtQuick.Layouts
 import Ravo
 
 // One plan the user holds: its name and end, devices and the next data reset, and for a
-// plan with a data limit how much of it is used. `card` is a UserPlanFace; the plan in
-// force is filled, the others outlined.
+// plan with a data limit how much of it is used; the plan in force is filled, the others
+// outlined. A row of the user's plans model.
 Rectangle {
     id: planCard
-    property var card: ({})
+    objectName: "userPlanCard"
+    required property string name
+    required property string validity
+    required property bool expired
+    required property bool active
+    required property string devices
+    required property string reset
+    required property bool hasQuota
+    required property real progress
+    required property string used
+    required property string remaining
 
     implicitHeight: content.implicitHeight + 32
     radius: 12
-    color: card.active ? Theme.primaryContainer : "transparent"
-    border.width: card.active ? 0 : 1
+    color: planCard.active ? Theme.primaryContainer : "transparent"
+    border.width: planCard.active ? 0 : 1
     border.color: Theme.outlineVariant
-    readonly property color ink: card.active ? Theme.onPrimaryContainer : Theme.onSurface
+    readonly property color ink: planCard.active ? Theme.onPrimaryContainer : Theme.onSurface
 
     ColumnLayout {
         id: content
@@ -28,14 +38,14 @@ Rectangle {
             Layout.fillWidth: true
             Text {
                 Layout.fillWidth: true
-                text: planCard.card.name || ""
+                text: planCard.name
                 font: Typography.titleMedium
                 color: planCard.ink
             }
             Column {
                 Text {
                     anchors.right: parent.right
-                    visible: planCard.card.expired === true
+                    visible: planCard.expired
                     text: "已過期"
                     font: Typography.labelLarge
                     color: Theme.error
@@ -43,44 +53,44 @@ Rectangle {
                 Text {
                     objectName: "validity"
                     anchors.right: parent.right
-                    text: planCard.card.validity || ""
-                    font: planCard.card.expired ? Typography.bodySmall : Typography.bodyMedium
-                    color: planCard.card.expired ? Theme.alpha(Theme.onSurface, 0.38) : planCard.ink
+                    text: planCard.validity
+                    font: planCard.expired ? Typography.bodySmall : Typography.bodyMedium
+                    color: planCard.expired ? Theme.alpha(Theme.onSurface, 0.38) : planCard.ink
                 }
             }
         }
         Row {
             spacing: 12
             Text {
-                text: planCard.card.devices || ""
+                text: planCard.devices
                 font: Typography.bodyMedium
                 color: planCard.ink
             }
             Text {
-                visible: (planCard.card.reset || "") !== ""
-                text: planCard.card.reset || ""
+                visible: planCard.reset !== ""
+                text: planCard.reset
                 font: Typography.bodyMedium
                 color: planCard.ink
             }
         }
         ProgressBar {
-            visible: planCard.card.hasQuota === true
+            visible: planCard.hasQuota
             Layout.fillWidth: true
-            value: planCard.card.progress || 0
+            value: planCard.progress
         }
         RowLayout {
-            visible: planCard.card.hasQuota === true
+            visible: planCard.hasQuota
             Layout.fillWidth: true
             Text {
                 objectName: "used"
                 Layout.fillWidth: true
-                text: planCard.card.used || ""
+                text: planCard.used
                 font: Typography.bodySmall
                 color: planCard.ink
             }
             Text {
                 objectName: "remaining"
-                text: planCard.card.remaining || ""
+                text: planCard.remaining
                 font: Typography.bodySmall
                 color: planCard.ink
             }

@@ -57,13 +57,11 @@ Item {
             clip: true
             cellWidth: width / 4
             cellHeight: cellWidth
-            model: sheet.sheetModel ? sheet.sheetModel.websites : []
+            model: sheet.sheetModel ? sheet.sheetModel.websites : null
             delegate: WebsiteTile {
-                required property var modelData
                 required property int index
                 width: grid.cellWidth
                 height: grid.cellHeight
-                site: modelData
                 onTapped: sheet.sheetModel.openWebsite(index)
             }
         }

@@ -7,7 +7,9 @@ import Ravo
 Item {
     id: tile
     objectName: "websiteTile"
-    property var site: ({})
+    // A row of the website model.
+    required property string name
+    required property string imageUri
     signal tapped()
 
     Rectangle {
@@ -27,13 +29,13 @@ Item {
             CachedImage {
                 id: picture
                 anchors.fill: parent
-                url: tile.site.imageUri || ""
+                url: tile.imageUri
                 placeholder: web
                 errorView: web
             }
             QQ.Loader {
                 anchors.centerIn: parent
-                active: !tile.site.imageUri
+                active: tile.imageUri === ""
                 sourceComponent: web
             }
         }
@@ -41,7 +43,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: tile.width - 8
             horizontalAlignment: Text.AlignHCenter
-            text: tile.site.name || ""
+            text: tile.name
             elide: Text.ElideRight
             font: Typography.bodySmall
             color: Theme.onSurface

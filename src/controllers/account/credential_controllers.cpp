@@ -9,6 +9,7 @@
 #include "rpc/user.h"
 #include "services/session_service.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 
@@ -35,7 +36,7 @@ EmailController::EmailController(Registry &registry, QObject *parent) : VcodeFor
 QCoro::Task<std::optional<QString>> EmailController::sendCode()
 {
     std::exception_ptr failure;
-    co_await capture(rpc::UserProxy().sendCode(m_email->text().trimmed(), 0), failure);
+    co_await capture(rpc::UserProxy(superio::dioOf(registry())).sendCode(m_email->text().trimmed(), 0), failure);
     if (failure)
         co_return account::refusalText(failure, bindingRefusals(QStringLiteral("發送過於頻繁")));
     co_return std::nullopt;
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<QString>> EmailController::act()
     QPointer<EmailController> self(this);
     Registry &registry = this->registry();
     std::exception_ptr failure;
-    co_await capture(rpc::UserProxy().confirmCode(email, m_code->text().trimmed(), 0), failure);
+    co_await capture(rpc::UserProxy(superio::dioOf(registry)).confirmCode(email, m_code->text().trimmed(), 0), failure);
     if (failure)
         co_return account::refusalText(failure, bindingRefusals(QStringLiteral("驗證碼錯誤")));
     models::UserProfile bound;
@@ -85,7 +86,7 @@ QCoro::Task<std::optional<QString>> PasswordController::act()
     Registry &registry = this->registry();
     std::exception_ptr failure;
     const std::optional<models::Session> session =
-        co_await capture(rpc::UserProxy().changePassword(m_password->text(), old), failure);
+        co_await capture(rpc::UserProxy(superio::dioOf(registry)).changePassword(m_password->text(), old), failure);
     if (failure) {
         // Named: g++ 12 mishandles a braced temporary in a co_return.
         const account::Refusals refusals{{-403, QStringLiteral("密碼錯誤")}};

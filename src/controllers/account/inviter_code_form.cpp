@@ -7,6 +7,7 @@
 #include "models/user_profile.h"
 #include "rpc/user.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 
@@ -58,7 +59,7 @@ QCoro::Task<std::optional<QString>> InviterCodeForm::act()
     QPointer<InviterCodeForm> self(this);
     Registry &registry = this->registry();
     std::exception_ptr failure;
-    co_await capture(rpc::UserProxy().bindInviter(code), failure);
+    co_await capture(rpc::UserProxy(superio::dioOf(registry)).bindInviter(code), failure);
     if (failure) {
         // Named: g++ 12 mishandles a braced temporary in a co_return.
         const account::Refusals refusals{{-404, QStringLiteral("邀請碼不存在")},

@@ -7,6 +7,7 @@
 #include "rpc/user.h"
 #include "services/sign_in.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 
 #include <QPointer>
@@ -42,7 +43,9 @@ QCoro::Task<std::optional<QString>> LoginController::act()
     SignIn signIn(registry());
     std::exception_ptr failure;
     // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
-    const SignIn::ObtainSession obtain = [name, password] { return rpc::UserProxy().login(name, password); };
+    const SignIn::ObtainSession obtain = [&dio = superio::dioOf(registry()), name, password] {
+        return rpc::UserProxy(dio).login(name, password);
+    };
     const std::optional<QString> message = co_await capture(signIn.run(obtain), failure);
     if (failure) {
         // Named: g++ 12 mishandles a braced temporary in a co_return.

@@ -6,6 +6,7 @@
 #include "core/route_names.h"
 #include "rpc/user.h"
 #include "services/sign_in.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 
@@ -48,7 +49,8 @@ OrderForgotAccountController::OrderForgotAccountController(Registry &registry, Q
 QCoro::Task<std::optional<QString>> OrderForgotAccountController::act()
 {
     const QString order = m_order->text().trimmed();
-    return recoverInto(this, registry(), [order] { return rpc::UserProxy().loginByTradeNo(order); },
+    return recoverInto(this, registry(),
+                       [&dio = superio::dioOf(registry()), order] { return rpc::UserProxy(dio).loginByTradeNo(order); },
                        {{-404, QStringLiteral("訂單不存在")}}, SignIn::Profile::Awaited, std::nullopt);
 }
 
@@ -70,8 +72,8 @@ QCoro::Task<std::optional<QString>> OrderForgotPasswordController::act()
     const QString password = m_password->text();
     const account::Refusals refusals{{-404, QStringLiteral("訂單不存在")}};
     // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
-    const SignIn::ObtainSession obtain = [order, password] {
-        return rpc::UserProxy().resetPasswordByTradeNo(order, password);
+    const SignIn::ObtainSession obtain = [&dio = superio::dioOf(registry()), order, password] {
+        return rpc::UserProxy(dio).resetPasswordByTradeNo(order, password);
     };
     co_return co_await recoverInto(this, registry(), obtain, refusals, SignIn::Profile::InBackground,
                                    account::passwordSetText);
@@ -89,7 +91,7 @@ EmailForgotPasswordController::EmailForgotPasswordController(Registry &registry,
 QCoro::Task<std::optional<QString>> EmailForgotPasswordController::sendCode()
 {
     std::exception_ptr failure;
-    co_await capture(rpc::UserProxy().sendCode(m_email->text().trimmed(), 1), failure);
+    co_await capture(rpc::UserProxy(superio::dioOf(registry())).sendCode(m_email->text().trimmed(), 1), failure);
     if (failure) {
         // Named: g++ 12 mishandles a braced temporary in a co_return.
         const account::Refusals refusals{{-401, QStringLiteral("電郵未綁定，請綁定電郵或嘗試其他方式")},
@@ -105,7 +107,7 @@ QCoro::Task<std::optional<QString>> EmailForgotPasswordController::act()
     QPointer<EmailForgotPasswordController> self(this);
     Registry &registry = this->registry();
     std::exception_ptr failure;
-    co_await capture(rpc::UserProxy().confirmCode(email, m_code->text().trimmed(), 1), failure);
+    co_await capture(rpc::UserProxy(superio::dioOf(registry)).confirmCode(email, m_code->text().trimmed(), 1), failure);
     if (failure) {
         // Named: g++ 12 mishandles a braced temporary in a co_return.
         const account::Refusals refusals{{-401, QStringLiteral("電郵未綁定")}, {-403, QStringLiteral("驗證碼錯誤")}};
@@ -133,8 +135,8 @@ QCoro::Task<std::optional<QString>> NewEmailForgotPasswordController::act()
     const QString password = m_password->text();
     const account::Refusals refusals{{-404, QStringLiteral("電郵不存在")}, {-403, QStringLiteral("驗證碼已失效")}};
     // Named before the co_await: g++ 12 destroys a temporary closure of a co_await twice.
-    const SignIn::ObtainSession obtain = [email, password] {
-        return rpc::UserProxy().resetPasswordByEmail(email, password);
+    const SignIn::ObtainSession obtain = [&dio = superio::dioOf(registry()), email, password] {
+        return rpc::UserProxy(dio).resetPasswordByEmail(email, password);
     };
     co_return co_await recoverInto(this, registry(), obtain, refusals, SignIn::Profile::InBackground,
                                    account::passwordSetText);

@@ -8,6 +8,7 @@
 #include "services/loading_dialog.h"
 #include "services/sign_in.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
 
@@ -45,8 +46,8 @@ QCoro::Task<> WelcomeController::registerAccount()
     Registry &registry = m_registry;
     bool isNew = false;
     SignIn signIn(registry);
-    auto obtain = [&isNew]() -> QCoro::Task<models::Session> {
-        models::Session session = co_await rpc::UserProxy().registerAccount();
+    auto obtain = [&isNew, &registry]() -> QCoro::Task<models::Session> {
+        models::Session session = co_await rpc::UserProxy(superio::dioOf(registry)).registerAccount();
         isNew = session.isNew > 0;
         co_return session;
     };

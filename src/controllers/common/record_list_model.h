@@ -7,6 +7,8 @@
 
 namespace ravo {
 
+// Subclasses name this base with its namespace: the QML type registrar only links a
+// prototype written in full, and without it qmllint does not know their count.
 class RecordListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -1,12 +1,14 @@
 #include "controllers/connect/banner_feed.h"
 
+#include "core/qml_registry.h"
 #include "rpc/system.h"
+#include "superio/transport.h"
 #include "util/spawn.h"
 
 namespace ravo {
 
 BannerFeed::BannerFeed(QObject *parent)
-    : BannerFeed([] { return rpc::SystemProxy().ads(); }, defaultInterval, parent)
+    : BannerFeed([this] { return rpc::SystemProxy(superio::dioOf(registryOf(this))).ads(); }, defaultInterval, parent)
 {
 }
 

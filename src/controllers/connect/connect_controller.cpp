@@ -7,6 +7,7 @@
 #include "services/guards.h"
 #include "services/node_service.h"
 #include "services/setting_service.h"
+#include "superio/transport.h"
 #include "util/logger.h"
 #include "util/spawn.h"
 
@@ -98,31 +99,13 @@ void ConnectController::pickNode(qint64 nodeId)
 
 void ConnectController::reloadWebsites()
 {
-    m_websites.clear();
-    emit websitesChanged();
+    m_websites.setWebsites({});
     auto show = [](ConnectController &self, const std::optional<QList<models::Website>> &websites) {
-        if (!websites)
-            return;
-        self.m_websites = *websites;
-        emit self.websitesChanged();
+        if (websites)
+            self.m_websites.setWebsites(*websites);
     };
-    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy().websites())), show,
+    spawnFor(this, requestGuard(sessionGuard(m_registry, rpc::SystemProxy(superio::dioOf(m_registry)).websites())), show,
              QStringLiteral("load the websites"));
-}
-
-QVariantList ConnectController::websiteList() const
-{
-    QVariantList list;
-    for (const models::Website &site : m_websites) {
-        QVariantList nodes;
-        for (qint64 id : site.nodes())
-            nodes << id;
-        list << QVariantMap{{QStringLiteral("name"), site.name()},
-                            {QStringLiteral("nodes"), nodes},
-                            {QStringLiteral("imageUri"), site.imageUri()},
-                            {QStringLiteral("uri"), site.uri()}};
-    }
-    return list;
 }
 
 QCoro::Task<bool> ConnectController::syncNotificationPermission(bool on)

@@ -2,6 +2,7 @@
 // Behind the connect screen: the connection's state and the one button (both from
 // ConnectionService, which runs the connect sequence), the node lookup the screen shows, the
 // website shortcuts and the notification switch. Created by /home and kept until sign-out.
+#include "controllers/connect/website_list_model.h"
 #include "core/registry.h"
 #include "models/node.h"
 #include "models/website.h"
@@ -10,7 +11,6 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 #include <optional>
 
@@ -30,7 +30,7 @@ class ConnectController : public QObject, public RegistryHooks
     Q_PROPERTY(int state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool pending READ pending NOTIFY stateChanged)
     Q_PROPERTY(bool lookingUpNode READ lookingUpNode NOTIFY nodeChanged)
-    Q_PROPERTY(QVariantList websites READ websiteList NOTIFY websitesChanged)
+    Q_PROPERTY(ravo::WebsiteListModel *websites READ websiteModel CONSTANT)
     Q_PROPERTY(bool notification READ notification NOTIFY notificationChanged)
 public:
     // The services come from the registry, which must hold them for the controller's life.
@@ -45,7 +45,8 @@ public:
     bool lookingUpNode() const;
     // What the last node lookup failed with; empty while it runs or after it succeeded.
     QString nodeLookupError() const;
-    const QList<models::Website> &websites() const { return m_websites; }
+    const QList<models::Website> &websites() const { return m_websites.websites(); }
+    WebsiteListModel *websiteModel() { return &m_websites; }
     bool notification() const { return m_notification; }
 
     // The service's (see ConnectionService).
@@ -67,18 +68,15 @@ signals:
     void stateChanged();
     // The current node may have changed (the screen shows it).
     void nodeChanged();
-    void websitesChanged();
     void notificationChanged();
 
 private:
-    QVariantList websiteList() const;
-
     Registry &m_registry;
     SettingService &m_settings;
     NodeService &m_nodes;
     ConnectionService &m_connection;
     QPointer<LoadOperation> m_nodeLookup;
-    QList<models::Website> m_websites;
+    WebsiteListModel m_websites;
     bool m_notification = true;
 };
 

@@ -9,6 +9,7 @@
 #include "services/service_config.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "superio/transport.h"
 #include "util/spawn.h"
 
 #include <QPointer>
@@ -105,7 +106,7 @@ QCoro::Task<> HomeController::updatePlans()
 
 void HomeController::logout()
 {
-    spawn(rpc::UserProxy().logout(), QStringLiteral("logout call"));
+    spawn(rpc::UserProxy(superio::dioOf(m_registry)).logout(), QStringLiteral("logout call"));
     spawn(sessionLogout(m_registry, true), QStringLiteral("sign out"));
 }
 

@@ -7,7 +7,7 @@
 
 namespace ravo {
 
-class NodeListModel : public RecordListModel
+class NodeListModel : public ravo::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -7,6 +7,7 @@
 #include "services/guards.h"
 #include "services/node_permission.h"
 #include "services/node_service.h"
+#include "superio/transport.h"
 #include "util/logger.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -17,7 +18,7 @@ NodesController::NodesController(Registry &registry, ListNodes list, QObject *pa
     : QObject(parent), m_registry(registry), m_list(std::move(list))
 {
     if (!m_list)
-        m_list = [](bool forceRefresh) { return rpc::NodeProxy().list(forceRefresh); };
+        m_list = [&dio = superio::dioOf(registry)](bool forceRefresh) { return rpc::NodeProxy(dio).list(forceRefresh); };
 }
 
 void NodesController::onInit()

@@ -114,13 +114,11 @@ QCoro::Task<> WebsiteFlow::connectInDialog(Registry &registry, QCoro::Task<bool>
 WebsiteSheet::WebsiteSheet(Registry &registry, QObject *parent)
     : QObject(parent), m_registry(registry), m_controller(registry.find<ConnectController>())
 {
-    if (m_controller)
-        connect(m_controller, &ConnectController::websitesChanged, this, &WebsiteSheet::websitesChanged);
 }
 
-QVariantList WebsiteSheet::websites() const
+WebsiteListModel *WebsiteSheet::websites() const
 {
-    return m_controller ? m_controller->property("websites").toList() : QVariantList();
+    return m_controller ? m_controller->websiteModel() : nullptr;
 }
 
 void WebsiteSheet::openWebsite(int index)

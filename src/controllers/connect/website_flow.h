@@ -1,6 +1,7 @@
 #pragma once
 // A tap on a website shortcut: offer to connect first (or to move to a node that suits
 // the site), then open the site in the browser.
+#include "controllers/connect/website_list_model.h"
 #include "models/node.h"
 #include "models/user_plan.h"
 #include "models/website.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 #include <chrono>
 #include <functional>
@@ -63,16 +63,13 @@ class WebsiteSheet : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened by the connect screen")
-    Q_PROPERTY(QVariantList websites READ websites NOTIFY websitesChanged)
+    Q_PROPERTY(ravo::WebsiteListModel *websites READ websites CONSTANT)
 public:
     explicit WebsiteSheet(Registry &registry, QObject *parent = nullptr);
 
-    QVariantList websites() const;
+    WebsiteListModel *websites() const;
     // A tile was tapped: the website flow for that site.
     Q_INVOKABLE void openWebsite(int index);
-
-signals:
-    void websitesChanged();
 
 private:
     Registry &m_registry;

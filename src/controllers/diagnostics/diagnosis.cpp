@@ -11,6 +11,7 @@
 #include "services/vpn_service.h"
 #include "superio/dns.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/logger.h"
 
@@ -59,10 +60,12 @@ std::shared_ptr<Diagnosis> Diagnosis::create(Registry &registry, Options options
     if (options.portal.isEmpty())
         options.portal = NetworkTargets::portal();
     if (!options.resolver) {
-        options.resolver = [](bool china, bool overseas) { return std::make_unique<superio::DNS>(china, overseas); };
+        options.resolver = [&cache = registry.get<superio::Transport>().cache()](bool china, bool overseas) {
+            return std::make_unique<superio::DNS>(cache, china, overseas);
+        };
     }
     if (!options.resetTransport)
-        options.resetTransport = [] { return RavoDio::instance().reset(); };
+        options.resetTransport = [&dio = superio::dioOf(registry)] { return dio.reset(); };
     return std::shared_ptr<Diagnosis>(new Diagnosis(registry, std::move(options)));
 }
 
@@ -170,7 +173,7 @@ QCoro::Task<std::optional<QString>> Diagnosis::resolve(bool china, QString logPr
 
 QCoro::Task<bool> Diagnosis::checkService(int run)
 {
-    const rpc::SystemProxy system;
+    const rpc::SystemProxy system(superio::dioOf(m_registry));
     std::exception_ptr failure;
     co_await capture(system.supportTest(1, freshToken()), failure);
     if (!failure) {

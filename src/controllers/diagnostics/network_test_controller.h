@@ -39,7 +39,6 @@ public:
     bool interceptBack() override;
 
     NetworkTest *test() const { return m_test.get(); }
-    const std::shared_ptr<NetworkTest> &sharedTest() const { return m_test; }
     bool isRunning() const;
     QString stateText() const;
     QString nodeLine() const;

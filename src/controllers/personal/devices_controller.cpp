@@ -2,6 +2,7 @@
 
 #include "controllers/common/screen_load.h"
 #include "rpc/user.h"
+#include "superio/transport.h"
 #include "util/datetime.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -48,7 +49,7 @@ QCoro::Task<bool> DevicesController::load(bool forceRefresh)
     const QPointer<DevicesController> self(this);
     m_devices.clear();
     emit devicesChanged();
-    QList<models::Device> fetched = co_await rpc::UserProxy().devices(forceRefresh);
+    QList<models::Device> fetched = co_await rpc::UserProxy(superio::dioOf(m_registry)).devices(forceRefresh);
     if (self) {
         self->m_devices = std::move(fetched);
         emit self->devicesChanged();
@@ -90,7 +91,7 @@ QCoro::Task<> DevicesController::confirmAndDelete(models::Device device)
 
 void DevicesController::onDeviceDeleted(const models::Device &device)
 {
-    spawn(rpc::UserProxy().deleteDevice(device.id()), QStringLiteral("users.delete_device"));
+    spawn(rpc::UserProxy(superio::dioOf(m_registry)).deleteDevice(device.id()), QStringLiteral("users.delete_device"));
     m_devices.removeIf([id = device.id()](const models::Device &listed) { return listed.id() == id; });
     emit devicesChanged();
     Messenger::show(device.name() + QStringLiteral(" 已刪除"));

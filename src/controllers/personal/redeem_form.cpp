@@ -5,6 +5,7 @@
 #include "models/jrpc_error.h"
 #include "models/redeem_result.h"
 #include "rpc/user.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -82,7 +83,8 @@ QCoro::Task<std::optional<QString>> RedeemForm::act()
     Registry &registry = this->registry();
     const QPointer<RedeemForm> self(this);
     std::exception_ptr failure;
-    const std::optional<models::RedeemResult> result = co_await capture(rpc::UserProxy().redeemCode(code), failure);
+    const std::optional<models::RedeemResult> result =
+        co_await capture(rpc::UserProxy(superio::dioOf(registry)).redeemCode(code), failure);
     if (failure)
         co_return refusalText(failure);
 

@@ -5,6 +5,7 @@
 #include "platform/facilities.h"
 #include "rpc/share.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 
 namespace ravo {
 
@@ -22,7 +23,7 @@ QCoro::Task<bool> ShareController::load(bool)
 {
     const QPointer<ShareController> self(this);
     const QString code = inviteCode();
-    const models::ShareInfo info = co_await rpc::ShareProxy().info(code);
+    const models::ShareInfo info = co_await rpc::ShareProxy(superio::dioOf(m_registry)).info(code);
     if (self) {
         self->m_url = info.url;
         self->m_message = info.message;

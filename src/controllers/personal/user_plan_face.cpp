@@ -46,13 +46,4 @@ UserPlanFace UserPlanFace::of(const models::UserPlan &plan, const QDateTime &now
     return face;
 }
 
-QVariantMap UserPlanFace::toMap() const
-{
-    return {{QStringLiteral("name"), name},         {QStringLiteral("validity"), validity},
-            {QStringLiteral("expired"), expired},   {QStringLiteral("active"), active},
-            {QStringLiteral("devices"), devices},   {QStringLiteral("reset"), reset},
-            {QStringLiteral("hasQuota"), hasQuota}, {QStringLiteral("progress"), progress},
-            {QStringLiteral("used"), used},         {QStringLiteral("remaining"), remaining}};
-}
-
 } // namespace ravo

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 namespace ravo {
 
@@ -22,7 +21,6 @@ struct UserPlanFace
     QString remaining; // "剩餘 0.1GB / 共 10GB"
 
     static UserPlanFace of(const models::UserPlan &plan, const QDateTime &now);
-    QVariantMap toMap() const;
 };
 
 } // namespace ravo

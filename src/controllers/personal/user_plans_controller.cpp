@@ -1,7 +1,6 @@
 #include "controllers/personal/user_plans_controller.h"
 
 #include "controllers/common/screen_load.h"
-#include "controllers/personal/user_plan_face.h"
 #include "core/registry.h"
 #include "services/user_service.h"
 
@@ -9,16 +8,13 @@ namespace ravo {
 
 UserPlansController::UserPlansController(Registry &registry, QObject *parent) : QObject(parent), m_registry(registry)
 {
-    connect(&registry.get<UserService>(), &UserService::plansChanged, this, &UserPlansController::cardsChanged);
+    connect(&registry.get<UserService>(), &UserService::plansChanged, this, &UserPlansController::takePlans);
+    takePlans();
 }
 
-QVariantList UserPlansController::cards() const
+void UserPlansController::takePlans()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QVariantList cards;
-    for (const models::UserPlan &plan : m_registry.get<UserService>().plans())
-        cards << UserPlanFace::of(plan, now).toMap();
-    return cards;
+    m_cards.setPlans(m_registry.get<UserService>().plans());
 }
 
 LoadOperation *UserPlansController::startLoad(bool forceRefresh)

@@ -4,10 +4,10 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
-#include "models/coupon_face.h"
 #include "models/coupon_tabs.h"
 #include "rpc/coupon.h"
 #include "services/setting_service.h"
+#include "superio/transport.h"
 
 #include <algorithm>
 
@@ -15,15 +15,6 @@ namespace ravo {
 
 namespace {
 const QString latestCouponKey = QStringLiteral("latest_coupon");
-
-QVariantList cards(const QList<models::Coupon> &coupons)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QVariantList list;
-    for (const models::Coupon &coupon : coupons)
-        list << models::CouponFace::card(coupon, now);
-    return list;
-}
 } // namespace
 
 CouponsController::CouponsController(Registry &registry, QObject *parent) : QObject(parent), m_registry(registry) {}
@@ -32,7 +23,8 @@ QCoro::Task<bool> CouponsController::loadAll(bool forceRefresh, int unfilter)
 {
     const QPointer<CouponsController> self(this);
     Registry &registry = m_registry;
-    const QList<models::Coupon> coupons = co_await rpc::CouponProxy().list(unfilter, forceRefresh);
+    const QList<models::Coupon> coupons =
+        co_await rpc::CouponProxy(superio::dioOf(m_registry)).list(unfilter, forceRefresh);
     if (self)
         self->publish(coupons, unfilter);
 
@@ -49,11 +41,11 @@ void CouponsController::publish(const QList<models::Coupon> &coupons, int unfilt
 {
     if (unfilter == everyCoupon) {
         models::CouponTabs tabs = models::CouponTabs::of(coupons);
-        m_unspent = std::move(tabs.unspent);
-        m_used = std::move(tabs.used);
-        m_expired = std::move(tabs.expired);
+        m_unspent.setCoupons(std::move(tabs.unspent));
+        m_used.setCoupons(std::move(tabs.used));
+        m_expired.setCoupons(std::move(tabs.expired));
     } else {
-        m_unspent = coupons;
+        m_unspent.setCoupons(coupons);
     }
     emit listsChanged();
 }
@@ -68,21 +60,6 @@ LoadOperation *CouponsController::startLoad(bool forceRefresh)
 void CouponsController::openPlans()
 {
     m_registry.get<Navigator>().go(routes::plans);
-}
-
-QVariantList CouponsController::unspentCards() const
-{
-    return cards(m_unspent);
-}
-
-QVariantList CouponsController::usedCards() const
-{
-    return cards(m_used);
-}
-
-QVariantList CouponsController::expiredCards() const
-{
-    return cards(m_expired);
 }
 
 } // namespace ravo

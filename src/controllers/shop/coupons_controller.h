@@ -3,12 +3,12 @@
 // ranks. /personal/coupons and /plans bind it; one already registered is shared, so the
 // shop opened from the coupons screen refills that screen's unspent list.
 #include "controllers/common/load_operation.h"
+#include "controllers/shop/coupon_list_model.h"
 #include "models/coupon.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 namespace ravo {
@@ -20,10 +20,10 @@ class CouponsController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("bound to the /personal/coupons and /plans routes")
-    // Coupon cards (see CouponFace::card) of each tab.
-    Q_PROPERTY(QVariantList unspent READ unspentCards NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList used READ usedCards NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList expired READ expiredCards NOTIFY listsChanged)
+    // The coupon cards of each tab.
+    Q_PROPERTY(ravo::CouponListModel *unspent READ unspentCards CONSTANT)
+    Q_PROPERTY(ravo::CouponListModel *used READ usedCards CONSTANT)
+    Q_PROPERTY(ravo::CouponListModel *expired READ expiredCards CONSTANT)
     Q_PROPERTY(ravo::LoadOperation *operation READ operation NOTIFY loadChanged)
 public:
     static constexpr int everyCoupon = 1;
@@ -31,9 +31,9 @@ public:
 
     explicit CouponsController(Registry &registry, QObject *parent = nullptr);
 
-    const QList<models::Coupon> &unspent() const { return m_unspent; }
-    const QList<models::Coupon> &used() const { return m_used; }
-    const QList<models::Coupon> &expired() const { return m_expired; }
+    const QList<models::Coupon> &unspent() const { return m_unspent.coupons(); }
+    const QList<models::Coupon> &used() const { return m_used.coupons(); }
+    const QList<models::Coupon> &expired() const { return m_expired.coupons(); }
     LoadOperation *operation() const { return m_operation; }
 
     // coupons.list. With `unfilter` everyCoupon the answer is sorted into the three tabs,
@@ -46,9 +46,9 @@ public:
     // "使用": to the shop.
     Q_INVOKABLE void openPlans();
 
-    QVariantList unspentCards() const;
-    QVariantList usedCards() const;
-    QVariantList expiredCards() const;
+    CouponListModel *unspentCards() { return &m_unspent; }
+    CouponListModel *usedCards() { return &m_used; }
+    CouponListModel *expiredCards() { return &m_expired; }
 
 signals:
     void listsChanged();
@@ -58,9 +58,9 @@ private:
     void publish(const QList<models::Coupon> &coupons, int unfilter);
 
     Registry &m_registry;
-    QList<models::Coupon> m_unspent;
-    QList<models::Coupon> m_used;
-    QList<models::Coupon> m_expired;
+    CouponListModel m_unspent;
+    CouponListModel m_used;
+    CouponListModel m_expired;
     QPointer<LoadOperation> m_operation;
 };
 

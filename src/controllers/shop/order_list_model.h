@@ -6,7 +6,7 @@
 
 namespace ravo {
 
-class OrderListModel : public RecordListModel
+class OrderListModel : public ravo::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

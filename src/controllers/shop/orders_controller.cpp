@@ -10,6 +10,7 @@
 #include "models/jrpc_error.h"
 #include "rpc/order.h"
 #include "services/loading_dialog.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
 
@@ -23,10 +24,10 @@ namespace {
 // is gone (-404) or can no longer be paid (-403).
 using Repaid = std::variant<models::Payment, QString>;
 
-QCoro::Task<Repaid> issuePayment(qint64 orderId)
+QCoro::Task<Repaid> issuePayment(RavoDio &dio, qint64 orderId)
 {
     try {
-        co_return co_await rpc::OrderProxy().repay(orderId);
+        co_return co_await rpc::OrderProxy(dio).repay(orderId);
     } catch (const JrpcError &error) {
         if (error.code() == -404)
             co_return OrdersController::orderGoneText;
@@ -42,7 +43,7 @@ OrdersController::OrdersController(Registry &registry, QObject *parent) : QObjec
 
 QCoro::Task<bool> OrdersController::load(bool forceRefresh)
 {
-    co_await forOwner(this, rpc::OrderProxy().list(forceRefresh), &OrdersController::publish);
+    co_await forOwner(this, rpc::OrderProxy(superio::dioOf(m_registry)).list(forceRefresh), &OrdersController::publish);
     co_return true;
 }
 
@@ -77,7 +78,8 @@ QCoro::Task<> OrdersController::repay(models::Order order)
     const bool goOn = co_await disconnectBeforePurchase(registry);
     if (!goOn)
         co_return;
-    const auto repaid = co_await LoadingDialog::show(issuePayment(order.id()), QStringLiteral("正在獲取訂單"));
+    const auto repaid =
+        co_await LoadingDialog::show(issuePayment(superio::dioOf(m_registry), order.id()), QStringLiteral("正在獲取訂單"));
     if (!repaid)
         co_return; // the loading dialog told the user
     if (const auto *refusal = std::get_if<QString>(&*repaid)) {

@@ -9,6 +9,7 @@
 #include "services/app_lifecycle.h"
 #include "services/links.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
 #include "util/url.h"
@@ -112,7 +113,7 @@ QCoro::Task<bool> PayController::check(bool force)
     const QString tradeNo = m_face.outTradeNo;
     int state = -1;
     try {
-        state = co_await rpc::OrderProxy().query(tradeNo, force);
+        state = co_await rpc::OrderProxy(superio::dioOf(m_registry)).query(tradeNo, force);
     } catch (const JrpcError &) {
         state = -1; // a refusal: not paid yet
     }

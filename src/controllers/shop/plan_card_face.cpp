@@ -42,14 +42,6 @@ PlanCardFace PlanCardFace::of(const models::Plan &plan, const models::RankCoupon
     return face;
 }
 
-QVariantMap PlanCardFace::toMap() const
-{
-    return {{QStringLiteral("title"), title},         {QStringLiteral("priceLine"), priceLine},
-            {QStringLiteral("discounted"), discounted}, {QStringLiteral("couponLine"), couponLine},
-            {QStringLiteral("savedTag"), savedTag},   {QStringLiteral("description"), description},
-            {QStringLiteral("labels"), labels}};
-}
-
 PurchaseSheetFace PurchaseSheetFace::of(qint64 price, const models::RankCoupons &rank, int index)
 {
     PurchaseSheetFace face;

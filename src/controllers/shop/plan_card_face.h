@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace ravo {
 
@@ -20,7 +19,6 @@ struct PlanCardFace
     QStringList labels;
 
     static PlanCardFace of(const models::Plan &plan, const models::RankCoupons &rank);
-    QVariantMap toMap() const;
 };
 
 struct PurchaseSheetFace

@@ -2,20 +2,19 @@
 
 #include "controllers/shop/coupons_controller.h"
 #include "controllers/shop/pay_face.h"
-#include "controllers/shop/plan_card_face.h"
 #include "controllers/shop/purchase_gate.h"
 #include "controllers/shop/purchase_sheet.h"
 #include "controllers/common/screen_load.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/route_names.h"
-#include "models/coupon_face.h"
 #include "models/jrpc_error.h"
 #include "rpc/order.h"
 #include "rpc/plan.h"
 #include "services/loading_dialog.h"
 #include "services/service_config.h"
 #include "services/setting_service.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -27,10 +26,10 @@ const QString planComparedKey = QStringLiteral("plan_compared");
 constexpr qint64 orderGoneCode = -404;
 
 // orders.create; none when the service says the plan or the coupon is gone.
-QCoro::Task<std::optional<models::Payment>> createOrder(qint64 planId, qint64 couponId)
+QCoro::Task<std::optional<models::Payment>> createOrder(RavoDio &dio, qint64 planId, qint64 couponId)
 {
     try {
-        co_return co_await rpc::OrderProxy().create(planId, couponId);
+        co_return co_await rpc::OrderProxy(dio).create(planId, couponId);
     } catch (const JrpcError &error) {
         if (error.code() != orderGoneCode)
             throw;
@@ -80,7 +79,7 @@ QCoro::Task<bool> PlansController::load(bool forceRefresh)
     const QPointer<CouponsController> coupons = m_coupons;
     if (coupons)
         co_await coupons->loadAll(forceRefresh, CouponsController::unspentOnly);
-    QList<models::Plan> plans = co_await rpc::PlanProxy().list(forceRefresh);
+    QList<models::Plan> plans = co_await rpc::PlanProxy(superio::dioOf(m_registry)).list(forceRefresh);
     if (self)
         self->publishPlans(std::move(plans));
     co_return true;
@@ -109,7 +108,8 @@ void PlansController::rankAll()
     m_ranks.clear();
     for (const models::Plan &plan : std::as_const(m_plans))
         m_ranks.insert(plan.id(), models::rankCoupons(coupons, plan.price(), now));
-    emit plansChanged();
+    fillCouponChoice();
+    showCards();
 }
 
 LoadOperation *PlansController::startLoad(bool forceRefresh)
@@ -146,17 +146,15 @@ void PlansController::setReloading(bool reloading)
     emit reloadingChanged();
 }
 
-QVariantList PlansController::cards() const
+void PlansController::showCards()
 {
-    QVariantList cards;
-    for (const models::Plan &plan : m_plans) {
-        if (models::levelCode(plan) != m_selectedLevel)
-            continue;
-        QVariantMap card = PlanCardFace::of(plan, m_ranks.value(plan.id())).toMap();
-        card.insert(QStringLiteral("planId"), plan.id());
-        cards << card;
+    QList<PlanOffer> offers;
+    for (const models::Plan &plan : std::as_const(m_plans)) {
+        if (models::levelCode(plan) == m_selectedLevel)
+            offers << PlanOffer{plan, m_ranks.value(plan.id())};
     }
-    return cards;
+    m_cards.setOffers(std::move(offers));
+    emit plansChanged();
 }
 
 QVariantList PlansController::levelList() const
@@ -173,7 +171,7 @@ void PlansController::setSelectedLevel(const QString &level)
         return;
     m_selectedLevel = level;
     emit selectedLevelChanged();
-    emit plansChanged();
+    showCards();
 }
 
 void PlansController::setSelectedCouponIndex(int index)
@@ -207,26 +205,28 @@ void PlansController::openCouponChoice(qint64 planId)
                                                           {QStringLiteral("coupon_idx"), m_selectedCouponIndex}});
 }
 
-QVariantList PlansController::couponCards(const QList<models::PartCoupon> &parts) const
+QList<models::Coupon> PlansController::couponsOf(const QList<models::PartCoupon> &parts) const
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QList<models::Coupon> coupons = m_coupons ? m_coupons->unspent() : QList<models::Coupon>();
-    QVariantList cards;
+    QList<models::Coupon> ranked;
     for (const models::PartCoupon &part : parts) {
         if (part.index >= 0 && part.index < coupons.size())
-            cards << models::CouponFace::card(coupons[part.index], now);
+            ranked << coupons[part.index];
     }
-    return cards;
+    return ranked;
 }
 
-QVariantList PlansController::usableCoupons(qint64 planId) const
+void PlansController::showCouponsOf(qint64 planId)
 {
-    return couponCards(rank(planId).usable);
+    m_choicePlanId = planId;
+    fillCouponChoice();
 }
 
-QVariantList PlansController::unusableCoupons(qint64 planId) const
+void PlansController::fillCouponChoice()
 {
-    return couponCards(rank(planId).unusable);
+    const models::RankCoupons ranked = rank(m_choicePlanId);
+    m_usableCoupons.setCoupons(couponsOf(ranked.usable));
+    m_unusableCoupons.setCoupons(couponsOf(ranked.unusable));
 }
 
 void PlansController::chooseCoupon(int position)
@@ -295,7 +295,8 @@ QCoro::Task<> PlansController::buy(models::Plan plan, qint64 couponId)
     const bool goOn = co_await disconnectBeforePurchase(registry);
     if (!goOn)
         co_return;
-    const auto created = co_await LoadingDialog::show(createOrder(plan.id(), couponId), QStringLiteral("正在創建訂單"));
+    const auto created = co_await LoadingDialog::show(createOrder(superio::dioOf(m_registry), plan.id(), couponId),
+                                                      QStringLiteral("正在創建訂單"));
     if (!created)
         co_return; // the loading dialog told the user
     if (!*created) {

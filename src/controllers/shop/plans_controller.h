@@ -2,6 +2,8 @@
 // Behind the shop (/plans): the plans on sale by level, what the user's coupons save on
 // each, the comparison table, and the purchase up to the payment screen.
 #include "controllers/common/load_operation.h"
+#include "controllers/shop/coupon_list_model.h"
+#include "controllers/shop/plan_list_model.h"
 #include "models/coupon_rank.h"
 #include "models/plan.h"
 #include "models/plan_levels.h"
@@ -28,8 +30,8 @@ class PlansController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("bound to the /plans route")
-    // Cards (PlanCardFace) of the plans of the selected level, in the service's order.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY plansChanged)
+    // The cards of the plans of the selected level, in the service's order.
+    Q_PROPERTY(ravo::PlanListModel *cards READ cards CONSTANT)
     Q_PROPERTY(bool hasPlans READ hasPlans NOTIFY plansChanged)
     // [{label, code}] in the order LITE, PRO, PREMIUM, only levels that have plans.
     Q_PROPERTY(QVariantList levels READ levelList NOTIFY levelsChanged)
@@ -37,6 +39,10 @@ class PlansController : public QObject
     // Index into the usable coupons of the plan being bought; -1 for none.
     Q_PROPERTY(int selectedCouponIndex READ selectedCouponIndex WRITE setSelectedCouponIndex NOTIFY
                    selectedCouponIndexChanged)
+    // The coupon choice (/plans/coupons): the chosen plan's usable and unusable coupons in
+    // rank order.
+    Q_PROPERTY(ravo::CouponListModel *usableCoupons READ usableCoupons CONSTANT)
+    Q_PROPERTY(ravo::CouponListModel *unusableCoupons READ unusableCoupons CONSTANT)
     Q_PROPERTY(bool reloading READ reloading NOTIFY reloadingChanged)
     Q_PROPERTY(ravo::LoadOperation *operation READ operation NOTIFY loadChanged)
     // The comparison page: whether it may open, its columns [{label, width}] and rows
@@ -60,7 +66,7 @@ public:
     models::RankCoupons rank(qint64 planId) const { return m_ranks.value(planId); }
     std::optional<models::Plan> plan(qint64 planId) const;
 
-    QVariantList cards() const;
+    PlanListModel *cards() { return &m_cards; }
     bool hasPlans() const { return !m_plans.isEmpty(); }
     QVariantList levelList() const;
     QString selectedLevel() const { return m_selectedLevel; }
@@ -85,9 +91,10 @@ public:
     Q_INVOKABLE void preBuy(qint64 planId);
     // The coupon choice of the plan being bought (/plans/coupons).
     Q_INVOKABLE void openCouponChoice(qint64 planId);
-    // Coupon cards of a plan's usable / unusable coupons in rank order.
-    Q_INVOKABLE QVariantList usableCoupons(qint64 planId) const;
-    Q_INVOKABLE QVariantList unusableCoupons(qint64 planId) const;
+    // The coupon choice shows this plan's coupons, ranked again whenever the shop ranks.
+    Q_INVOKABLE void showCouponsOf(qint64 planId);
+    CouponListModel *usableCoupons() { return &m_usableCoupons; }
+    CouponListModel *unusableCoupons() { return &m_unusableCoupons; }
     // A radio of the choice: selects that coupon, or clears the choice when it was selected.
     Q_INVOKABLE void chooseCoupon(int position);
     // The coupon id of the current choice on the plan; 0 for none.
@@ -117,7 +124,9 @@ private:
     void publishPlans(QList<models::Plan> plans);
     void rankAll();
     void setReloading(bool reloading);
-    QVariantList couponCards(const QList<models::PartCoupon> &parts) const;
+    QList<models::Coupon> couponsOf(const QList<models::PartCoupon> &parts) const;
+    void fillCouponChoice();
+    void showCards();
     const QList<QStringList> &compareTable() const;
 
     Registry &m_registry;
@@ -128,6 +137,10 @@ private:
     QHash<qint64, models::RankCoupons> m_ranks;
     QString m_selectedLevel;
     int m_selectedCouponIndex = -1;
+    qint64 m_choicePlanId = 0;
+    CouponListModel m_usableCoupons;
+    PlanListModel m_cards;
+    CouponListModel m_unusableCoupons;
     bool m_reloading = false;
     bool m_compareOffered = false;
     QPointer<LoadOperation> m_operation;

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "rpc/ticket.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 
 namespace ravo {
@@ -17,9 +18,9 @@ const QList<std::pair<QString, QString>> ticketTypes = {
     {QStringLiteral("其他"), QStringLiteral("0")},
 };
 
-QCoro::Task<> createTicket(int type, QString title, QString content)
+QCoro::Task<> createTicket(RavoDio &dio, int type, QString title, QString content)
 {
-    co_await rpc::TicketProxy().create(type, title, content);
+    co_await rpc::TicketProxy(dio).create(type, title, content);
 }
 } // namespace
 
@@ -63,7 +64,7 @@ bool NewTicketForm::canSubmit() const
 
 QCoro::Task<> NewTicketForm::request()
 {
-    return createTicket(m_typeCode.toInt(), m_title, content());
+    return createTicket(superio::dioOf(m_registry), m_typeCode.toInt(), m_title, content());
 }
 
 QCoro::Task<> NewTicketForm::succeeded()

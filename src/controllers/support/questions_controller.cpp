@@ -3,6 +3,7 @@
 #include "controllers/common/load_operation.h"
 #include "controllers/common/screen_load.h"
 #include "rpc/system.h"
+#include "superio/transport.h"
 #include "util/spawn.h"
 
 namespace ravo {
@@ -18,7 +19,7 @@ QString QuestionsController::header(int index, const models::HelpInfo &help)
 
 QCoro::Task<bool> QuestionsController::load()
 {
-    co_await forOwner(this, rpc::SystemProxy().helps(), &QuestionsController::publish);
+    co_await forOwner(this, rpc::SystemProxy(superio::dioOf(m_registry)).helps(), &QuestionsController::publish);
     co_return true;
 }
 

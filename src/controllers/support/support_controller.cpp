@@ -9,6 +9,7 @@
 #include "services/setting_service.h"
 #include "services/support_contacts.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/logger.h"
 #include "util/url.h"
@@ -114,7 +115,8 @@ QCoro::Task<bool> SupportController::load()
     const QPointer<SupportController> self(this);
     SettingService &settings = m_registry.get<SettingService>();
     std::exception_ptr serviceFailure;
-    std::optional<models::SupportInfo> contacts = co_await capture(rpc::SystemProxy().support(), serviceFailure);
+    std::optional<models::SupportInfo> contacts =
+        co_await capture(rpc::SystemProxy(superio::dioOf(m_registry)).support(), serviceFailure);
     std::exception_ptr storeFailure;
     if (!contacts) {
         qCWarning(lcApp) << "support contacts unavailable; showing the stored ones";

@@ -7,6 +7,7 @@
 #include "core/route_names.h"
 #include "rpc/ticket.h"
 #include "services/guards.h"
+#include "superio/transport.h"
 #include "util/capture.h"
 #include "util/logger.h"
 #include "util/messenger.h"
@@ -55,7 +56,7 @@ void TicketController::publish(models::Ticket ticket, bool change)
 
 QCoro::Task<bool> TicketController::loadTicket()
 {
-    co_await forOwner(this, rpc::TicketProxy().ticketsDetail(numericId()),
+    co_await forOwner(this, rpc::TicketProxy(superio::dioOf(m_registry)).ticketsDetail(numericId()),
                       [](TicketController &self, models::Ticket ticket) { self.publish(std::move(ticket), false); });
     co_return true;
 }
@@ -67,7 +68,7 @@ LoadOperation *TicketController::startLoad()
 
 QCoro::Task<> TicketController::response(QString content)
 {
-    co_await forOwner(this, rpc::TicketProxy().reply(numericId(), content),
+    co_await forOwner(this, rpc::TicketProxy(superio::dioOf(m_registry)).reply(numericId(), content),
                       [](TicketController &self, QList<models::TicketResp> responses) {
                           self.publish(self.m_ticket.withResponses(std::move(responses))
                                            .withState(models::TicketState::awaiting),
@@ -77,7 +78,7 @@ QCoro::Task<> TicketController::response(QString content)
 
 QCoro::Task<> TicketController::close()
 {
-    co_await forOwner(this, rpc::TicketProxy().close(numericId()), [](TicketController &self) {
+    co_await forOwner(this, rpc::TicketProxy(superio::dioOf(m_registry)).close(numericId()), [](TicketController &self) {
         self.publish(self.m_ticket.withState(models::TicketState::closed), true);
     });
 }

@@ -6,7 +6,7 @@
 
 namespace ravo {
 
-class TicketListModel : public RecordListModel
+class TicketListModel : public ravo::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

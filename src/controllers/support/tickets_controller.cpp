@@ -7,6 +7,7 @@
 #include "core/route_names.h"
 #include "models/in_state.h"
 #include "rpc/ticket.h"
+#include "superio/transport.h"
 #include "util/spawn.h"
 
 namespace ravo {
@@ -15,7 +16,8 @@ TicketsController::TicketsController(Registry &registry, QObject *parent) : QObj
 
 QCoro::Task<bool> TicketsController::load(bool forceRefresh)
 {
-    co_await forOwner(this, rpc::TicketProxy().ticketsList(forceRefresh), &TicketsController::publish);
+    co_await forOwner(this, rpc::TicketProxy(superio::dioOf(m_registry)).ticketsList(forceRefresh),
+                      &TicketsController::publish);
     co_return true;
 }
 

@@ -317,7 +317,7 @@ TEST_F(Demo, NewUserBuysAPlanPaysInTheBrowserAndSeesItsPlan)
         [&] {
             for (QQuickItem *button : screen->findAll(QStringLiteral("buyPlan"))) {
                 for (QQuickItem *up = button; up; up = up->parentItem()) {
-                    if (up->property("card").toMap().value("title").toString().startsWith(u"PRO 季付"))
+                    if (up->objectName() == u"planCard" && up->property("title").toString().startsWith(u"PRO 季付"))
                         buy = button;
                 }
             }

@@ -100,7 +100,7 @@ qint64 Road::changeNode(const QString &nodeName, QStringList &seen)
         [&] {
             const QList<QQuickItem *> tiles = m_screen.findAll(QStringLiteral("nodeTile"));
             auto it = std::find_if(tiles.begin(), tiles.end(), [&](QQuickItem *candidate) {
-                return candidate->property("node").toMap().value("name").toString() == nodeName;
+                return candidate->property("name").toString() == nodeName;
             });
             tile = it == tiles.end() ? nullptr : *it;
             return tile != nullptr;

@@ -17,6 +17,7 @@
 #include <QCoroTimer>
 #include <gtest/gtest.h>
 
+#include "superio/transport.h"
 #include "wait.h"
 
 using namespace ravo;
@@ -24,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One emulator and one API client for the suite; each test signs in afresh.
+// One emulator for the suite; each test has its own transport and signs in afresh.
 class HomeControllerTest : public ::testing::Test
 {
 protected:
@@ -32,7 +33,6 @@ protected:
     {
         service = new ravo::testing::ServiceProcess;
         ASSERT_TRUE(service->start({QStringLiteral("--quiet")})) << service->error().toStdString();
-        rpc::installResponseCache(RavoDio::instance());
     }
     static void TearDownTestSuite()
     {
@@ -46,16 +46,18 @@ protected:
         settings = owned.get();
         test::wait(settings->setString(QStringLiteral("apis"), service->baseUrl()));
         test::wait(settings->setString(QStringLiteral("secure_url"), service->secureUrl()));
-        test::wait(RavoDio::instance().init(settings->store()));
+        auto &dio = registry.put(std::make_unique<superio::Transport>())->dio();
+        rpc::installResponseCache(dio);
+        test::wait(dio.init(settings->store()));
         registry.put(std::move(owned));
         session = registry.put(SessionService::create(*settings));
         rpc::RavoModule::setSessionSource([s = session] { return rpc::SessionCredentials{s->id(), s->token()}; });
-        auto &user = *registry.put(UserService::create(*settings));
+        auto &user = *registry.put(UserService::create(*settings, dio));
         registry.put(NodeService::create(*settings, user));
-        config = registry.put(std::make_unique<ServiceConfig>(*settings));
+        config = registry.put(std::make_unique<ServiceConfig>(*settings, dio));
 
         const models::Session signedIn = test::wait(
-            rpc::UserProxy().login(QStringLiteral("10000001"), QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD)));
+            rpc::UserProxy(dio).login(QStringLiteral("10000001"), QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD)));
         test::wait(session->setToken(signedIn.token, signedIn.id));
     }
     void TearDown() override

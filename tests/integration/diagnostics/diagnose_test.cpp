@@ -12,6 +12,7 @@
 #include "superio/dns.h"
 #include "superio/doh_resolver.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/log_file.h"
 #include "util/spawn.h"
 #include "wait.h"
@@ -91,12 +92,12 @@ protected:
             asked << (china ? QStringLiteral("china") : QStringLiteral("overseas"));
             return std::make_unique<superio::DNS>(
                 std::make_unique<superio::DohResolver>(overseas ? firstProviders : secondProviders),
-                superio::Cache::instance());
+                registry.get<superio::Transport>().cache());
         };
         options.resetTransport = [this]() -> QCoro::Task<> {
             ++resets;
             if (resetForReal)
-                co_await RavoDio::instance().reset();
+                co_await superio::dioOf(registry).reset();
         };
         return Diagnosis::create(registry, std::move(options));
     }

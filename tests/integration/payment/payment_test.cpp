@@ -16,6 +16,7 @@
 #include "services/links.h"
 #include "services/sign_in.h"
 #include "services/user_service.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 
 #include "qt_printers.h"
@@ -79,7 +80,7 @@ protected:
         signUpNewDevice(QUuid::createUuid().toString(QUuid::WithoutBraces));
         SignIn(registry).enterHome();
         settle();
-        const models::Payment payment = test::wait(rpc::OrderProxy().create(kProQuarterly, 0));
+        const models::Payment payment = test::wait(rpc::OrderProxy(superio::dioOf(registry)).create(kProQuarterly, 0));
         const QVariantMap arguments = PayFace::arguments(payment, QStringLiteral("PRO 季付"), 0);
         spawnOpen(routes::pay, arguments);
         return PayFace::of(arguments);

@@ -5,7 +5,6 @@
 #include "qt_printers.h"
 #include "rpc/system.h"
 #include "rpc_fixture.h"
-#include "superio/ravo_dio.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
@@ -20,7 +19,7 @@ class JrpcCache : public RpcFixture {
 protected:
     QCoro::Task<QJsonValue> helps(rpc::JrpcOptions options = {})
     {
-        return rpc::RavoModule(QStringLiteral("system")).call(QStringLiteral("helps"), std::move(options));
+        return rpc::RavoModule(dio(), QStringLiteral("system")).call(QStringLiteral("helps"), std::move(options));
     }
     static void wait(std::chrono::milliseconds span) { QCoro::waitFor(QCoro::sleepFor(span)); }
 
@@ -74,25 +73,25 @@ TEST_F(JrpcCache, EqualCallsOnlyShareAnEntry)
     EXPECT_EQ(sent(), 2) << "the same version, module, method and parameters share an entry";
 
     credentials = {7, QStringLiteral("another-session")};
-    run(rpc::RavoModule(QStringLiteral("system")).call(QStringLiteral("helps")));
+    run(rpc::RavoModule(dio(), QStringLiteral("system")).call(QStringLiteral("helps")));
     EXPECT_EQ(sent(), 3) << "another session asks for itself";
-    run(rpc::RavoModule(QStringLiteral("system")).call(QStringLiteral("config")));
+    run(rpc::RavoModule(dio(), QStringLiteral("system")).call(QStringLiteral("config")));
     EXPECT_EQ(sent(), 4);
 }
 
 TEST_F(JrpcCache, WithoutAReplyAStoredAnswerStandsInUntilItIsTooOld)
 {
     useClient(200ms, 1500ms);
-    const auto stored = run(rpc::SystemProxy().helps());
+    const auto stored = run(rpc::SystemProxy(dio()).helps());
     wait(300ms);
 
     fault(helpsPath, {{"drop", true}});
-    const auto offline = run(rpc::SystemProxy().helps());
+    const auto offline = run(rpc::SystemProxy(dio()).helps());
     EXPECT_EQ(sent(), 2) << "it asked the service first";
     EXPECT_EQ(offline, stored);
 
     wait(1300ms);
-    EXPECT_EQ(failure<http::TransportError>(rpc::SystemProxy().helps()).kind(), http::TransportError::Kind::Connection);
+    EXPECT_EQ(failure<http::TransportError>(rpc::SystemProxy(dio()).helps()).kind(), http::TransportError::Kind::Connection);
 }
 
 TEST_F(JrpcCache, ServiceErrorsAndCancelledCallsAreNeverAnsweredFromTheCache)
@@ -113,13 +112,13 @@ TEST_F(JrpcCache, ServiceErrorsAndCancelledCallsAreNeverAnsweredFromTheCache)
 
 TEST_F(JrpcCache, EveryClientTheTransportBuildsStartsEmpty)
 {
-    rpc::installResponseCache(RavoDio::instance());
+    rpc::installResponseCache(dio());
     useClient();
-    const auto stored = run(rpc::SystemProxy().helps());
+    const auto stored = run(rpc::SystemProxy(dio()).helps());
 
     fault(helpsPath, {{"drop", true}});
-    EXPECT_EQ(run(rpc::SystemProxy().helps()), stored) << "this client's cache answers";
+    EXPECT_EQ(run(rpc::SystemProxy(dio()).helps()), stored) << "this client's cache answers";
 
     useClient(); // a new selector, as after a change of the API list
-    EXPECT_EQ(failure<http::TransportError>(rpc::SystemProxy().helps()).kind(), http::TransportError::Kind::Connection);
+    EXPECT_EQ(failure<http::TransportError>(rpc::SystemProxy(dio()).helps()).kind(), http::TransportError::Kind::Connection);
 }

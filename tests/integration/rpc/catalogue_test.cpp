@@ -44,7 +44,7 @@ auto find(const List &list, Pred pred)
 
 TEST_F(Catalogue, AccountOfASubscriber)
 {
-    const rpc::UserProxy users;
+    const rpc::UserProxy users(dio());
     const Session session = signIn(QStringLiteral("10000001"));
     EXPECT_FALSE(session.token.isEmpty());
     EXPECT_TRUE(session.id.has_value());
@@ -74,7 +74,7 @@ TEST_F(Catalogue, AccountOfASubscriber)
     EXPECT_EQ(lastSent().data, "device_id=" + QByteArray::number(windows.id()));
     EXPECT_EQ(run(users.devices(true)).size(), devices.size() - 1);
 
-    const ShareInfo share = run(rpc::ShareProxy().info(QStringLiteral("DEMO01")));
+    const ShareInfo share = run(rpc::ShareProxy(dio()).info(QStringLiteral("DEMO01")));
     EXPECT_EQ(share.inviteUsers, 3);
     EXPECT_EQ(share.rewards, 21);
     EXPECT_TRUE(share.url.endsWith(QStringLiteral("/i/DEMO01")));
@@ -85,7 +85,7 @@ TEST_F(Catalogue, AccountOfASubscriber)
 
 TEST_F(Catalogue, NodesForSubscribersAndExpiredTrials)
 {
-    const rpc::NodeProxy nodes;
+    const rpc::NodeProxy nodes(dio());
     signIn(QStringLiteral("10000001"));
 
     const QList<NodeGroup> groups = run(nodes.list());
@@ -122,16 +122,16 @@ TEST_F(Catalogue, PlansOrdersAndCoupons)
 {
     signIn(QStringLiteral("10000001"));
 
-    const QList<Plan> plans = run(rpc::PlanProxy().list());
+    const QList<Plan> plans = run(rpc::PlanProxy(dio()).list());
     ASSERT_EQ(plans.size(), 9);
     EXPECT_EQ(plans[3].name(), QStringLiteral("PRO 月付"));
     EXPECT_EQ(plans[3].price(), 1990);
     EXPECT_EQ(plans[1].label(), std::nullopt);
-    const PlanComparison table = run(rpc::PlanProxy().compare());
+    const PlanComparison table = run(rpc::PlanProxy(dio()).compare());
     ASSERT_EQ(table.size(), 6);
     EXPECT_EQ(table[1], (QStringList{"PRO線路", "0", "1", "1"}));
 
-    const rpc::CouponProxy coupons;
+    const rpc::CouponProxy coupons(dio());
     const QList<Coupon> all = run(coupons.list(1));
     EXPECT_EQ(all.size(), 8);
     EXPECT_EQ(find(all, [](const Coupon &c) { return c.title() == u"0.9折體驗券"; }).discount(), QStringLiteral("09"));
@@ -142,7 +142,7 @@ TEST_F(Catalogue, PlansOrdersAndCoupons)
     EXPECT_EQ(fresh.coupons.size(), 4) << "unused and not yet expired";
     EXPECT_TRUE(run(coupons.check(fresh.id)).coupons.isEmpty());
 
-    const rpc::OrderProxy orders;
+    const rpc::OrderProxy orders(dio());
     const QList<Order> history = run(orders.list());
     EXPECT_EQ(lastSent().url.path(), "/api/v2/orders/list");
     ASSERT_EQ(history.size(), 5);
@@ -172,7 +172,7 @@ TEST_F(Catalogue, PlansOrdersAndCoupons)
 TEST_F(Catalogue, SupportDesk)
 {
     signIn(QStringLiteral("10000001"));
-    const rpc::TicketProxy tickets;
+    const rpc::TicketProxy tickets(dio());
 
     const QList<Ticket> list = run(tickets.ticketsList());
     ASSERT_EQ(list.size(), 3);
@@ -199,7 +199,7 @@ TEST_F(Catalogue, SupportDesk)
 
 TEST_F(Catalogue, SystemModule)
 {
-    const rpc::SystemProxy system;
+    const rpc::SystemProxy system(dio());
     const ServiceConfig config = run(system.config());
     EXPECT_FALSE(config.apis.isEmpty());
     EXPECT_TRUE(config.secureUrl.has_value());
@@ -231,7 +231,7 @@ TEST_F(Catalogue, SystemModule)
 
 TEST_F(Catalogue, DeviceRegistrationAndRedeemCodes)
 {
-    const rpc::UserProxy users;
+    const rpc::UserProxy users(dio());
     const QString udid = run(users.udid(QStringLiteral("fingerprint-of-this-mac")));
     EXPECT_FALSE(carriesSession(lastSent()));
     EXPECT_FALSE(udid.isEmpty());
@@ -263,7 +263,7 @@ TEST_F(Catalogue, DeviceRegistrationAndRedeemCodes)
 
 TEST_F(Catalogue, EmailBindingAndRecovery)
 {
-    const rpc::UserProxy users;
+    const rpc::UserProxy users(dio());
     const QString email = QStringLiteral("trial@ravo.test");
     const Session trial = signIn(QStringLiteral("10000002"));
 

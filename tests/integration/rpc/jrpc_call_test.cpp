@@ -67,7 +67,7 @@ TEST_F(JrpcCall, IdentityParametersFollowAuthDeviceAndSession)
         SCOPED_TRACE(c.what);
         app.udid = c.udid;
         credentials = c.session;
-        run(rpc::RavoModule(QStringLiteral("system")).call(QStringLiteral("helps"), {.noCache = true}, c.auth));
+        run(rpc::RavoModule(dio(), QStringLiteral("system")).call(QStringLiteral("helps"), {.noCache = true}, c.auth));
         EXPECT_EQ(queryOf(lastSent()), common + c.identity);
     }
     app = AppInfo();
@@ -80,15 +80,15 @@ TEST_F(JrpcCall, PathCarriesTheVersionOfTheCallTheModuleOrV1)
         run(std::move(call));
         return lastSent().url.path();
     };
-    EXPECT_EQ(pathOf(rpc::RavoModule(QStringLiteral("system")).call(QStringLiteral("helps"))), "/api/v1/system/helps");
-    EXPECT_EQ(pathOf(rpc::RavoModule(QStringLiteral("nodes"), QStringLiteral("v2")).call(QStringLiteral("list"))),
+    EXPECT_EQ(pathOf(rpc::RavoModule(dio(), QStringLiteral("system")).call(QStringLiteral("helps"))), "/api/v1/system/helps");
+    EXPECT_EQ(pathOf(rpc::RavoModule(dio(), QStringLiteral("nodes"), QStringLiteral("v2")).call(QStringLiteral("list"))),
               "/api/v2/nodes/list");
-    EXPECT_EQ(pathOf(rpc::RavoModule(QStringLiteral("orders")).call(QStringLiteral("list"), {.ver = QStringLiteral("v2")})),
+    EXPECT_EQ(pathOf(rpc::RavoModule(dio(), QStringLiteral("orders")).call(QStringLiteral("list"), {.ver = QStringLiteral("v2")})),
               "/api/v2/orders/list");
 
     // a call's version overrides the module's; the service has no v1 node list
     const auto error = failure<JrpcError>(
-        rpc::RavoModule(QStringLiteral("nodes"), QStringLiteral("v2")).call(QStringLiteral("list"), {.ver = QStringLiteral("v1")}));
+        rpc::RavoModule(dio(), QStringLiteral("nodes"), QStringLiteral("v2")).call(QStringLiteral("list"), {.ver = QStringLiteral("v1")}));
     EXPECT_EQ(lastSent().url.path(), "/api/v1/nodes/list");
     EXPECT_EQ(error.code(), -404);
 }
@@ -97,15 +97,15 @@ TEST_F(JrpcCall, BodyIsAFormOnlyWhenParametersAreGiven)
 {
     signIn(QStringLiteral("10000004"));
 
-    run(rpc::SystemProxy().checkVersion());
+    run(rpc::SystemProxy(dio()).checkVersion());
     EXPECT_TRUE(lastSent().data.isEmpty());
     EXPECT_TRUE(lastSent().headers.isEmpty()) << "no content type and no other header";
 
-    run(rpc::SystemProxy().ads());
+    run(rpc::SystemProxy(dio()).ads());
     EXPECT_TRUE(lastSent().data.isEmpty());
     EXPECT_EQ(lastSent().headers.fields(), (QList<http::Headers::Field>{{"content-type", kForm.toUtf8()}}));
 
-    run(rpc::SystemProxy().websites());
+    run(rpc::SystemProxy(dio()).websites());
     EXPECT_TRUE(lastSent().data.isEmpty());
     EXPECT_EQ(lastSent().headers.value("content-type"), kForm.toUtf8());
 
@@ -113,14 +113,14 @@ TEST_F(JrpcCall, BodyIsAFormOnlyWhenParametersAreGiven)
     EXPECT_EQ(lastSent().data, "username=10000004&password=" + QByteArray(RAVO_SERVICE_DEMO_PASSWORD));
     EXPECT_EQ(lastSent().headers.value("content-type"), kForm.toUtf8());
 
-    EXPECT_EQ(failure<JrpcError>(rpc::OrderProxy().query(QStringLiteral("RV 0&1"), false)).code(), -404);
+    EXPECT_EQ(failure<JrpcError>(rpc::OrderProxy(dio()).query(QStringLiteral("RV 0&1"), false)).code(), -404);
     EXPECT_EQ(lastSent().data, "out_trade_no=RV%200%261&force=false");
 }
 
 TEST_F(JrpcCall, FailuresBecomeServiceErrorsOnlyWhenTheServiceAnswered)
 {
     const QString path = QStringLiteral("/api/v1/system/helps");
-    const auto call = [] { return rpc::RavoModule(QStringLiteral("system")).call(QStringLiteral("helps"), {.noCache = true}); };
+    const auto call = [] { return rpc::RavoModule(dio(), QStringLiteral("system")).call(QStringLiteral("helps"), {.noCache = true}); };
 
     const struct {
         const char *what;
@@ -151,7 +151,7 @@ TEST_F(JrpcCall, FailuresBecomeServiceErrorsOnlyWhenTheServiceAnswered)
     EXPECT_EQ(dropped.kind(), http::TransportError::Kind::Connection);
 
     // the service's own refusal
-    const JrpcError refused = failure<JrpcError>(rpc::UserProxy().login(QStringLiteral("10000004"), QStringLiteral("wrong-password")));
+    const JrpcError refused = failure<JrpcError>(rpc::UserProxy(dio()).login(QStringLiteral("10000004"), QStringLiteral("wrong-password")));
     EXPECT_EQ(refused.code(), -401);
     EXPECT_EQ(refused.message(), QStringLiteral("帳號或密碼錯誤"));
     EXPECT_EQ(refused.toString(), QStringLiteral("JrpcError [-401]: 帳號或密碼錯誤"));
@@ -175,7 +175,7 @@ TEST_F(JrpcCall, LogLinesNeverShowPasswords)
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
 
     signIn(QStringLiteral("10000004"));
-    failure<JrpcError>(rpc::UserProxy().changePassword(QStringLiteral("new-secret"), QStringLiteral("not-the-password")));
+    failure<JrpcError>(rpc::UserProxy(dio()).changePassword(QStringLiteral("new-secret"), QStringLiteral("not-the-password")));
 
     qInstallMessageHandler(previous);
     capturedLog = nullptr;

@@ -4,14 +4,17 @@
 
 #include "rpc/user.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/app_info.h"
 
 namespace ravo::testing {
 
 ServiceProcess *RpcFixture::service = nullptr;
+superio::Transport *RpcFixture::transport = nullptr;
 
 void RpcFixture::SetUpTestSuite()
 {
+    transport = new superio::Transport;
     service = new ServiceProcess;
     if (!service->start({QStringLiteral("--ss-server"), QStringLiteral("none"), QStringLiteral("--quiet")}))
         ADD_FAILURE() << "the emulator did not start: " << service->error().toStdString();
@@ -21,6 +24,13 @@ void RpcFixture::TearDownTestSuite()
 {
     delete service;
     service = nullptr;
+    delete transport;
+    transport = nullptr;
+}
+
+RavoDio &RpcFixture::dio()
+{
+    return transport->dio();
 }
 
 QJsonObject RpcFixture::admin(const QByteArray &method, const QString &path, const QJsonObject &body)
@@ -50,7 +60,7 @@ void RpcFixture::SetUp()
     AppInfo::instance().udid.clear();
     run(settings.setString(QStringLiteral("apis"), service->baseUrl()));
     run(settings.setString(QStringLiteral("secure_url"), service->secureUrl()));
-    RavoDio::instance().setOnClientCreated([this](http::Client &client) {
+    dio().setOnClientCreated([this](http::Client &client) {
         client.addInterceptor(std::make_shared<rpc::JrpcCacheInterceptor>(maxAge, maxStale));
         wire = std::make_shared<RecordingInterceptor>();
         client.addInterceptor(wire);
@@ -63,7 +73,7 @@ void RpcFixture::TearDown()
 {
     if (service->running())
         clearFaults();
-    RavoDio::instance().setOnClientCreated({});
+    dio().setOnClientCreated({});
     rpc::RavoModule::setSessionSource({});
 }
 
@@ -72,13 +82,13 @@ void RpcFixture::useClient(std::chrono::milliseconds newMaxAge, std::chrono::mil
     maxAge = newMaxAge;
     maxStale = newMaxStale;
     wire.reset();
-    run(RavoDio::instance().init(settings));
+    run(dio().init(settings));
 }
 
 models::Session RpcFixture::signIn(const QString &username)
 {
     const models::Session session =
-        run(rpc::UserProxy().login(username, QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD)));
+        run(rpc::UserProxy(dio()).login(username, QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD)));
     credentials = {session.id.value_or(0), session.token};
     return session;
 }

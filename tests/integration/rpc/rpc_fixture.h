@@ -1,5 +1,6 @@
 #pragma once
-// The application's API client (RavoDio) pointed at the emulator through its settings:
+// The application's API client (the transport's RavoDio, one for the suite as the app has
+// one for its run) pointed at the emulator through its settings:
 // the secure transport (HTTPS, HTTP/2, pinned certificate) with the response cache and
 // a recorder of what reaches the network behind it.
 #include "core/preferences.h"
@@ -15,6 +16,10 @@
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
+
+namespace ravo::superio {
+class Transport;
+}
 
 namespace ravo::testing {
 
@@ -70,7 +75,10 @@ protected:
     static void fault(const QString &apiPath, QJsonObject spec);
     static void clearFaults();
 
+    static RavoDio &dio();
+
     static ServiceProcess *service;
+    static superio::Transport *transport;
     MemoryPreferences settings;
     std::chrono::milliseconds maxAge = rpc::JrpcCacheInterceptor::kDefaultMaxAge;
     std::chrono::milliseconds maxStale = rpc::JrpcCacheInterceptor::kDefaultMaxStale;

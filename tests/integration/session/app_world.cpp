@@ -25,6 +25,7 @@
 #include "services/vpn_service.h"
 #include "services/website_shortcuts.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/app_info.h"
 #include "util/messenger.h"
 #include "wait.h"
@@ -83,15 +84,16 @@ void AppWorld::SetUp()
     ASSERT_FALSE(installError) << installError->toStdString();
 
     // The API client as the app starts it, on the emulator's addresses.
+    auto &dio = registry.put(std::make_unique<superio::Transport>())->dio();
     auto &settings = *registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
     test::wait(settings.setString(QStringLiteral("apis"), service->baseUrl()));
     test::wait(settings.setString(QStringLiteral("secure_url"), service->secureUrl()));
     rewriter = std::make_shared<ReplyRewriter>();
-    RavoDio::instance().setOnClientCreated([rewriter = rewriter](http::Client &client) {
+    dio.setOnClientCreated([rewriter = rewriter](http::Client &client) {
         client.addInterceptor(std::make_shared<rpc::JrpcCacheInterceptor>());
         client.addInterceptor(rewriter);
     });
-    test::wait(RavoDio::instance().init(settings.store()));
+    test::wait(dio.init(settings.store()));
 
     messenger = std::make_unique<Messenger>(routes::diagnose);
     QObject::connect(messenger.get(), &Messenger::changed, [this, serial = 0]() mutable {
@@ -108,7 +110,6 @@ void AppWorld::TearDown()
     registry.remove<ConnectController>();
     registry.remove<VpnService>();
     admin().admin("DELETE", "/admin/faults");
-    RavoDio::instance().setOnClientCreated({});
     rpc::RavoModule::setSessionSource({});
     standins.reset();
 }
@@ -127,12 +128,12 @@ void AppWorld::startServices()
     auto &session = *registry.put(SessionService::create(settings));
     rpc::RavoModule::setSessionSource(
         [&session] { return rpc::SessionCredentials{session.id(), session.token()}; });
-    auto &user = *registry.put(UserService::create(settings));
+    auto &user = *registry.put(UserService::create(settings, superio::dioOf(registry)));
     registry.put(NodeService::create(settings, user));
 
     const QString resourceFolder = resources;
     const QString helper = helperPath;
-    auto engine = [resourceFolder, helper, options = engineOptions](proxy::Proxy::StateListener listener,
+    auto engine = [resourceFolder, helper, options = engineOptions](proxy::StateListener listener,
                                                                      proxy::ProxyHooks hooks) mutable {
         // The host's answer to the resource-path question, and the helper where its
         // installation puts it.
@@ -148,7 +149,7 @@ void AppWorld::startServices()
     QObject::connect(&vpn, &VpnService::stateChanged, [this, &vpn] { vpnStates << vpn.stateNumber(); });
     registry.put(std::make_unique<ConnectionService>(registry, connectionOptions));
     registry.put(std::make_unique<PingService>());
-    auto &config = *registry.put(std::make_unique<ServiceConfig>(settings));
+    auto &config = *registry.put(std::make_unique<ServiceConfig>(settings, superio::dioOf(registry)));
     registry.put(std::make_unique<WebsiteShortcuts>(config, settings));
     registry.put(std::make_unique<QuitPreparations>());
 
@@ -159,8 +160,8 @@ void AppWorld::startServices()
 
 void AppWorld::signIn(const QString &account, bool fetchPlans)
 {
-    const auto message = test::wait(SignIn(registry).run([account] {
-        return rpc::UserProxy().login(account, QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD));
+    const auto message = test::wait(SignIn(registry).run([account, &dio = superio::dioOf(registry)] {
+        return rpc::UserProxy(dio).login(account, QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD));
     }));
     ASSERT_FALSE(message) << message->toStdString();
     SignIn(registry).enterHome();
@@ -172,8 +173,8 @@ void AppWorld::signUpNewDevice(const QString &fingerprint)
 {
     AppInfo::instance().fingerprint = fingerprint;
     AppInfo::instance().udid.clear();
-    ASSERT_TRUE(test::wait(SignIn::ensureDeviceId()));
-    const models::Session created = test::wait(rpc::UserProxy().registerAccount());
+    ASSERT_TRUE(test::wait(SignIn(registry).ensureDeviceId()));
+    const models::Session created = test::wait(rpc::UserProxy(superio::dioOf(registry)).registerAccount());
     test::wait(SignIn(registry).takeOver(created));
     test::wait(SignIn(registry).refreshProfile());
     test::wait(user().updatePlans());

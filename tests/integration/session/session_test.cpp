@@ -15,6 +15,7 @@
 #include "services/sign_in.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "superio/transport.h"
 #include "util/app_info.h"
 #include "util/messenger.h"
 
@@ -65,9 +66,10 @@ TEST_F(SessionTest, AnEmptyDeviceIdentifierStopsTheSignInWithTheServiceError)
     rewriter->path = QStringLiteral("/users/udid");
     rewriter->result = QString();
     bool asked = false;
-    const auto message = test::wait(SignIn(registry).run([&asked] {
+    const auto message = test::wait(SignIn(registry).run([&asked, this] {
         asked = true;
-        return rpc::UserProxy().login(QStringLiteral("10000001"), QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD));
+        return rpc::UserProxy(superio::dioOf(registry)).login(QStringLiteral("10000001"),
+                                                              QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD));
     }));
     EXPECT_EQ(rewriter->rewritten, 1);
     EXPECT_EQ(message, QStringLiteral("服務錯誤，請稍候再試"));
@@ -138,7 +140,7 @@ TEST_F(SessionTest, SessionGuardLetsEveryOtherRefusalThrough)
     signIn(QStringLiteral("10000001"));
     try {
         // Node 5 is a PREMIUM line: a PRO account is refused with -403.
-        test::wait(sessionGuard(registry, rpc::NodeProxy().acquire(5, 1005)));
+        test::wait(sessionGuard(registry, rpc::NodeProxy(superio::dioOf(registry)).acquire(5, 1005)));
         ADD_FAILURE() << "the refusal did not come through";
     } catch (const JrpcError &error) {
         EXPECT_EQ(error.code(), -403);

@@ -63,7 +63,7 @@ protected:
                                                               .receiveTimeout = 1s,
                                                               .responseType = http::ResponseType::Bytes});
         secureDio(*c, QUrl(QStringLiteral("https://api.ravo.test/") + TestPki::fingerprint(pki->selfSigned().certificate)),
-                  SecureContext{.dns = &dns});
+                  SecureContext{.dns = dns});
         return c;
     }
 

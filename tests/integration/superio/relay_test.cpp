@@ -76,7 +76,7 @@ protected:
     HTTP relay{[this](http::Client &client) {
         secureDio(client,
                   QUrl(QStringLiteral("https://api.ravo.test/") + test::TestPki::fingerprint(pki->selfSigned().certificate)),
-                  SecureContext{.dns = &dns});
+                  SecureContext{.dns = dns});
     }};
 };
 

@@ -63,7 +63,7 @@ protected:
                           .responseType = http::ResponseType::Bytes,
                           // The transport is what is tried here: its big bodies fit in memory.
                           .maxReplyBytes = 2 * test::NginxServer::bigSize});
-        SecureContext context{.dns = &dns};
+        SecureContext context{.dns = dns};
         if (trustTestCa)
             context.caCertificates = QList<QSslCertificate>{pki->ca()};
         secureDio(*c, std::move(secureUri), context);

@@ -82,7 +82,7 @@ protected:
     {
         auto client = std::make_shared<http::Client>(
             http::Options{.connectTimeout = 2s, .receiveTimeout = 2s, .responseType = http::ResponseType::Bytes});
-        secureDio(*client, QUrl(first->secureUrl()), SecureContext{.dns = &bootstrap});
+        secureDio(*client, QUrl(first->secureUrl()), SecureContext{.dns = bootstrap});
         return std::make_unique<DohResolver>(
             QList<QUrl>{QUrl("https://127.0.0.1:1/dns-query"), QUrl(first->baseUrl() + path)}, client);
     }
@@ -113,7 +113,7 @@ TEST_F(SuperioServiceTest, BrokenDohAnswersMoveOnToTheNextProvider)
 {
     ASSERT_TRUE(admin(*first, "faults", {{"path", "/dns-query"}, {"status", 502}, {"body", "html"}, {"times", 1}}));
     auto client = std::make_shared<http::Client>(http::Options{.connectTimeout = 2s, .receiveTimeout = 2s});
-    secureDio(*client, QUrl(first->secureUrl()), SecureContext{.dns = &bootstrap});
+    secureDio(*client, QUrl(first->secureUrl()), SecureContext{.dns = bootstrap});
     const QUrl provider(first->baseUrl() + "/dns-query");
     DohResolver resolver({provider, provider}, client);
 

@@ -4,6 +4,7 @@
 #include "services/setting_service.h"
 #include "services/user_service.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "wait.h"
 
 #include <QJsonArray>
@@ -27,7 +28,7 @@ void SupportWorld::TearDown()
 
 qint64 SupportWorld::createTicket(const QString &title)
 {
-    const QJsonValue created = test::wait(rpc::TicketProxy().create(1, title, QStringLiteral("節點一直超時")));
+    const QJsonValue created = test::wait(rpc::TicketProxy(superio::dioOf(registry)).create(1, title, QStringLiteral("節點一直超時")));
     return created.toObject().value(QStringLiteral("ticketId")).toInteger();
 }
 
@@ -51,7 +52,7 @@ void SupportWorld::setPlan(int type, int days)
 
 void SupportWorld::freshClient()
 {
-    test::wait(RavoDio::instance().init(settings().store()));
+    test::wait(superio::dioOf(registry).init(settings().store()));
 }
 
 } // namespace ravo::testing

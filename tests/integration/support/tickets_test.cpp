@@ -8,6 +8,7 @@
 #include "core/navigator.h"
 #include "core/route_names.h"
 #include "rpc/ticket.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 
 #include "qt_printers.h"
@@ -55,11 +56,11 @@ TEST_F(TicketsTest, TheListKeepsServerOrderAndSplitsByState)
     const qint64 replied = createTicket(QStringLiteral("已回復的"));
     const qint64 closed = createTicket(QStringLiteral("已關閉的"));
     answerTicket(replied, QStringLiteral("請換一條線路"));
-    test::wait(rpc::TicketProxy().close(closed));
+    test::wait(rpc::TicketProxy(superio::dioOf(registry)).close(closed));
 
     TicketsController list(registry);
     EXPECT_TRUE(test::wait(list.load(true)));
-    const auto served = test::wait(rpc::TicketProxy().ticketsList(true));
+    const auto served = test::wait(rpc::TicketProxy(superio::dioOf(registry)).ticketsList(true));
     QList<qint64> servedIds;
     for (const models::Ticket &ticket : served)
         servedIds << ticket.ticketId();
@@ -120,7 +121,7 @@ TEST_F(TicketsTest, ReplyAndCloseChangeTheLocalCopy)
     EXPECT_EQ(ticket.stateText(), QStringLiteral("已關閉"));
     EXPECT_EQ(ticket.responses().size(), 2) << "closing keeps the messages";
     EXPECT_FALSE(ticket.closable());
-    EXPECT_EQ(test::wait(rpc::TicketProxy().ticketsDetail(id)).state(), 2) << "the service agrees";
+    EXPECT_EQ(test::wait(rpc::TicketProxy(superio::dioOf(registry)).ticketsDetail(id)).state(), 2) << "the service agrees";
 }
 
 TEST_F(TicketsTest, AFailedCloseChangesNothing)
@@ -212,7 +213,7 @@ TEST_F(TicketsTest, ANewTicketIsSentAsTypedThenTheListReloadsAndTheFormCloses)
     EXPECT_EQ(messages, QStringList{QStringLiteral("提交成功")});
     EXPECT_EQ(routeName(), below) << "the form closed";
 
-    const auto served = test::wait(rpc::TicketProxy().ticketsList(true));
+    const auto served = test::wait(rpc::TicketProxy(superio::dioOf(registry)).ticketsList(true));
     ASSERT_EQ(served.size(), 1);
     EXPECT_EQ(served[0].title(), QStringLiteral(" 登出了 ")) << "texts as typed, not trimmed";
     EXPECT_EQ(served[0].content(), QStringLiteral("  帳號被登出  "));

@@ -16,6 +16,7 @@
 #include "services/update_progress.h"
 #include "services/version.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/messenger.h"
 
 #include <QCoroTimer>
@@ -100,7 +101,7 @@ protected:
         auto &settings = *registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
         test::wait(settings.setString(QStringLiteral("apis"), service->baseUrl()));
         test::wait(settings.setString(QStringLiteral("secure_url"), service->secureUrl()));
-        test::wait(RavoDio::instance().init(settings.store()));
+        test::wait(registry.put(std::make_unique<superio::Transport>())->dio().init(settings.store()));
 
         registry.putAs<StandardFolders>(std::make_unique<PrivateFolders>(temp.path()));
         // The host's end of the platform channel: records what App asks of it.

@@ -49,6 +49,38 @@ TestCase {
         return null
     }
     function onTop(text) { return findText(topScreen(), text) }
+    // The rows of a list model, each with its roles as properties, for checks of what a
+    // screen is handed (rows a list has not drawn yet included).
+    Component {
+        id: rowsReader
+        Instantiator {
+            delegate: QtObject {
+                readonly property var row: model
+            }
+        }
+    }
+    function rows(listModel) {
+        const reader = createTemporaryObject(rowsReader, testCase, { model: listModel })
+        const found = []
+        for (let i = 0; i < reader.count; ++i)
+            found.push(reader.objectAt(i).row)
+        return found
+    }
+    // Every item of that objectName on the top screen, in the order of its children (a
+    // list's delegates in row order).
+    function allOnTop(name) {
+        const found = []
+        const walk = item => {
+            if (!item)
+                return
+            if (item.objectName === name)
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(topScreen())
+        return found
+    }
     function waitFor(name, timeout) {
         tryVerify(() => find(name) !== null && find(name).visible, timeout || 5000, "no " + name + " on " + Navigator.currentName)
         return find(name)

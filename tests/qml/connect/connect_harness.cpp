@@ -15,6 +15,7 @@
 #include "services/sign_in.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "superio/transport.h"
 #include "util/app_info.h"
 
 #include "standin_resources.h"
@@ -99,8 +100,8 @@ bool ConnectHarness::start(QQmlEngine &engine)
 bool ConnectHarness::signIn(const QString &account)
 {
     disconnect();
-    const auto message = test::wait(SignIn(d->registry).run([account] {
-        return rpc::UserProxy().login(account, QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD));
+    const auto message = test::wait(SignIn(d->registry).run([account, &dio = superio::dioOf(d->registry)] {
+        return rpc::UserProxy(dio).login(account, QStringLiteral(RAVO_SERVICE_DEMO_PASSWORD));
     }));
     if (message) {
         qWarning("sign-in failed: %s", qPrintable(*message));
@@ -140,7 +141,7 @@ void ConnectHarness::clearFaults()
 
 bool ConnectHarness::useNode(int nodeId)
 {
-    const auto groups = test::wait(rpc::NodeProxy().list(true));
+    const auto groups = test::wait(rpc::NodeProxy(superio::dioOf(d->registry)).list(true));
     for (const models::NodeGroup &group : groups) {
         for (const models::Node &node : group.items()) {
             if (node.id() == nodeId) {

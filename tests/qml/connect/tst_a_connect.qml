@@ -187,14 +187,14 @@ Item {
 
             // YouTube prefers node 1, the current one: no switch, but an offer to connect.
             const before = Harness.launched.length
-            mouseClick(all(root.item, "websiteTile").find(t => t.site.name === "YouTube"))
+            mouseClick(all(root.item, "websiteTile").find(t => t.name === "YouTube"))
             tryVerify(() => Navigator.currentName === "連線VPN？", 5000)
             topEntry().payload.cancel() // "直接打開"
             tryVerify(() => Harness.launched.length === before + 1, 5000)
             compare(Harness.launched[before], "https://www.youtube.com")
 
             // Netflix prefers nodes 3 and 5, which the plan allows: a switch is offered.
-            mouseClick(all(root.item, "websiteTile").find(t => t.site.name === "Netflix"))
+            mouseClick(all(root.item, "websiteTile").find(t => t.name === "Netflix"))
             tryVerify(() => Navigator.currentName === "更換線路？", 5000)
             topEntry().payload.cancel()
             tryVerify(() => Harness.launched.length === before + 2, 5000)

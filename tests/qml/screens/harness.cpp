@@ -20,6 +20,7 @@
 #include "service_process.h"
 #include "services/sign_in.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/app_info.h"
 #include "util/messenger.h"
 #include "util/spawn.h"
@@ -248,7 +249,8 @@ bool Harness::signUpNewDevice()
     AppInfo::instance().fingerprint = QStringLiteral("screens-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     test::wait(AppInfo::instance().updateUdid(QString()));
     SignIn signIn(d->registry);
-    const auto message = test::wait(signIn.run([] { return rpc::UserProxy().registerAccount(); }));
+    const auto message =
+        test::wait(signIn.run([&dio = superio::dioOf(d->registry)] { return rpc::UserProxy(dio).registerAccount(); }));
     if (message)
         return false;
     signIn.enterHome();
@@ -275,7 +277,7 @@ void Harness::clearFaults() const
 
 void Harness::setApiTimeout(int milliseconds)
 {
-    RavoDio::instance().get()->options().receiveTimeout = std::chrono::milliseconds(milliseconds);
+    superio::dioOf(d->registry).get()->options().receiveTimeout = std::chrono::milliseconds(milliseconds);
 }
 
 bool Harness::stored(const QString &text) const

@@ -5,9 +5,7 @@ import QtTest
 import Ravo.Test
 
 // Pictures of the frame screens in both themes, for looking at them (not part of the test
-// run). Under Xvfb, since the offscreen platform leaves out Material's effects:
-//   Xvfb :91 -screen 0 1280x900x24 & export DISPLAY=:91 QT_QPA_PLATFORM=xcb RAVO_SHOTS=/tmp/shots
-//   build/tests/qml/screens/screens_qml_test -input tests/qml/screens/tour.qml
+// run); scripts/tour.sh takes them with the shop's and the support's tours.
 Item {
     width: 420
     height: 760
@@ -45,13 +43,42 @@ Item {
             mouseClick(findChild(root.item, "registerButton"))
             wait(30)
             shot(theme + "_4_loading")
-            tryVerify(() => Navigator.currentName !== "/welcome" && Navigator.currentName !== "", 20000)
+            // Signed in once the welcome screen is gone from the bottom of the stack: the home
+            // frame may already show a dialog over itself.
+            tryVerify(() => Navigator.stack.length > 0 && !["/welcome", ""].includes(Navigator.stack[0].name), 20000,
+                      "still at " + Navigator.stack.map(e => e.name).join(","))
             Harness.replaceAll("/home")
             wait(1500)
+            // The account's new coupons, offered once over the home frame.
+            if (Navigator.currentName === "") {
+                shot(theme + "_5_home_coupons")
+                Navigator.back()
+            }
             shot(theme + "_5_home")
             Harness.showConnectionState(2)
             shot(theme + "_5_home_connected")
             Harness.showConnectionState(0)
+            // The focus ring, as the keyboard leaves it on the connect button and on a node.
+            for (let i = 0; i < 12 && !findChild(root.item, "connectKeys").activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            shot(theme + "_5_home_focus")
+            Navigator.go("/nodes")
+            wait(1500)
+            for (let i = 0; i < 6; ++i)
+                keyClick(Qt.Key_Tab)
+            shot(theme + "_5_nodes_focus")
+            Navigator.back()
+            Navigator.go("/nodes")
+            wait(1500)
+            shot(theme + "_5_nodes")
+            Navigator.back()
+            const websites = findChild(root.item, "websiteButton")
+            if (websites && websites.visible) {
+                mouseClick(websites)
+                wait(800)
+                shot(theme + "_5_websites")
+                Navigator.back()
+            }
             console.log("resident memory on the home frame:", Harness.residentKiB(), "KiB")
             findChild(root.item, "menu").controller.drawerOpen = true
             shot(theme + "_6_menu")

@@ -12,6 +12,7 @@
 #include "services/user_service.h"
 #include "services/vpn_service.h"
 
+#include "superio/transport.h"
 #include "test_app.h"
 #include "wait.h"
 
@@ -60,8 +61,8 @@ void ShopHarness::attach(QQmlEngine &engine)
 
 bool ShopHarness::signIn(const QString &account)
 {
-    const auto message = test::wait(SignIn(d->registry).run([account] {
-        return rpc::UserProxy().login(account, kDemoPassword);
+    const auto message = test::wait(SignIn(d->registry).run([account, &dio = superio::dioOf(d->registry)] {
+        return rpc::UserProxy(dio).login(account, kDemoPassword);
     }));
     if (message) {
         qWarning("sign-in failed: %s", qPrintable(*message));

@@ -6,9 +6,7 @@ import Ravo.Test
 import "../common"
 
 // Pictures of the shop screens in both themes, for looking at them (not part of the test
-// run). Under Xvfb, since the offscreen platform leaves out Material's effects:
-//   Xvfb :98 -screen 0 1280x900x24 & export DISPLAY=:98 QT_QPA_PLATFORM=xcb RAVO_SHOTS=/tmp/shots
-//   build/tests/qml/shop/shop_qml_test -input tests/qml/shop/tour.qml
+// run); scripts/tour.sh takes them with the other tours.
 Item {
     width: 420
     height: 760
@@ -48,7 +46,7 @@ Item {
             plans.selectedLevel = "5"
             shot(theme + "_shop_3_plans_lite")
             plans.selectedLevel = "1"
-            plans.preBuy(plans.cards[1].planId)
+            plans.preBuy(rows(plans.cards)[1].planId)
             waitRoute("PurchaseSheet")
             shot(theme + "_shop_4_sheet")
             mouseClick(find("couponChoice"))

@@ -54,13 +54,13 @@ Item {
             return controller
         }
         function cardTitles(controller) {
-            return controller.cards.map(card => card.title)
+            return rows(controller.cards).map(card => card.title)
         }
         // "立即購買" of the card with this title; the sheet opens over the shop.
         function openSheet(controller, title) {
             const index = cardTitles(controller).indexOf(title)
             verify(index >= 0, title)
-            controller.preBuy(controller.cards[index].planId)
+            controller.preBuy(rows(controller.cards)[index].planId)
             waitRoute("PurchaseSheet")
             return topScreen()
         }
@@ -113,19 +113,19 @@ Item {
             verify(waitFor("levels").visible)
             compare(cardTitles(controller), ["PRO 月付 - 30天", "PRO 季付 - 90天", "PRO 年付 - 365天"])
             // The 999 coupon covers every PRO price: each card is struck through.
-            const first = controller.cards[0]
+            const first = rows(controller.cards)[0]
             verify(first.discounted)
             compare(first.couponLine, Ui.toCurrency(0))
             compare(first.savedTag, "已減" + Ui.toCurrency(1990))
             compare(first.description, "贈送100GB高速流量/月\n3台設備")
             compare(first.labels, ["熱門"])
-            compare(controller.cards[1].priceLine, Ui.toCurrency(5490) + "   " + Ui.toCurrency(1830) + "/月")
+            compare(rows(controller.cards)[1].priceLine, Ui.toCurrency(5490) + "   " + Ui.toCurrency(1830) + "/月")
             shotAs("plans-pro")
 
             mouseClick(onTop("LITE"))
             compare(controller.selectedLevel, "5")
             compare(cardTitles(controller), ["LITE 月付 - 30天", "LITE 季付 - 90天", "LITE 年付 - 365天"])
-            compare(controller.cards[0].description, "2台設備")
+            compare(rows(controller.cards)[0].description, "2台設備")
         }
 
         function test_levelFromTheRoute_data() {
@@ -151,10 +151,10 @@ Item {
             mouseClick(waitFor("couponChoice"))
             waitRoute("/plans/coupons")
             const page = topScreen()
-            compare(page.usable.map(c => c.title), ["無門檻999元券", "0.9折體驗券", "限時85折"])
+            compare(rows(page.usable).map(c => c.title), ["無門檻999元券", "0.9折體驗券", "限時85折"])
             // 滿29 does not reach 19.90; the one past its date is listed as expired.
-            compare(page.unusable.map(c => c.title), ["滿29減10.5", "過期未用券"])
-            compare(page.unusable.map(c => c.stateHint), ["不符合使用條件", "已過期"])
+            compare(rows(page.unusable).map(c => c.title), ["滿29減10.5", "過期未用券"])
+            compare(rows(page.unusable).map(c => c.stateHint), ["不符合使用條件", "已過期"])
             verify(onTop("可用優惠券（3）") !== null)
             verify(onTop("不可用優惠券（2）") !== null)
             shotAs("plans-coupons")
@@ -193,7 +193,8 @@ Item {
             openSheet(controller, "PRO 季付 - 90天")
             controller.chooseCoupon(1) // the 0.9折: 5490 × 91 % off = 4995 saved
             compare(sheetTexts(), ["-¥49.95", "¥4.95"])
-            const couponId = controller.usableCoupons(controller.cards[1].planId)[1].id
+            controller.showCouponsOf(rows(controller.cards)[1].planId)
+            const couponId = rows(controller.usableCoupons)[1].couponId
             mouseClick(find("pay"))
             const payment = payArguments()
             compare(payment.name, "PRO 季付")

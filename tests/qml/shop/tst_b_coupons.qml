@@ -34,7 +34,7 @@ Item {
             tryVerify(() => controller.operation !== null && controller.operation.status !== 0, 10000)
             return controller
         }
-        function lines(list) { return list.map(c => c.title) }
+        function lines(model) { return rows(model).map(c => c.title) }
 
         function test_tabs() {
             const controller = openCoupons()
@@ -43,11 +43,12 @@ Item {
             compare(lines(controller.used), ["新年立減20"])
             // Latest expiry first: the invalidated one still runs, the anniversary one ended.
             compare(lines(controller.expired), ["活動已結束", "週年8折"])
-            compare(controller.unspent[1].expiry, "今日到期") // in 3 h
-            verify(/^\d{4}-\d\d-\d\d到期$/.test(controller.unspent[2].expiry), controller.unspent[2].expiry) // in 25 h
-            compare(controller.unspent[4].expiry, "已過期") // unspent, past its date: stays here
-            compare(controller.expired.map(c => c.stateHint), ["已失效", "已過期"])
-            compare(controller.used[0].stateHint, "已使用")
+            const unspent = rows(controller.unspent)
+            compare(unspent[1].expiry, "今日到期") // in 3 h
+            verify(/^\d{4}-\d\d-\d\d到期$/.test(unspent[2].expiry), unspent[2].expiry) // in 25 h
+            compare(unspent[4].expiry, "已過期") // unspent, past its date: stays here
+            compare(rows(controller.expired).map(c => c.stateHint), ["已失效", "已過期"])
+            compare(rows(controller.used)[0].stateHint, "已使用")
             verify(onTop("8") !== null && onTop(".5折") !== null) // 限時85折 as 8.5折
             shotAs("coupons-unspent")
 
@@ -55,7 +56,7 @@ Item {
             mouseClick(waitFor("useCoupon"))
             waitRoute("/plans")
             tryVerify(() => topScreen().controller.operation.status === 1, 10000)
-            compare(Navigator.stack.filter(e => e.name === "/personal/coupons")[0].controller.unspent.length, 5)
+            compare(Navigator.stack.filter(e => e.name === "/personal/coupons")[0].controller.unspent.count, 5)
             Navigator.back()
             waitRoute("/personal/coupons")
             mouseClick(onTop("已過期"))
@@ -72,7 +73,7 @@ Item {
         function test_latestCoupon(data) {
             Harness.setLatestCoupon(data.stored)
             const controller = openCoupons()
-            const highest = Math.max(...controller.unspent.concat(controller.used, controller.expired).map(c => c.id))
+            const highest = Math.max(...rows(controller.unspent).concat(rows(controller.used), rows(controller.expired)).map(c => c.couponId))
             verify(highest > 1 && highest < 60)
             const expected = data.kept ? data.stored : highest
             tryVerify(() => Harness.latestCoupon() === expected, 5000, "latest_coupon " + Harness.latestCoupon())
@@ -92,7 +93,8 @@ Item {
             waitRoute("/personal/plans")
             const controller = topScreen().controller
             tryVerify(() => controller.operation !== null && controller.operation.status === 1, 10000)
-            const cards = controller.cards
+            tryVerify(() => allOnTop("userPlanCard").length === 2, 5000)
+            const cards = allOnTop("userPlanCard")
             compare(cards.map(c => c.name), ["PRO", "試用"])
             verify(cards[0].active)
             verify(!cards[0].expired)

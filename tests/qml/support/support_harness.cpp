@@ -13,6 +13,7 @@
 #include "services/sign_in.h"
 #include "services/user_service.h"
 #include "superio/ravo_dio.h"
+#include "superio/transport.h"
 #include "util/app_info.h"
 
 #include "test_app.h"
@@ -71,7 +72,8 @@ bool SupportHarness::signUp()
 {
     AppInfo::instance().fingerprint = QUuid::createUuid().toString(QUuid::WithoutBraces);
     AppInfo::instance().udid.clear();
-    const auto message = test::wait(SignIn(d->registry).run([] { return rpc::UserProxy().registerAccount(); }));
+    const auto message = test::wait(
+        SignIn(d->registry).run([&dio = superio::dioOf(d->registry)] { return rpc::UserProxy(dio).registerAccount(); }));
     if (message) {
         qWarning("sign-up failed: %s", qPrintable(*message));
         return false;
@@ -91,7 +93,7 @@ int SupportHarness::createTickets(int count)
 {
     try {
         for (int i = 0; i < count; ++i)
-            test::wait(rpc::TicketProxy().create(1, QStringLiteral("工單 %1").arg(i + 1), QStringLiteral("線路很慢")));
+            test::wait(rpc::TicketProxy(superio::dioOf(d->registry)).create(1, QStringLiteral("工單 %1").arg(i + 1), QStringLiteral("線路很慢")));
     } catch (const std::exception &error) {
         qWarning("creating a ticket failed: %s", error.what());
         return 0;
@@ -108,7 +110,7 @@ bool SupportHarness::replyAsUser(int ticketId, int count)
 {
     try {
         for (int i = 0; i < count; ++i)
-            test::wait(rpc::TicketProxy().reply(ticketId, QStringLiteral("補充 %1").arg(i + 1)));
+            test::wait(rpc::TicketProxy(superio::dioOf(d->registry)).reply(ticketId, QStringLiteral("補充 %1").arg(i + 1)));
     } catch (const std::exception &error) {
         qWarning("replying failed: %s", error.what());
         return false;
@@ -119,7 +121,7 @@ bool SupportHarness::replyAsUser(int ticketId, int count)
 int SupportHarness::newestTicketId() const
 {
     try {
-        const auto tickets = test::wait(rpc::TicketProxy().ticketsList(true));
+        const auto tickets = test::wait(rpc::TicketProxy(superio::dioOf(d->registry)).ticketsList(true));
         return tickets.isEmpty() ? 0 : int(tickets.first().ticketId());
     } catch (const std::exception &error) {
         qWarning("listing the tickets failed: %s", error.what());
@@ -138,7 +140,7 @@ bool SupportHarness::setSupportContacts(const QVariantMap &contacts)
 
 void SupportHarness::freshClient()
 {
-    test::wait(RavoDio::instance().init(d->registry.get<SettingService>().store()));
+    test::wait(superio::dioOf(d->registry).init(d->registry.get<SettingService>().store()));
 }
 
 bool SupportHarness::fault(const QString &path, int status, int times)

@@ -6,9 +6,7 @@ import Ravo.Test
 import "../common"
 
 // Pictures of the support screens in both themes, for looking at them (not part of the test
-// run). Under Xvfb, since the offscreen platform leaves out Material's effects:
-//   Xvfb :97 -screen 0 1280x900x24 & export DISPLAY=:97 QT_QPA_PLATFORM=xcb RAVO_SHOTS=/tmp/shots
-//   build/tests/qml/support/support_qml_test -input tests/qml/support/tour.qml
+// run); scripts/tour.sh takes them with the other tours.
 Item {
     width: 420
     height: 760

@@ -13,6 +13,7 @@
 #include "services/vpn_service.h"
 
 #include "plans.h"
+#include "superio/transport.h"
 #include "wait.h"
 
 #include "qt_printers.h"
@@ -34,12 +35,13 @@ struct ConnectScreenTest : ::testing::Test
     Registry registry;
     ChannelMessenger messenger;
     SettingService &settings = *registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
-    UserService &user = *registry.put(UserService::create(settings));
+    RavoDio &dio = registry.put(std::make_unique<superio::Transport>())->dio();
+    UserService &user = *registry.put(UserService::create(settings, dio));
     NodeService &nodes = *registry.put(NodeService::create(settings, user));
     VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
     PlatformChannelService &channel = *registry.put(std::make_unique<PlatformChannelService>(messenger));
     // No tray facility: the service still keeps the colour it was asked for.
-    ServiceConfig &config = *registry.put(std::make_unique<ServiceConfig>(settings));
+    ServiceConfig &config = *registry.put(std::make_unique<ServiceConfig>(settings, dio));
     WebsiteShortcuts &shortcuts = *registry.put(std::make_unique<WebsiteShortcuts>(config, settings));
     SystemTrayService &tray =
         *registry.put(std::make_unique<SystemTrayService>(nullptr, settings, channel, [](const QString &) {}));

@@ -8,6 +8,7 @@
 #include "services/user_service.h"
 
 #include "plans.h"
+#include "superio/transport.h"
 #include "wait.h"
 
 #include "qt_printers.h"
@@ -50,7 +51,8 @@ struct NodesControllerTest : ::testing::Test
 {
     Registry registry;
     SettingService &settings = *registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
-    UserService &user = *registry.put(UserService::create(settings));
+    RavoDio &dio = registry.put(std::make_unique<superio::Transport>())->dio();
+    UserService &user = *registry.put(UserService::create(settings, dio));
     NodeService &nodes = *registry.put(NodeService::create(settings, user));
 
     // What nodes.list answers next; an exception is thrown instead when set.

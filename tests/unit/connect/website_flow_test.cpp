@@ -11,6 +11,7 @@
 #include "services/setting_service.h"
 #include "services/user_service.h"
 #include "services/vpn_service.h"
+#include "superio/transport.h"
 #include "util/spawn.h"
 
 #include "plans.h"
@@ -108,7 +109,8 @@ struct WebsiteTapTest : ::testing::Test
 {
     Registry registry;
     SettingService &settings = *registry.put(std::make_unique<SettingService>(std::make_unique<MemoryPreferences>()));
-    UserService &user = *registry.put(UserService::create(settings));
+    RavoDio &dio = registry.put(std::make_unique<superio::Transport>())->dio();
+    UserService &user = *registry.put(UserService::create(settings, dio));
     NodeService &nodes = *registry.put(NodeService::create(settings, user));
     VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
     ConnectionService &connection = *registry.put(std::make_unique<ConnectionService>(registry));

@@ -12,6 +12,7 @@
 #include "services/website_shortcuts.h"
 
 #include "qt_printers.h"
+#include "superio/transport.h"
 #include "wait.h"
 
 #include <QCoro/QCoroTimer>
@@ -39,7 +40,8 @@ struct SettingsTest : ::testing::Test
 
     // One connection service for the whole case: it reads the engine's state in the background.
     VpnService &vpn = *registry.put(std::make_unique<VpnService>(registry, settings));
-    ServiceConfig &config = *registry.put(std::make_unique<ServiceConfig>(settings));
+    ServiceConfig &config =
+        *registry.put(std::make_unique<ServiceConfig>(settings, registry.put(std::make_unique<superio::Transport>())->dio()));
 
     SettingsController &startController()
     {

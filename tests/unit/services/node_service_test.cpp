@@ -3,6 +3,7 @@
 #include "services/setting_service.h"
 #include "services/user_service.h"
 
+#include "superio/transport.h"
 #include "test_records.h"
 #include "wait.h"
 
@@ -19,7 +20,8 @@ const QStringList nodeKeys{"node_id",      "node_type",      "node_name", "node_
 struct NodeServiceTest : ::testing::Test
 {
     SettingService settings{std::make_unique<MemoryPreferences>()};
-    std::unique_ptr<UserService> user = UserService::create(settings);
+    superio::Transport transport;
+    std::unique_ptr<UserService> user = UserService::create(settings, transport.dio());
 
     std::unique_ptr<NodeService> restore() { return NodeService::create(settings, *user); }
     int storedKeys()

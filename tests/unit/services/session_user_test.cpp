@@ -4,6 +4,7 @@
 #include "services/setting_service.h"
 #include "services/user_service.h"
 
+#include "superio/transport.h"
 #include "test_records.h"
 #include "wait.h"
 
@@ -17,6 +18,7 @@ namespace {
 struct Stored : ::testing::Test
 {
     SettingService settings{std::make_unique<MemoryPreferences>()};
+    superio::Transport transport;
 };
 } // namespace
 
@@ -55,7 +57,7 @@ TEST_F(Stored, SetTokenKeepsTheIdUnlessGivenAndClearTokenKeepsIt)
 
 TEST_F(Stored, ProfileUpdatesOnlyWhatItCarriesAndSavesAllSix)
 {
-    auto user = UserService::create(settings);
+    auto user = UserService::create(settings, transport.dio());
     EXPECT_EQ(user->level(), -1);
     EXPECT_FALSE(user->passwordSet());
 
@@ -78,7 +80,7 @@ TEST_F(Stored, ProfileUpdatesOnlyWhatItCarriesAndSavesAllSix)
     EXPECT_EQ(user->username(), QStringLiteral("10000001"));
     EXPECT_TRUE(user->isPasswordSet());
 
-    const auto reloaded = UserService::create(settings);
+    const auto reloaded = UserService::create(settings, transport.dio());
     EXPECT_EQ(reloaded->username(), QStringLiteral("10000001"));
     EXPECT_EQ(reloaded->email(), QStringLiteral("new@ravo.test"));
     EXPECT_EQ(reloaded->inviteCode(), QStringLiteral("DEMO01"));
@@ -89,7 +91,7 @@ TEST_F(Stored, ProfileUpdatesOnlyWhatItCarriesAndSavesAllSix)
         EXPECT_TRUE(settings.store().contains(QLatin1String(key))) << key;
 
     reloaded->reset();
-    const auto afterReset = UserService::create(settings);
+    const auto afterReset = UserService::create(settings, transport.dio());
     EXPECT_EQ(afterReset->username(), QString());
     EXPECT_FALSE(afterReset->passwordSet());
     EXPECT_EQ(afterReset->level(), -1);
@@ -97,7 +99,7 @@ TEST_F(Stored, ProfileUpdatesOnlyWhatItCarriesAndSavesAllSix)
 
 TEST_F(Stored, BeforeAnyFetchTheStoredPlanInForceIsTheCurrentOne)
 {
-    const auto user = UserService::create(settings);
+    const auto user = UserService::create(settings, transport.dio());
     EXPECT_FALSE(user->currentPlan());
     EXPECT_FALSE(user->currentPlanWithCache());
 
