@@ -1,7 +1,7 @@
 // Settings the real RavoVPN program cannot save (its settings folder on a read-only mount)
-// are said on the screen in the product's words; the program still starts and signs
-// the new device in from memory. The mount lives in a private mount namespace made before any
-// thread starts, which the program inherits; without root the case is skipped (and says so).
+// are said on the screen in the product's words, one copy of the message; the program still
+// starts, from memory. The mount lives in a private mount namespace made before any thread
+// starts, which the program inherits; without root the case is skipped (and says so).
 #include "app_on_standins.h"
 
 #include "platform/qt_facilities.h"
@@ -46,7 +46,7 @@ protected:
     }
 
     // The settings folder becomes a read-only mount holding settings of a new device that point
-    // at the emulator: the first write of the run (the sign-in's) cannot reach the disk.
+    // at the emulator: the run's first write (the new device's, at start) cannot reach the disk.
     void makeTheSettingsReadOnly()
     {
         const QString file = QtStandardFolders().preferencesFile();
@@ -68,16 +68,18 @@ protected:
     QString m_folder;
 };
 
-TEST_F(UnsavedSettings, AreSaidOnceOnTheScreenAndTheAppGoesOnFromMemory)
+TEST_F(UnsavedSettings, AreSaidOnTheScreenAndTheAppStartsFromMemory)
 {
     if (!namespaceFailure.empty())
         GTEST_SKIP() << "needs root for a private mount namespace and a tmpfs: " << namespaceFailure;
     ASSERT_NO_FATAL_FAILURE(makeTheSettingsReadOnly());
 
     RunningApp app;
-    app.start(RunningApp::Drive::home);
+    app.start(RunningApp::Drive::welcome);
     leftovers << app.pid();
-    ASSERT_TRUE(app.waitFor(QStringLiteral("home"), e2e::kHomeTimeout)) << app.failure().toStdString();
+    // The new device's first writes (before the first screen) fail: the message is held until
+    // the first screen is drawn, then shown for its few seconds.
+    ASSERT_TRUE(app.waitFor(QStringLiteral("welcome"), e2e::kHomeTimeout)) << app.failure().toStdString();
     // One copy on the screen (that it is said once a run, however many writes fail, the
     // settings service's own test counts: tests/integration/files/checked_writes_test.cpp).
     EXPECT_EQ(app.ask(QStringLiteral("show ") + SettingService::cannotSaveText, QStringLiteral("shown"), kAnswerTimeout), "1");
