@@ -5,11 +5,11 @@
 # three times as long.
 #   scripts/sanitize.sh [ctest arguments, e.g. -R Preferences]
 # Leaks of the libraries beneath the app that are no fault of ours are listed, each with its
-# reason, in scripts/sanitize.supp.
+# reason, in scripts/sanitize.supp (leaks) and scripts/sanitize-asan.supp (other reports).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${RAVO_ASAN_BUILD_DIR:-$top/build-asan}
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0:suppressions=$top/scripts/sanitize-asan.supp"
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The options hold for the build too: it lists each test program's cases by running it.
