@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace ravo {
 
@@ -21,8 +22,13 @@ Navigator::Navigator(Registry &registry, std::vector<RouteDef> routes, QString u
 
 Navigator::~Navigator()
 {
-    for (RouteEntry *entry : stack())
-        delete entry;
+    // Whoever still waits for a route hears "no result", as after a dismissal, and ends. The
+    // wait resumes through a queued call on the entry, so the entry goes after it.
+    for (RouteEntry *entry : stack()) {
+        entry->setParent(nullptr);
+        finish(*entry, {});
+        entry->deleteLater();
+    }
 }
 
 const RouteDef &Navigator::resolve(const QString &path) const
@@ -64,14 +70,18 @@ void Navigator::pop(RouteEntry *entry, const QVariant &result)
         return;
     m_registry.routeClosed(entry->id());
     emit stackChanged();
-    if (!entry->m_finished) {
-        entry->m_finished = true;
-        emit entry->finished(result);
-    }
+    finish(*entry, result);
     // Those waiting for the result resume through a queued call on the entry; deleting it
     // first would drop that call (screens flush deferred deletes at any time), so the
     // deletion queues up behind it.
     QMetaObject::invokeMethod(entry, &QObject::deleteLater, Qt::QueuedConnection);
+}
+
+void Navigator::finish(RouteEntry &entry, const QVariant &result)
+{
+    if (std::exchange(entry.m_finished, true))
+        return;
+    emit entry.finished(result);
 }
 
 QCoro::Task<QVariant> waitForResult(RouteEntry *entry)

@@ -161,6 +161,7 @@ signals:
 private:
     RouteEntry *push(const QString &path, const QVariantMap &params, const QVariantMap &arguments);
     void pop(RouteEntry *entry, const QVariant &result);
+    static void finish(RouteEntry &entry, const QVariant &result);
     void bindControllers(const RouteDef &route, RouteEntry &entry);
     const RouteDef &resolve(const QString &path) const;
     QVariantList stackObjects() const;

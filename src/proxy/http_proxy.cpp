@@ -82,16 +82,31 @@ public:
         HelperTurns *turns;
         bool await_ready() const noexcept { return !std::exchange(turns->m_busy, true); }
         void await_suspend(std::coroutine_handle<> waiting) { turns->m_waiting.push_back(waiting); }
-        Turn await_resume() const noexcept { return Turn(turns); }
+        Turn await_resume() const
+        {
+            if (turns->m_ended)
+                throw Abandoned();
+            return Turn(turns);
+        }
     };
 
-    // The context's deferred calls die with it: waiting coroutines are then abandoned.
     explicit HelperTurns(QObject *context) : m_context(context) {}
     Awaiter next() { return {this}; }
+
+    // The engine goes: those still waiting for a turn get Abandoned (now, while the engine is
+    // still whole), and no turn is handed over after.
+    void end()
+    {
+        m_ended = true;
+        for (const std::coroutine_handle<> waiting : std::exchange(m_waiting, {}))
+            waiting.resume();
+    }
 
 private:
     void handOver()
     {
+        if (m_ended)
+            return;
         if (m_waiting.empty()) {
             m_busy = false;
             return;
@@ -104,6 +119,7 @@ private:
 
     QObject *m_context;
     bool m_busy = false;
+    bool m_ended = false;
     std::deque<std::coroutine_handle<>> m_waiting;
 };
 
@@ -123,7 +139,10 @@ HttpProxy::~HttpProxy()
 {
     // No handler of the engine may run while it is taken apart; the tool table then kills
     // whatever still runs, the local client included. A watchdog still armed switches the
-    // system proxy off: the app is going away with the connection up.
+    // system proxy off: the app is going away with the connection up. What still waits for a
+    // turn of the helper or for a tool ends by unwinding (Abandoned), so that no task of the
+    // engine outlives it.
+    m_helperTurns->end();
     m_context.reset();
     m_watchdog.reset();
     m_statusTimer.reset();

@@ -23,54 +23,74 @@ QString systemProgram(const QString &name)
     return found.isEmpty() ? QStringLiteral("/usr/bin/") + name : found;
 }
 
-// Awaiters on the process's own signals: when the process object goes away the waiting coroutine
-// is simply never resumed (a timer of its own could resume it into freed state).
-
-// Until the process runs or has failed to start.
-class StartOrFailure
+// Awaiters on the process's own signals. When the process object goes away first (the table
+// is taken apart) the waiting coroutine is resumed into Abandoned, which unwinds it: it is
+// neither left suspended for good (its frames would leak) nor let on into freed state.
+class ProcessWait
 {
 public:
-    explicit StartOrFailure(QProcess *process) : m_process(process) {}
+    // Moved only before it waits (the lambdas hold its address from then on).
+    explicit ProcessWait(QProcess *process) : m_process(process) {}
+
+protected:
+    template<class Signal>
+    void suspendUntil(std::coroutine_handle<> waiting, Signal signal)
+    {
+        m_waiting = waiting;
+        m_wake = QObject::connect(m_process, signal, m_process, [this] { wake(); });
+        m_gone = QObject::connect(m_process, &QObject::destroyed, [this] {
+            m_abandoned = true;
+            wake();
+        });
+    }
+    void wake()
+    {
+        QObject::disconnect(m_wake);
+        QObject::disconnect(m_gone);
+        QObject::disconnect(m_extra);
+        m_waiting.resume();
+    }
+    void resumed() const
+    {
+        if (m_abandoned)
+            throw Abandoned();
+    }
+
+    QProcess *m_process;
+    QMetaObject::Connection m_extra;
+
+private:
+    std::coroutine_handle<> m_waiting;
+    QMetaObject::Connection m_wake;
+    QMetaObject::Connection m_gone;
+    bool m_abandoned = false;
+};
+
+// Until the process runs or has failed to start.
+class StartOrFailure : public ProcessWait
+{
+public:
+    using ProcessWait::ProcessWait;
     bool await_ready() const { return m_process->state() != QProcess::Starting; }
     void await_suspend(std::coroutine_handle<> waiting)
     {
-        auto wake = [this, waiting] {
-            QObject::disconnect(m_started);
-            QObject::disconnect(m_failed);
-            waiting.resume();
-        };
-        m_started = QObject::connect(m_process, &QProcess::started, m_process, wake);
-        m_failed = QObject::connect(m_process, &QProcess::errorOccurred, m_process, [wake](QProcess::ProcessError error) {
+        suspendUntil(waiting, &QProcess::started);
+        m_extra = QObject::connect(m_process, &QProcess::errorOccurred, m_process, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
                 wake();
         });
     }
-    void await_resume() const {}
-
-private:
-    QProcess *m_process;
-    QMetaObject::Connection m_started;
-    QMetaObject::Connection m_failed;
+    void await_resume() const { resumed(); }
 };
 
 // Until the process has finished (its exit status and output are then final).
-class Finish
+class Finish : public ProcessWait
 {
 public:
-    explicit Finish(QProcess *process) : m_process(process) {}
+    using ProcessWait::ProcessWait;
     bool await_ready() const { return m_process->state() == QProcess::NotRunning; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        m_finished = QObject::connect(m_process, &QProcess::finished, m_process, [this, waiting] {
-            QObject::disconnect(m_finished);
-            waiting.resume();
-        });
-    }
-    void await_resume() const {}
-
-private:
-    QProcess *m_process;
-    QMetaObject::Connection m_finished;
+    void await_suspend(std::coroutine_handle<> waiting) { suspendUntil(waiting, &QProcess::finished); }
+    void await_resume() const { resumed(); }
 };
 
 } // namespace
@@ -98,11 +118,13 @@ Tools::Tools(Paths paths, std::chrono::milliseconds runTimeout)
 Tools::~Tools()
 {
     for (QProcess *process : m_processes->findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
-        // Nobody is resumed by a process that ends because the table goes away.
-        process->disconnect();
+        // Nobody hears of a process that ends because the table goes away (its signals are
+        // blocked); whoever waits on one gets Abandoned when it is deleted, right after.
+        process->blockSignals(true);
         process->kill();
         process->waitForFinished(reapAfterKillMs);
     }
+    m_processes.reset();
 }
 
 void Tools::setResourcePath(const QString &folder)

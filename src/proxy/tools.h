@@ -7,11 +7,21 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 class QObject;
 class QProcess;
 
 namespace ravo::proxy {
+
+// Thrown into a coroutine that waits on something of the engine (a process of the tool table,
+// a turn of the helper) when that goes away first: the wait ends by unwinding, without running
+// any more of the code that waited (its owner is being taken apart). A detached task logs it.
+class Abandoned : public std::runtime_error
+{
+public:
+    Abandoned() : std::runtime_error("abandoned: the engine went while this waited") {}
+};
 
 class Tools
 {
@@ -54,10 +64,11 @@ public:
     bool exists(Tool tool) const;
 
     // Completes once the program runs (or could not be started). A program still running when
-    // the table goes away is killed, and whoever waits on it is not resumed.
+    // the table goes away is killed, and whoever waits on it gets Abandoned.
     QCoro::Task<Started> start(Tool tool, QStringList arguments);
 
-    // Completes once a process started here has ended (at once when it is not running).
+    // Completes once a process started here has ended (at once when it is not running);
+    // Abandoned when the process object goes first.
     static QCoro::Task<> ended(QProcess *process);
 
     // Runs the program to its end: its exit status, or -1 when it could not be run, crashed or

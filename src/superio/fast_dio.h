@@ -17,6 +17,9 @@ class Cache;
 class FastDio : public std::enable_shared_from_this<FastDio> {
 public:
     FastDio(SuperioOptions options, Cache &cache);
+    ~FastDio();
+    FastDio(const FastDio &) = delete;
+    FastDio &operator=(const FastDio &) = delete;
 
     // The current client at once; a due probe race starts in the background.
     std::shared_ptr<http::Client> get();
@@ -30,6 +33,8 @@ public:
     const std::optional<QString> &baseUrl() const { return _baseUrl; }
     bool isTesting() const { return _testing; }
 
+    class Race;
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -39,8 +44,12 @@ private:
     std::optional<QString> remembered() const;
     // The base URLs worth probing, the one to race first at the front.
     QStringList raceOrder() const;
-    QCoro::Task<QString> testAndGet();
-    static QCoro::Task<> refresh(std::shared_ptr<FastDio> self);
+    // A race holds the selector only while it runs on its own turn (`keep`: a caller waits).
+    static QCoro::Task<std::shared_ptr<http::Client>> run(std::weak_ptr<FastDio> self, bool force,
+                                                          std::shared_ptr<FastDio> keep);
+    // The winner; none when the selector went first.
+    static QCoro::Task<std::optional<QString>> testAndGet(std::weak_ptr<FastDio> self);
+    static QCoro::Task<> refresh(std::weak_ptr<FastDio> self);
 
     SuperioOptions _options;
     Cache &_cache;
@@ -49,6 +58,7 @@ private:
     bool _testing = false;
     std::optional<QString> _baseUrl;
     std::shared_ptr<http::Client> _dio;
+    std::shared_ptr<Race> _race; // the one running
 };
 
 } // namespace ravo::superio

@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace ravo {
 
 namespace {
@@ -116,15 +118,22 @@ QCoro::Task<> RavoDio::updateApis(QStringList apis, std::optional<QString> secur
     QStringList hosts;
     for (const QString &url : builtinApis() + _apis)
         hosts.append(QUrl(url).host());
-    spawn(warmUp(hosts), QStringLiteral("address warm-up"));
+    spawn(warmUp(_superio.dns(), hosts), QStringLiteral("address warm-up"));
 }
 
-QCoro::Task<> RavoDio::warmUp(QStringList hosts)
+QCoro::Task<> RavoDio::warmUp(superio::DNS &dns, QStringList hosts)
 {
+    // Every lookup starts before the first wait: after it the warm-up touches neither this
+    // object nor the resolver (its lookups keep their own state), so it may outlive both.
+    // It used to ask one host after another through this object, which a test (or the app at
+    // exit) might have destroyed by then.
+    std::vector<QCoro::Task<std::optional<QString>>> lookups;
     for (const QString &host : hosts) {
         if (!host.isEmpty())
-            co_await _superio.dns().lookupAsync(host);
+            lookups.push_back(dns.lookupAsync(host));
     }
+    for (auto &lookup : lookups)
+        co_await std::move(lookup);
 }
 
 QCoro::Task<> RavoDio::reset()

@@ -16,6 +16,7 @@ namespace http {
 class Client;
 }
 namespace superio {
+class DNS;
 class Superio;
 struct SuperioOptions;
 } // namespace superio
@@ -50,7 +51,7 @@ public:
 
 private:
     superio::SuperioOptions buildOptions() const;
-    QCoro::Task<> warmUp(QStringList hosts);
+    static QCoro::Task<> warmUp(superio::DNS &dns, QStringList hosts);
 
     superio::Superio &_superio;
     Preferences *_settings = nullptr;

@@ -138,10 +138,13 @@ void SmartUrlController::deleteSelected()
 
 QCoro::Task<> SmartUrlController::rebuildPac()
 {
-    // The PAC server reads the files when it starts: they must be on disk before.
-    VpnService &vpn = m_registry.get<VpnService>();
+    // The PAC server reads the files when it starts: they must be on disk before. The screen
+    // (and the services with it) may be gone by the time they are; then nothing is left to reset.
+    const QPointer<SmartUrlController> self(this);
     co_await written();
-    co_await vpn.resetSmartMode();
+    if (!self)
+        co_return;
+    co_await m_registry.get<VpnService>().resetSmartMode();
 }
 
 int SmartUrlController::editorIndex(const QVariant &argument) const

@@ -107,8 +107,11 @@ TEST_F(EngineWatchTest, AFailedRepairIsTriedAgainAtTheNextTick)
 
 TEST_F(EngineWatchTest, AClientThatKeepsCrashingEndsWith1022AfterTheBudget)
 {
+    // Each copy lives a second: long enough for the engine's proof that a restarted copy
+    // listens (lsof, which under load took longer than the 0.1 s a copy used to live, so the
+    // proof failed first: "it did not listen on port 12345").
     LogCapture log;
-    useCrashingClient(0.1);
+    useCrashingClient(1);
     auto engine = world.makeEngine(every(60s, 3));
     ASSERT_TRUE(wait(engine->prepare()));
     ASSERT_TRUE(wait(engine->connect(profile, ProxyMode::all)));

@@ -248,10 +248,10 @@ TEST_P(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
 
     // The upstream sends as fast as it can; the client reads slowly. Unless the listener stops
     // reading upstream while the client's side is backed up, the difference piles up here.
-    const qint64 baseline = residentBytes();
+    const qint64 baseline = memoryInUse();
     qint64 peak = baseline;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, memoryInUse()); });
     sampler.start(20);
     const ProcessResult client = wait(run("python3", {peersScript(), "client", "--proxy", QString::number(proxy->port()), "--mode",
                                                       "connect", "--target", QStringLiteral("bulk.test:%1").arg(bulkPort),
@@ -261,7 +261,7 @@ TEST_P(ProxyServerTest, SlowClientKeepsTheListenerMemoryBounded)
     ASSERT_EQ(client.exitCode, 0) << client.err.toStdString();
     EXPECT_TRUE(client.out.contains("RECEIVED " + QByteArray::number(size) + " " + sha256Hex(pattern(size))))
         << client.out.toStdString();
-    EXPECT_LT(peak - baseline, 24 * 1024 * 1024) << "resident memory grew by " << (peak - baseline) / 1024 << " KiB";
+    EXPECT_LT(peak - baseline, 24 * 1024 * 1024) << "memory in use grew by " << (peak - baseline) / 1024 << " KiB";
     expectAllFinished(*proxy);
 }
 

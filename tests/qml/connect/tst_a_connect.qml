@@ -234,6 +234,15 @@ Item {
             const carousel = createTemporaryObject(carouselComponent, root)
             // The emulator has three banners: with the gauges, four pages that advance by themselves.
             tryVerify(() => carousel.pageCount === 3 && findChild(carousel, "connectSwiper").count === 4, 10000)
+            // The answer also rebuilds the pager, on a later turn: the swiper to press is the
+            // rebuilt one, the same at two looks in a row (a slow run saw the old one go mid-test).
+            let seen = null
+            tryVerify(() => {
+                const now = findChild(carousel, "connectSwiper")
+                const settled = now !== null && now === seen && now.count === 4
+                seen = now
+                return settled
+            }, 10000, "the pager rebuilt once")
             const swiper = () => findChild(carousel, "connectSwiper")
             compare(swiper().autoPlayInterval, 10000)
             mousePress(carousel, 100, 50)

@@ -207,13 +207,19 @@ Item {
             // A proxy rule: the machine's name now leaves through the tunnel.
             addRule("代理", host)
             tryVerify(() => cards().length === 1, 20000)
-            compare(route(host), "ss-server", "fetched by the node's server at the far end")
+            // The PAC file is rebuilt after the rules are on disk, some time after the card shows.
+            // Each look starts a browser (seconds apiece under load or the sanitizer): a long bound.
+            tryVerify(() => route(host) === "ss-server", 60000, "fetched by the node's server at the far end")
 
             // Direct for the same name, and for a domain the built-in list proxies: direct wins.
             addRule("直連", host)
             addRule("直連", "google.com")
             tryVerify(() => cards().length === 3, 5000)
             compare(cards().map(c => c.domain + " " + c.strategy), [host + " 0", "google.com 0", host + " 1"])
+            tryVerify(() => {
+                const now = Routing.routes(pacUrl(), [host, "www.google.com"])
+                return direct(now[host]) && direct(now["www.google.com"])
+            }, 60000, "the PAC file rebuilt with both direct rules")
             const routes = Routing.routes(pacUrl(), [host, "www.google.com"])
             verify(direct(routes[host]), "direct beats proxy for the same domain: " + routes[host])
             verify(direct(routes["www.google.com"]), "a direct rule beats the built-in list: " + routes["www.google.com"])
@@ -228,7 +234,7 @@ Item {
             tap("deleteButton")
             tryVerify(() => cards().length === 1, 20000)
             verify(find("helpButton") !== null, "edit mode is over")
-            tryVerify(() => route(host) === "ss-server", 20000, "the rebuilt PAC file")
+            tryVerify(() => route(host) === "ss-server", 60000, "the rebuilt PAC file")
             backTo("/settings")
         }
 

@@ -1,8 +1,10 @@
 #include "http_test_server.h"
 
-#include <QCoroAbstractSocket>
+#include "util/spawn.h"
+
 #include <QCoroTimer>
 #include <QPointer>
+#include <QTimer>
 
 namespace ravo::test {
 
@@ -12,14 +14,17 @@ HttpTestServer::HttpTestServer()
     QObject::connect(&_server, &QTcpServer::newConnection, [this] {
         while (QTcpSocket *socket = _server.nextPendingConnection()) {
             ++_connections;
-            serve(socket);
+            spawn(serve(socket), QStringLiteral("test server request"));
         }
     });
 }
 
 HttpTestServer::~HttpTestServer()
 {
+    // Requests still being answered end with their connection: a pausing handler hears it.
     _server.close();
+    for (QTcpSocket *socket : _server.findChildren<QTcpSocket *>())
+        socket->abort();
 }
 
 QString HttpTestServer::baseUrl() const
@@ -41,16 +46,51 @@ void HttpTestServer::respond(QTcpSocket &socket, int status, const QByteArray &b
 QCoro::Task<bool> HttpTestServer::pause(QTcpSocket &socket, std::chrono::milliseconds duration)
 {
     QPointer<QTcpSocket> guard(&socket);
-    co_await QCoro::sleepFor(duration);
+    // Over early when the connection ends, so that no handler outlasts its server.
+    QTimer timer;
+    timer.setSingleShot(true);
+    const auto endEarly = [&timer] { timer.start(0); };
+    QObject::connect(&socket, &QAbstractSocket::disconnected, &timer, endEarly);
+    QObject::connect(&socket, &QObject::destroyed, &timer, endEarly);
+    timer.start(duration);
+    co_await qCoro(timer).waitForTimeout();
     co_return guard && guard->state() == QAbstractSocket::ConnectedState;
 }
 
-QCoro::Task<> HttpTestServer::serve(QTcpSocket *socket)
+namespace {
+
+// The bytes that arrived, after waiting for some when none had; empty once the connection has
+// ended or the socket is gone (the server's end aborts every connection). Resumed only from a
+// timer of its own: QCoro's read waits resume later from a posted event, after the server may
+// have deleted the socket (a null device in readAll, seen under the sanitizer).
+QCoro::Task<QByteArray> readMore(QPointer<QTcpSocket> socket)
 {
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket && socket->bytesAvailable() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        const auto now = [&wake] { wake.start(0); };
+        QObject::connect(socket, &QIODevice::readyRead, &wake, now);
+        QObject::connect(socket, &QAbstractSocket::disconnected, &wake, now);
+        QObject::connect(socket, &QObject::destroyed, &wake, now);
+        wake.start(std::chrono::minutes(1)); // no test waits this long for a client
+        co_await qCoro(wake).waitForTimeout();
+    }
+    co_return socket ? socket->readAll() : QByteArray();
+}
+
+} // namespace
+
+QCoro::Task<> HttpTestServer::serve(QTcpSocket *connection)
+{
+    // Neither this server nor the socket may be there after a wait: both are checked.
+    const QPointer<QTcpServer> alive(&_server);
+    const QPointer<QTcpSocket> socket(connection);
+    QObject::connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
     QByteArray buffer;
     while (!buffer.contains("\r\n\r\n")) {
-        const QByteArray more = co_await qCoro(socket).readAll();
+        const QByteArray more = co_await readMore(socket);
+        if (!alive || !socket)
+            co_return;
         if (more.isEmpty() && socket->state() != QAbstractSocket::ConnectedState)
             co_return;
         buffer += more;
@@ -69,7 +109,9 @@ QCoro::Task<> HttpTestServer::serve(QTcpSocket *socket)
     request.body = buffer.mid(headEnd + 4);
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
     while (request.body.size() < length) {
-        const QByteArray more = co_await qCoro(socket).readAll();
+        const QByteArray more = co_await readMore(socket);
+        if (!alive || !socket)
+            co_return;
         if (more.isEmpty() && socket->state() != QAbstractSocket::ConnectedState)
             co_return;
         request.body += more;

@@ -12,6 +12,7 @@
 #include "superio/ravo_dio.h"
 #include "superio/secure_dio.h"
 #include "superio/superio.h"
+#include "util/spawn.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -126,7 +127,9 @@ TEST_F(SuperioFastDioTest, ASlowSuccessBeatsAFastFailure)
 
     EXPECT_EQ(client->options().baseUrl, slowHealthy.url());
     EXPECT_GE(clock.elapsed(), 1400);
-    EXPECT_LT(clock.elapsed(), 3500);
+    // Decided by the success, not by the end of the failure's hold-back (4.1 s at the
+    // earliest); any tighter bound only measured the machine's load.
+    EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST_F(SuperioFastDioTest, WhenAllFailTheFirstFailureWinsAfterTheExtraWait)
@@ -237,6 +240,36 @@ TEST_F(SuperioFastDioTest, TheRememberedBaseUrlRacesAloneForItsHeadStart)
     EXPECT_GE(clock.elapsed(), SuperioOptions{}.headStart.count() * 9 / 10);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(probesBuilt, (QStringList{gone, a.url()}));
+}
+
+TEST_F(SuperioFastDioTest, OnceAWinnerIsKnownNoProbeIsLeftWaiting)
+{
+    // The failure is held back by the probes' timeout (5 s here); the healthy answer decides the
+    // race long before, and the failed probe ends with it instead of sitting out its hold-back.
+    Api failing(500, 0ms), healthy(200, 200ms);
+    auto dio = selector({failing.url(), healthy.url()}, timeouts(2s, 3s));
+    EXPECT_EQ(wait(dio->asyncGet())->options().baseUrl, healthy.url());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(settleDetachedTasks(10s));
+    EXPECT_LT(clock.elapsed(), 2500);
+}
+
+TEST_F(SuperioFastDioTest, ARaceNobodyWaitsForEndsWithItsSelector)
+{
+    {
+        Api slow(200, 3s), slower(200, 4s);
+        auto dio = selector({slow.url(), slower.url()});
+        dio->get();
+        EXPECT_TRUE(dio->isTesting());
+    }
+    // Its owner's callbacks and cache are not touched after: no client is built for a winner.
+    clientsBuilt.clear();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(settleDetachedTasks(10s));
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_TRUE(clientsBuilt.isEmpty());
 }
 
 TEST(SuperioOptionsTest, EqualityIgnoresOrderAndCallbacksButNeedsTheSameOptionObjects)

@@ -11,6 +11,21 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RAVO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RAVO_TEST_ASAN 1
+#endif
+#endif
+#ifndef RAVO_TEST_ASAN
+#define RAVO_TEST_ASAN 0
+#endif
+#if RAVO_TEST_ASAN
+// From the sanitizer runtime (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace ravo::proxy::test {
 
 namespace {
@@ -294,8 +309,11 @@ QByteArray sha256Hex(const QByteArray &data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
-qint64 residentBytes()
+qint64 memoryInUse()
 {
+#if RAVO_TEST_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -303,6 +321,7 @@ qint64 residentBytes()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
+#endif
 }
 
 } // namespace ravo::proxy::test

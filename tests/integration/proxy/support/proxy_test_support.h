@@ -134,6 +134,9 @@ void pause(int ms);
 
 QByteArray pattern(qint64 size);
 QByteArray sha256Hex(const QByteArray &data);
-qint64 residentBytes();
+// The memory this process holds: its resident size, or under AddressSanitizer the heap in use
+// (there the resident size also counts the quarantine of freed blocks, up to 256 MiB, so it
+// grows with every byte relayed however little is kept).
+qint64 memoryInUse();
 
 } // namespace ravo::proxy::test
