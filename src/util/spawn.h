@@ -29,7 +29,7 @@ namespace spawn_detail {
 RAVO_APP_API void logEscaped(const QString &what, const std::exception_ptr &failure);
 
 // Counts a detached task, by name, while it runs.
-class Running
+class RAVO_APP_API Running
 {
 public:
     explicit Running(QString what);
