@@ -62,7 +62,7 @@ TEST_F(SupportContactsTest, TheServiceContactsAreShownAndStored)
     EXPECT_FALSE(settings().getString(QStringLiteral("stt_gr_url")).has_value()) << "never in clear";
     EXPECT_EQ(settings().getCryptString(QStringLiteral("stt_gr_url")), QStringLiteral("https://t.me/ravo_example"));
 
-    EXPECT_EQ(names(support), (QStringList{"questions", "website", "group", "email", "online", "tickets"}));
+    EXPECT_EQ(names(support), (QStringList{"questions", "website", "group", "email", "online", "tickets", "diagnose"}));
     const QVariantMap mail = entryNamed(support, QStringLiteral("email"));
     EXPECT_EQ(mail.value(QStringLiteral("title")).toString(), QStringLiteral("郵件聯繫"));
     EXPECT_EQ(mail.value(QStringLiteral("subtitle")).toString(), QStringLiteral("help@ravo.example"));
@@ -99,7 +99,7 @@ TEST_F(SupportContactsTest, WithoutServiceOrStoredContactsOnlyTheFixedEntriesSho
     fault(QStringLiteral("/api/v1/system/support"), 500);
     SupportController support(registry);
     EXPECT_TRUE(test::wait(support.load()));
-    EXPECT_EQ(names(support), (QStringList{"questions", "tickets"}));
+    EXPECT_EQ(names(support), (QStringList{"questions", "tickets", "diagnose"}));
     EXPECT_EQ(settings().getBool(QStringLiteral("stt_ol_enabled")), false) << "what is shown is stored";
 }
 
