@@ -217,6 +217,8 @@ TEST_F(EngineGuardTest, WithoutItsWatchdogACrashedConnectionIsCleanedUpAtTheNext
 {
     auto engine = connected();
     const int httpPort = engine->httpPort();
+    // The record lands from the writer thread, possibly just after the connect completed.
+    ASSERT_TRUE(wait(waitUntil([&] { return QFile::exists(world.recordPath()); }, 5000)));
     // The crash: the watchdog is gone first, then the engine without a disconnect. The tool
     // table ends the client; a stray one is started by hand, as a crash leaves it.
     const qint64 watchdog = ourChild("rv-watchdog");
