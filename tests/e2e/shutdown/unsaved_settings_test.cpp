@@ -6,6 +6,7 @@
 
 #include "platform/qt_facilities.h"
 #include "services/setting_service.h"
+#include "private_mounts.h"
 #include "wait.h"
 
 #include <QDir>
@@ -22,15 +23,8 @@ using ravo::e2e::RunningApp;
 
 namespace {
 
-// Made while the process is still single-threaded (static initialisation, before main): a
-// mount namespace belongs to the threads that exist when it is made.
-const std::string namespaceFailure = [] {
-    if (::unshare(CLONE_NEWNS) != 0)
-        return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("making / private: ") + std::strerror(errno);
-    return std::string();
-}();
+// Made before main, while the process is single-threaded.
+const std::string namespaceFailure = test::enterPrivateMountNamespace();
 
 constexpr int kAnswerTimeout = 40'000;
 constexpr int kExitLimit = 10'000;

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "private_mounts.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -33,15 +35,9 @@ using ravo::test::wait;
 
 namespace {
 
-// Made while the process is still single-threaded: a mount namespace belongs to the threads
-// that exist when it is made, and the file writer's worker must see the mounts too.
-const std::string namespaceFailure = [] {
-    if (::unshare(CLONE_NEWNS) != 0)
-        return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("making / private: ") + std::strerror(errno);
-    return std::string();
-}();
+// Made before main, while the process is single-threaded: the file writer's worker must
+// see the mounts too.
+const std::string namespaceFailure = test::enterPrivateMountNamespace();
 
 QByteArray readFile(const QString &path)
 {
